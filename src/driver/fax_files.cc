@@ -1,0 +1,44 @@
+#include "driver/fax_files.h"
+
+#include "driver/delay.h"
+#include "driver/numbers.h"
+#include "driver/run_state.h"
+#include "platform/run_end.h"
+
+namespace fc {
+
+void ReadTaskNumber(RunState& state) {
+  state.TaskPresent = false;
+  state.TaskNumber = 0;
+  Text task = state.os.sys.GetEnv("TASK");
+  if (task.empty()) return;
+  if (auto value = ParseInteger(task)) {
+    state.TaskPresent = true;
+    state.TaskNumber = static_cast<uint8_t>(static_cast<uint32_t>(*value) & 0xFF);
+  }
+}
+
+FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
+  for (;;) {
+    FileHandle handle = kNoHandle;
+    DosError e = state.os.fs.Open(path, dos::kModeReadDenyNone, &handle);
+    if (e == dos::kOk) return handle;
+    if (e == dos::kAccessDenied) {
+      ++state.LockRetryCount;
+      DelayMs(state, 500);
+      if (state.LockRetryCount > 30) {
+        state.os.console.WriteLine("\xFE File is looked ! - Please try again later");
+        EndRun(162);
+      }
+      continue;
+    }
+    if (e == dos::kFileNotFound) {
+      state.os.console.WriteLine("\xFE File not Found !");
+      state.os.console.WriteLine("\xFE Exiting with Errorlevel 4");
+      EndRun(4);
+    }
+    RaiseRuntimeError(e);
+  }
+}
+
+}  // namespace fc

@@ -1,0 +1,23 @@
+// How the driver meets the fax software's files: the task number and the
+// open that waits out a lock.
+#pragma once
+
+#include "platform/dos.h"
+#include "platform/file_system.h"
+
+namespace fc {
+
+struct RunState;
+
+// Sets TaskPresent and TaskNumber from TASK: the platform's integer
+// conversion, low 8 bits (300 gives 44); unset, empty or invalid: false, 0.
+void ReadTaskNumber(RunState& state);
+
+// Opens an existing file of the fax software read-only, deny none. A
+// sharing refusal is retried every 500 ms from one budget of 30 retries for
+// the whole run (LockRetryCount); the 31st ends the run with exit code 162.
+// File not found ends it with exit code 4, any other error as a run-time
+// error of that number. Returns only with the file open.
+FileHandle OpenWithLockRetry(RunState& state, const Text& path);
+
+}  // namespace fc

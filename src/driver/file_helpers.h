@@ -1,0 +1,22 @@
+// File existence and heap helpers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace fc {
+
+struct RunState;
+
+// True when a directory search for the path (its first 79 characters) with
+// attribute mask 0x3F finds an entry: files of every kind and directories.
+// *search_error, when given, receives the search's result (0, 3 or 18).
+bool FileExists(RunState& state, const Text& path, DosError* search_error = nullptr);
+
+// A zero-filled heap block of `size` bytes; run-time error 203 when the
+// heap cannot supply it. Size 0 gives an empty block.
+void AllocZeroed(RunState& state, std::vector<uint8_t>& block, uint16_t size);
+
+}  // namespace fc

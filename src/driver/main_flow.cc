@@ -1,0 +1,107 @@
+#include "driver/main_flow.h"
+
+#include "driver/delay.h"
+#include "driver/fax_files.h"
+#include "driver/file_helpers.h"
+#include "driver/run_state.h"
+#include "driver/switches.h"
+#include "driver/text.h"
+#include "faxdata/fax_config.h"
+#include "faxdata/fax_log.h"
+#include "netmail/fax_report.h"
+#include "netmail/stored_message.h"
+#include "support/checked_io.h"
+#include "support/environment.h"
+#include "support/program_end.h"
+
+namespace fc {
+namespace {
+
+constexpr uint8_t kWhite = 15;
+
+void StartUp(RunState& state) {
+  DetectMultitasker(state);
+  CalibrateDelay(state);
+  RaiseHandleLimit(state);
+  RegisterMessageWriterExit(state);
+}
+
+void ShowBanner(RunState& state) {
+  Console& con = state.os.console;
+  con.ClearScreen();
+  con.SetColor(kWhite);
+  con.WriteLine("\xFE\xFE\xFE FaxCrier 0.55P\xE1");
+  con.Write("\xFE\xFE\xFE ");
+  ShowEnvironmentLine(state);
+  con.WriteLine("");
+}
+
+[[noreturn]] void ShowUsage(RunState& state) {
+  static const char* const kLines[] = {
+      "\xFE FAXCRIER <Path to ZFAX.CFG> [-A<Aka>|-H|-L|-N[<Path>]|-IM|-?]",
+      "",
+      "\xFE -A<Aka>     Netmail AKA (From/To)\xFD",
+      "\xFE -H          Show FAX in the Inbound History",
+      "\xFE -L          Show FAX in the LastCaller History",
+      "\xFE -N[<Path>]  Create NetMail (in <Path>)\xFD",
+      "\xFE -IM         Forces InterMail",
+      "",
+      "\xFE \xFDUse if you have no FrontDoor / InterMail",
+      "",
+  };
+  state.os.console.SetColor(kWhite);
+  for (const char* line : kLines) state.os.console.WriteLine(line);
+  EndRun(1);
+}
+
+void OpenFaxLog(RunState& state) {
+  state.LogDirectory = Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)), 79);
+  Text log_path = state.LogDirectory + "ZFAXIN.LOG";
+  if (!FileExists(state, log_path)) {
+    state.os.console.WriteLine("\xFE " + log_path + " not found");
+    EndRun(1);
+  }
+  state.log_file = OpenWithLockRetry(state, log_path);
+}
+
+// The fax file must be a plain file (archive mask: no hidden or system
+// file, no directory); its size comes from the search, it is not opened.
+void FindFaxFile(RunState& state) {
+  DirEntry entry;
+  if (state.os.fs.Search(Cut(state.FaxFilePath, 79), dos::kAttrArchive)->Next(&entry) != dos::kOk) {
+    state.os.console.WriteLine("\xFE What's going on ? - The FaxFile was not Found");
+    EndRun(2);
+  }
+  state.FaxFileSize = static_cast<int32_t>(entry.size);
+}
+
+void MainSequence(RunState& state) {
+  ShowBanner(state);
+  if (SwitchPresent(state, "-?") || SwitchPresent(state, "/?") || state.params.empty()) ShowUsage(state);
+  ReadTaskNumber(state);
+  ReadFaxConfig(state);
+  OpenFaxLog(state);
+  ReadNewestLogRecord(state);
+  FindFaxFile(state);
+  WriteFaxReport(state);
+  state.os.console.WriteLine("");
+  if (state.log_file != kNoHandle) {
+    FileHandle log = state.log_file;
+    state.log_file = kNoHandle;
+    CheckedClose(state.os.fs, log);
+  }
+}
+
+}  // namespace
+
+int RunFaxCrier(RunState& state) {
+  try {
+    StartUp(state);
+    MainSequence(state);
+    return FinishRun(state, RunEnd{0, false, nullptr});
+  } catch (const RunEnd& end) {
+    return FinishRun(state, end);
+  }
+}
+
+}  // namespace fc

@@ -1,0 +1,9 @@
+#include "driver/run_state.h"
+
+#include "driver/switches.h"
+
+namespace fc {
+
+RunState::RunState(Platform platform) : os(platform), params(SplitCommandTail(platform.sys.CommandTail())) {}
+
+}  // namespace fc

@@ -1,0 +1,44 @@
+// The program-wide values of one run, passed to every Part. Written once,
+// early, and only read afterwards (see each field).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "faxdata/fax_records.h"
+#include "platform/platform.h"
+#include "support/exit_chain.h"
+
+namespace fc {
+
+struct RunState {
+  // Takes the parameters from the platform's command tail.
+  explicit RunState(Platform platform);
+
+  Platform os;
+  std::vector<Text> params;  // the words of the command tail, parameter 1 first
+
+  // The driver's values.
+  Text LogDirectory;          // at most 79; ends in "\"
+  bool TaskPresent = false;
+  uint8_t TaskNumber = 0;
+  int32_t LockRetryCount = 0;  // one budget for the whole run, never reset
+  Text FaxFilePath;            // at most 127
+  int32_t FaxFileSize = 0;
+  FileHandle log_file = kNoHandle;  // ZFAXIN.LOG, open from its read to the end
+
+  // Start-up values.
+  uint16_t DelayLoopsPerMs = 0;
+  uint8_t MultitaskerKind = 0;
+
+  // The fax software's records.
+  FaxConfig config;
+  FaxLogHeader log_header;
+  FaxLogRecord record;
+
+  ExitChain exit_chain;
+  // The netmail writer's work buffer; its exit procedure releases it.
+  std::vector<uint8_t> message_work_buffer;
+};
+
+}  // namespace fc

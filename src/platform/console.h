@@ -1,0 +1,41 @@
+// The text console: code page 437 output, DOS colours, the keyboard.
+//
+// Ctrl-Break: a break that has arrived (SIGINT, SIGTERM, SIGHUP on the
+// host) acts at the next console operation: "^C" is written and the run
+// ends with exit code 255 by throwing RunEnd (platform/run_end.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace fc {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Writes bytes of code page 437; "\n" ends a line.
+  virtual void Write(std::string_view cp437) = 0;
+
+  // DOS text colour 0-15, plus 128 for blink.
+  virtual void SetColor(uint8_t color) = 0;
+
+  virtual void ClearScreen() = 0;
+
+  // True when a key is waiting; never waits.
+  virtual bool KeyWaiting() = 0;
+
+  // Takes the waiting key (27 is Esc; 0 starts an extended key whose
+  // second code follows). Only called after KeyWaiting() said true.
+  virtual uint8_t ReadKey() = 0;
+
+  // Acts on a pending Ctrl-Break (see above); returns when there is none.
+  virtual void CheckBreak() = 0;
+
+  void WriteLine(std::string_view cp437) {
+    Write(cp437);
+    Write("\n");
+  }
+};
+
+}  // namespace fc

@@ -1,0 +1,96 @@
+// The DOS file services: opens with a sharing mode, byte reads and writes
+// with counts, directory search with an attribute mask, path expansion.
+//
+// Paths are DOS texts (code page 437): "X:\A\B", "\A\B" (current drive),
+// "A\B" (current directory); "\" and "/" both separate; "." and ".." are
+// resolved; names match without regard to ASCII case. Every method returns
+// a DOS error code (0 on success) and never prints. A short write is how a
+// full disk shows: Write() stores what fits, reports the count and returns
+// dos::kDiskWrite (101).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace fc {
+
+using FileHandle = int;
+inline constexpr FileHandle kNoHandle = -1;
+
+struct DirEntry {
+  Text name;           // as stored, e.g. "17.MSG"
+  uint8_t attributes;  // dos::kAttr* bits
+  int64_t size;        // bytes; 0 for a directory
+};
+
+// One directory search in progress (FindFirst/FindNext).
+class DirSearch {
+ public:
+  virtual ~DirSearch() = default;
+  // Fills *entry with the next match and returns 0; returns
+  // dos::kPathNotFound (3) when the directory part does not exist and
+  // dos::kNoMoreFiles (18) when nothing (more) matches.
+  virtual DosError Next(DirEntry* entry) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file with a DOS open mode (access in bits 0-2,
+  // sharing in bits 4-6). 2: no such file, 3: no such directory, 5: access
+  // denied or a sharing refusal, 4: too many open files.
+  virtual DosError Open(const Text& path, uint8_t mode, FileHandle* handle) = 0;
+
+  // Creates a file, or empties an existing one, open for reading and
+  // writing in compatibility mode.
+  virtual DosError Create(const Text& path, FileHandle* handle) = 0;
+
+  // Creates a file that must not exist yet: dos::kFileExists (80) when a
+  // file or directory of that name is there (hidden ones included). The
+  // check and the creation are one step, safe against other processes.
+  virtual DosError CreateNew(const Text& path, FileHandle* handle) = 0;
+
+  // Reads up to n bytes at the file position; *got is the count read
+  // (short only at the end of the file).
+  virtual DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) = 0;
+
+  // Writes n bytes at the file position; *put is the count stored.
+  // A full disk stores less and returns dos::kDiskWrite.
+  virtual DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) = 0;
+
+  // Moves the file position to byte pos from the start. As in DOS the
+  // position is taken as an unsigned 32-bit number: it may lie beyond the
+  // end, and a negative one lands far beyond it, where reads get 0 bytes.
+  virtual DosError Seek(FileHandle handle, int64_t pos) = 0;
+
+  virtual DosError Size(FileHandle handle, int64_t* size) = 0;
+
+  // Makes the written data durable (fsync on the host).
+  virtual DosError Flush(FileHandle handle) = 0;
+
+  virtual DosError Close(FileHandle handle) = 0;
+
+  virtual DosError Delete(const Text& path) = 0;
+
+  // Renames within one directory or across directories of one drive.
+  // dos::kFileExists (80) when the target exists; it is never replaced.
+  virtual DosError Rename(const Text& from, const Text& to) = 0;
+
+  // Starts a search for a pattern whose last component may hold the DOS
+  // wildcards * and ?. Plain files (read-only, archive or neither) are
+  // always found; hidden, system and directory entries only when the mask
+  // has those bits.
+  virtual std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) = 0;
+
+  // Expands a path to a full path with drive and current directory, "."
+  // and ".." resolved, a trailing backslash kept. Without a current drive
+  // letter the result is a host path.
+  virtual Text FullPath(const Text& path) = 0;
+};
+
+}  // namespace fc

@@ -1,0 +1,393 @@
+#include "platform/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/wildcard.h"
+
+namespace fc {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) c = Upper(c);
+  return s;
+}
+
+std::vector<std::string> SplitComponents(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\\' || c == '/') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+}  // namespace
+
+class MemoryDirSearch : public DirSearch {
+ public:
+  MemoryDirSearch(const MemoryFileSystem& fs, std::optional<std::string> dir_key, std::string pattern,
+                  uint8_t mask)
+      : fs_(fs), dir_key_(std::move(dir_key)), pattern_(std::move(pattern)), mask_(mask) {}
+
+  DosError Next(DirEntry* entry) override {
+    if (!dir_key_ || (dir_key_->size() > 2 && !IsDir(*dir_key_)) || !fs_.nodes_.count(DriveKey()))
+      return dos::kPathNotFound;
+    if (done_) return dos::kNoMoreFiles;
+    const std::string prefix = *dir_key_ + "\\";
+    auto it = started_ ? fs_.nodes_.upper_bound(last_) : fs_.nodes_.lower_bound(prefix);
+    started_ = true;
+    for (; it != fs_.nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+      last_ = it->first;
+      if (it->first.find('\\', prefix.size()) != std::string::npos) continue;  // deeper level
+      const auto& node = it->second;
+      // A file without attributes of its own counts as archive, as on the host.
+      uint8_t attrs = node.directory ? dos::kAttrDirectory
+                                     : (node.attributes == 0 ? dos::kAttrArchive : node.attributes);
+      uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
+      if ((special & ~mask_) != 0) continue;
+      if (!MatchesDosPattern(pattern_, node.name)) continue;
+      entry->name = node.name;
+      entry->attributes = attrs;
+      entry->size = node.directory ? 0 : static_cast<int64_t>(node.data.size());
+      return dos::kOk;
+    }
+    done_ = true;
+    return dos::kNoMoreFiles;
+  }
+
+ private:
+  bool IsDir(const std::string& key) const {
+    auto it = fs_.nodes_.find(key);
+    return it != fs_.nodes_.end() && it->second.directory;
+  }
+  std::string DriveKey() const { return dir_key_->substr(0, 2); }
+
+  const MemoryFileSystem& fs_;
+  std::optional<std::string> dir_key_;
+  std::string pattern_;
+  uint8_t mask_;
+  bool started_ = false;
+  bool done_ = false;
+  std::string last_;
+};
+
+MemoryFileSystem::MemoryFileSystem() { AddDrive('C'); }
+
+void MemoryFileSystem::AddDrive(char letter) {
+  Node root;
+  root.directory = true;
+  root.name = std::string(1, Upper(letter)) + ":";
+  nodes_[root.name] = root;
+}
+
+std::string MemoryFileSystem::Key(const Text& path) const {
+  std::string_view rest = path;
+  char drive = current_drive_;
+  bool rooted = false;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    drive = Upper(rest[0]);
+    rest.remove_prefix(2);
+  }
+  if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rooted = true;
+  std::vector<std::string> stack;
+  if (!rooted && drive == current_drive_)
+    for (auto& c : SplitComponents(current_dir_)) stack.push_back(c);
+  for (auto& c : SplitComponents(rest)) {
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!stack.empty()) stack.pop_back();
+      continue;
+    }
+    stack.push_back(UpperAscii(c));
+  }
+  std::string key = std::string(1, drive) + ":";
+  for (auto& c : stack) key += "\\" + c;
+  return key;
+}
+
+std::string MemoryFileSystem::ParentKey(const std::string& key) {
+  size_t slash = key.rfind('\\');
+  return slash == std::string::npos ? key : key.substr(0, slash);
+}
+
+std::string MemoryFileSystem::LastComponent(const Text& path) {
+  auto parts = SplitComponents(path.size() >= 2 && path[1] == ':' ? path.substr(2) : path);
+  return parts.empty() ? std::string() : parts.back();
+}
+
+void MemoryFileSystem::AddDir(const Text& path) {
+  auto key = Key(path);
+  if (!nodes_.count(key.substr(0, 2))) AddDrive(key[0]);
+  std::string walk = key.substr(0, 2);
+  for (auto& c : SplitComponents(key.substr(2))) {
+    walk += "\\" + c;
+    auto& node = nodes_[walk];
+    if (node.name.empty()) {
+      node.directory = true;
+      node.name = c;
+    }
+  }
+  // Keep the spelling of the last component as given.
+  auto last = LastComponent(path);
+  if (!last.empty() && key.size() > 2) nodes_[key].name = last;
+}
+
+void MemoryFileSystem::AddFile(const Text& path, const std::string& bytes, uint8_t attributes) {
+  auto key = Key(path);
+  std::string parent = ParentKey(key);
+  if (parent.size() > 2) AddDir(parent);
+  else if (!nodes_.count(parent)) AddDrive(parent[0]);
+  Node node;
+  node.name = LastComponent(path);
+  node.data = bytes;
+  node.attributes = attributes;
+  nodes_[key] = node;
+}
+
+bool MemoryFileSystem::Exists(const Text& path) const { return nodes_.count(Key(path)) != 0; }
+
+std::optional<std::string> MemoryFileSystem::FileBytes(const Text& path) const {
+  auto it = nodes_.find(Key(path));
+  if (it == nodes_.end() || it->second.directory) return std::nullopt;
+  return it->second.data;
+}
+
+std::vector<Text> MemoryFileSystem::List(const Text& dir) const {
+  std::vector<Text> names;
+  std::string prefix = Key(dir) + "\\";
+  for (auto it = nodes_.lower_bound(prefix);
+       it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+    if (it->first.find('\\', prefix.size()) == std::string::npos) names.push_back(it->second.name);
+  return names;
+}
+
+void MemoryFileSystem::SetCurrentDirectory(const Text& dos_dir) {
+  auto key = Key(dos_dir);
+  current_drive_ = key[0];
+  current_dir_ = key.substr(2);
+}
+
+void MemoryFileSystem::Hold(const Text& path, int opens) { nodes_[Key(path)].held_opens = opens; }
+
+void MemoryFileSystem::Release(const Text& path) { nodes_[Key(path)].held_opens = 0; }
+
+void MemoryFileSystem::FailNth(Op op, const Text& path_part, int nth, DosError error) {
+  faults_.push_back(Fault{op, UpperAscii(path_part), nth, error});
+}
+
+DosError MemoryFileSystem::InjectedFault(Op op, const std::string& key) {
+  for (auto& f : faults_) {
+    if (f.op != op || key.find(f.path_part) == std::string::npos) continue;
+    if (++f.seen == f.nth) return f.error;
+  }
+  return dos::kOk;
+}
+
+DosError MemoryFileSystem::CheckParent(const std::string& key) const {
+  auto it = nodes_.find(ParentKey(key));
+  if (it == nodes_.end() || !it->second.directory) return dos::kPathNotFound;
+  return dos::kOk;
+}
+
+bool MemoryFileSystem::SharingAllows(const std::string& key, uint8_t mode) const {
+  auto denies = [](uint8_t m, bool read) {
+    uint8_t s = dos::SharingOf(m);
+    if (s == dos::kShareDenyAll) return true;
+    return read ? s == dos::kShareDenyRead : s == dos::kShareDenyWrite;
+  };
+  auto reads = [](uint8_t m) { return dos::AccessOf(m) != dos::kAccessWrite; };
+  auto writes = [](uint8_t m) { return dos::AccessOf(m) != dos::kAccessRead; };
+  for (auto& [h, f] : handles_) {
+    if (f.key != key) continue;
+    if (reads(mode) && denies(f.mode, true)) return false;
+    if (writes(mode) && denies(f.mode, false)) return false;
+    if (denies(mode, true) && reads(f.mode)) return false;
+    if (denies(mode, false) && writes(f.mode)) return false;
+  }
+  return true;
+}
+
+DosError MemoryFileSystem::NewHandle(const std::string& key, uint8_t mode, FileHandle* handle) {
+  if (handles_.size() >= max_open_handles) return dos::kTooManyOpenFiles;
+  FileHandle h = next_handle_++;
+  handles_[h] = OpenFile{key, mode, 0};
+  *handle = h;
+  return dos::kOk;
+}
+
+MemoryFileSystem::OpenFile* MemoryFileSystem::Find(FileHandle handle) {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+  *handle = kNoHandle;
+  auto key = Key(path);
+  if (DosError e = InjectedFault(Op::kOpen, key)) return e;
+  if (DosError e = CheckParent(key)) return e;
+  auto it = nodes_.find(key);
+  if (it == nodes_.end()) return dos::kFileNotFound;
+  if (it->second.directory) return dos::kAccessDenied;
+  Node& node = it->second;
+  if (node.held_opens != 0) {
+    if (node.held_opens > 0) --node.held_opens;
+    return dos::kAccessDenied;
+  }
+  if (dos::AccessOf(mode) != dos::kAccessRead && (node.attributes & dos::kAttrReadOnly))
+    return dos::kAccessDenied;
+  if (!SharingAllows(key, mode)) return dos::kAccessDenied;
+  return NewHandle(key, mode, handle);
+}
+
+DosError MemoryFileSystem::Create(const Text& path, FileHandle* handle) {
+  *handle = kNoHandle;
+  auto key = Key(path);
+  if (DosError e = InjectedFault(Op::kCreate, key)) return e;
+  if (DosError e = CheckParent(key)) return e;
+  auto it = nodes_.find(key);
+  if (it != nodes_.end()) {
+    if (it->second.directory || (it->second.attributes & dos::kAttrReadOnly) ||
+        !SharingAllows(key, dos::kAccessReadWrite))
+      return dos::kAccessDenied;
+    it->second.data.clear();
+  } else {
+    Node node;
+    node.name = LastComponent(path);
+    nodes_[key] = node;
+  }
+  return NewHandle(key, dos::kAccessReadWrite, handle);
+}
+
+DosError MemoryFileSystem::CreateNew(const Text& path, FileHandle* handle) {
+  *handle = kNoHandle;
+  auto key = Key(path);
+  if (DosError e = InjectedFault(Op::kCreate, key)) return e;
+  if (DosError e = CheckParent(key)) return e;
+  if (nodes_.count(key)) return dos::kFileExists;
+  Node node;
+  node.name = LastComponent(path);
+  nodes_[key] = node;
+  return NewHandle(key, dos::kAccessReadWrite, handle);
+}
+
+DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+  *got = 0;
+  OpenFile* f = Find(handle);
+  if (!f) return dos::kInvalidHandle;
+  if (DosError e = InjectedFault(Op::kRead, f->key)) return e;
+  if (dos::AccessOf(f->mode) == dos::kAccessWrite) return dos::kAccessDenied;
+  const std::string& data = nodes_[f->key].data;
+  if (f->pos < data.size()) {
+    size_t count = std::min(n, data.size() - f->pos);
+    std::memcpy(buffer, data.data() + f->pos, count);
+    *got = count;
+    f->pos += static_cast<uint32_t>(count);
+  }
+  return dos::kOk;
+}
+
+DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
+  *put = 0;
+  OpenFile* f = Find(handle);
+  if (!f) return dos::kInvalidHandle;
+  if (DosError e = InjectedFault(Op::kWrite, f->key)) return e;
+  if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
+  std::string& bytes = nodes_[f->key].data;
+  size_t count = n;
+  if (static_cast<int64_t>(count) > disk_free) count = static_cast<size_t>(std::max<int64_t>(disk_free, 0));
+  if (f->pos > bytes.size()) bytes.resize(f->pos, '\0');
+  if (bytes.size() < f->pos + count) bytes.resize(f->pos + count);
+  std::memcpy(bytes.data() + f->pos, data, count);
+  f->pos += static_cast<uint32_t>(count);
+  if (disk_free != INT64_MAX) disk_free -= static_cast<int64_t>(count);
+  *put = count;
+  return count < n ? dos::kDiskWrite : dos::kOk;
+}
+
+DosError MemoryFileSystem::Seek(FileHandle handle, int64_t pos) {
+  OpenFile* f = Find(handle);
+  if (!f) return dos::kInvalidHandle;
+  if (DosError e = InjectedFault(Op::kSeek, f->key)) return e;
+  f->pos = static_cast<uint32_t>(pos);
+  return dos::kOk;
+}
+
+DosError MemoryFileSystem::Size(FileHandle handle, int64_t* size) {
+  OpenFile* f = Find(handle);
+  if (!f) return dos::kInvalidHandle;
+  if (DosError e = InjectedFault(Op::kSize, f->key)) return e;
+  *size = static_cast<int64_t>(nodes_[f->key].data.size());
+  return dos::kOk;
+}
+
+DosError MemoryFileSystem::Flush(FileHandle handle) {
+  OpenFile* f = Find(handle);
+  if (!f) return dos::kInvalidHandle;
+  return InjectedFault(Op::kFlush, f->key);
+}
+
+DosError MemoryFileSystem::Close(FileHandle handle) {
+  OpenFile* f = Find(handle);
+  if (!f) return dos::kInvalidHandle;
+  DosError e = InjectedFault(Op::kClose, f->key);
+  handles_.erase(handle);
+  return e;
+}
+
+DosError MemoryFileSystem::Delete(const Text& path) {
+  auto key = Key(path);
+  if (DosError e = InjectedFault(Op::kDelete, key)) return e;
+  if (DosError e = CheckParent(key)) return e;
+  auto it = nodes_.find(key);
+  if (it == nodes_.end()) return dos::kFileNotFound;
+  if (it->second.directory || (it->second.attributes & dos::kAttrReadOnly)) return dos::kAccessDenied;
+  for (auto& [h, f] : handles_)
+    if (f.key == key) return dos::kAccessDenied;  // DOS refuses to delete an open shared file
+  nodes_.erase(it);
+  return dos::kOk;
+}
+
+DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
+  auto from_key = Key(from);
+  auto to_key = Key(to);
+  if (DosError e = InjectedFault(Op::kRename, from_key)) return e;
+  if (DosError e = CheckParent(from_key)) return e;
+  if (DosError e = CheckParent(to_key)) return e;
+  auto it = nodes_.find(from_key);
+  if (it == nodes_.end()) return dos::kFileNotFound;
+  if (nodes_.count(to_key)) return dos::kFileExists;
+  if (from_key[0] != to_key[0]) return 17;  // not the same device
+  Node node = it->second;
+  node.name = LastComponent(to);
+  nodes_.erase(it);
+  nodes_[to_key] = node;
+  for (auto& [h, f] : handles_)
+    if (f.key == from_key) f.key = to_key;
+  return dos::kOk;
+}
+
+std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+  std::string key = Key(pattern);
+  std::string last = LastComponent(pattern);
+  std::optional<std::string> dir = last.empty() ? key : ParentKey(key);
+  return std::make_unique<MemoryDirSearch>(*this, dir, last, attr_mask);
+}
+
+Text MemoryFileSystem::FullPath(const Text& path) {
+  auto key = Key(path);
+  Text full = key.size() == 2 ? key + "\\" : key;
+  bool trailing = !path.empty() && (path.back() == '\\' || path.back() == '/');
+  if (trailing && full.back() != '\\') full += "\\";
+  return full;
+}
+
+}  // namespace fc

@@ -1,0 +1,111 @@
+// An in-memory DOS file system for unit tests: plain data that a test can
+// set up, inspect and salt with faults.
+//
+//   MemoryFileSystem fs;                       // drive C:, current dir C:\ .
+//   fs.AddFile("C:\\FD\\INBOUND.HIS", "");     // parent directories appear
+//   fs.disk_free = 100;                        // the disk fills after 100 bytes
+//   fs.Hold("C:\\ZFAX\\ZFAXIN.LOG", 3);        // next 3 opens meet error 5
+//   fs.FailNth(MemoryFileSystem::Op::kWrite, "18.MSG", 2, dos::kDiskWrite);
+//
+// Sharing modes are enforced between the handles open in this file system
+// with the DOS rules, so two opens in mode 34 collide as they would on DOS.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace fc {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  enum class Op { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kFlush, kClose, kDelete, kRename };
+
+  MemoryFileSystem();
+
+  // --- Set-up and inspection (paths as DOS texts) ---
+  void AddDrive(char letter);
+  void AddDir(const Text& path);
+  void AddFile(const Text& path, const std::string& bytes, uint8_t attributes = 0);
+  bool Exists(const Text& path) const;
+  // The bytes of a file, or nullopt when there is none.
+  std::optional<std::string> FileBytes(const Text& path) const;
+  // The names in a directory, as spelled, in name order.
+  std::vector<Text> List(const Text& dir) const;
+  void SetCurrentDirectory(const Text& dos_dir);  // e.g. "C:\\FD"
+  // Another task holds the file: the next `opens` opens (-1: every open
+  // until Release) fail with DOS error 5.
+  void Hold(const Text& path, int opens = -1);
+  void Release(const Text& path);
+  // The nth (1-based) operation of this kind on a path containing
+  // `path_part` (empty: any path) fails with `error`. For a write the
+  // error 101 stores nothing of that write.
+  void FailNth(Op op, const Text& path_part, int nth, DosError error);
+  // Number of handles open now.
+  size_t OpenHandleCount() const { return handles_.size(); }
+
+  // Bytes that fit on the disk before writes come up short (101).
+  int64_t disk_free = INT64_MAX;
+  // Opens beyond this many open handles fail with DOS error 4.
+  size_t max_open_handles = 255;
+
+  // --- FileSystem ---
+  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError Create(const Text& path, FileHandle* handle) override;
+  DosError CreateNew(const Text& path, FileHandle* handle) override;
+  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  DosError Seek(FileHandle handle, int64_t pos) override;
+  DosError Size(FileHandle handle, int64_t* size) override;
+  DosError Flush(FileHandle handle) override;
+  DosError Close(FileHandle handle) override;
+  DosError Delete(const Text& path) override;
+  DosError Rename(const Text& from, const Text& to) override;
+  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
+  Text FullPath(const Text& path) override;
+
+ private:
+  struct Node {
+    bool directory = false;
+    Text name;  // last component as spelled
+    std::string data;
+    uint8_t attributes = 0;
+    int held_opens = 0;  // >0: that many refusals left; -1: until released
+  };
+  struct OpenFile {
+    std::string key;
+    uint8_t mode = 0;
+    uint32_t pos = 0;
+  };
+  struct Fault {
+    Op op;
+    Text path_part;
+    int nth;
+    DosError error;
+    int seen = 0;
+  };
+  friend class MemoryDirSearch;
+
+  // "C:\A\B" keys: drive letter, colon, then "\COMPONENT" per level, upper case.
+  std::string Key(const Text& path) const;
+  static std::string ParentKey(const std::string& key);
+  static std::string LastComponent(const Text& path);
+  DosError CheckParent(const std::string& key) const;
+  DosError InjectedFault(Op op, const std::string& key);
+  bool SharingAllows(const std::string& key, uint8_t mode) const;
+  DosError NewHandle(const std::string& key, uint8_t mode, FileHandle* handle);
+  OpenFile* Find(FileHandle handle);
+
+  std::map<std::string, Node> nodes_;
+  std::map<FileHandle, OpenFile> handles_;
+  std::vector<Fault> faults_;
+  char current_drive_ = 'C';
+  std::string current_dir_;  // key suffix, e.g. "\FD"
+  FileHandle next_handle_ = 5;
+};
+
+}  // namespace fc

@@ -1,0 +1,104 @@
+// In-memory environment, clock, ticks and probe answers for unit tests.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/memory_console.h"
+#include "platform/system.h"
+
+namespace fc {
+
+// Probe answers as plain data; the defaults are those of a plain DOS 5.0
+// with no multitasker (every probe absent).
+class MemoryProbes : public EnvironmentProbes {
+ public:
+  DesqviewAnswer desqview{0x01, 0};
+  uint16_t topview_bx = 0;
+  VersionAnswer dos_version{5, 0};
+  VersionAnswer windows_enhanced{0x00, 0x00};
+  uint8_t doubledos_al = 0;
+  uint16_t windows_real_ax = 0x4680;
+  TaskSwitcherAnswer task_switcher{0x4B02, 0, 0};
+  FarAddress int15{0xF000, 0xF859};
+  std::map<uint32_t, uint8_t> memory;  // linear address -> byte (others 0)
+  VmixAnswer vmix{0, 0};
+  uint16_t drdos_ax = 0x4452;
+
+  DesqviewAnswer DesqviewQuery() override { return desqview; }
+  uint16_t TopViewQuery() override { return topview_bx; }
+  VersionAnswer DosVersion() override { return dos_version; }
+  VersionAnswer WindowsEnhancedCheck() override { return windows_enhanced; }
+  uint8_t DoubleDosCheck() override { return doubledos_al; }
+  uint16_t WindowsRealCheck() override { return windows_real_ax; }
+  TaskSwitcherAnswer TaskSwitcherCheck() override { return task_switcher; }
+  FarAddress Int15Vector() override { return int15; }
+  void ReadMemory(uint32_t linear, uint8_t* out, size_t n) override {
+    for (size_t i = 0; i < n; ++i) {
+      auto it = memory.find(linear + static_cast<uint32_t>(i));
+      out[i] = it == memory.end() ? 0 : it->second;
+    }
+  }
+  VmixAnswer VmixQuery() override { return vmix; }
+  uint16_t DrDosQuery() override { return drdos_ax; }
+};
+
+// A tick source driven by a function of the number of reads, so a test can
+// say "the tick byte changes after every 3000 reads".
+class FakeTicks : public TickSource {
+ public:
+  std::function<uint8_t(uint64_t reads)> tick = [](uint64_t reads) {
+    return static_cast<uint8_t>(reads / 1000);
+  };
+  uint64_t reads = 0;
+  uint64_t fixed_reads = 0;
+  uint8_t TickByte() override { return tick(reads++); }
+  uint8_t FixedByte() override {
+    ++fixed_reads;
+    return 0x3F;
+  }
+};
+
+class MemorySystem : public System {
+ public:
+  explicit MemorySystem(Console& console) : console_(console) {}
+
+  std::map<std::string, std::string> env;
+  Text command_tail;
+  DateTime now{1994, 3, 7, 9, 5, 30, 0};  // a fixed clock
+  uint64_t slept_ms = 0;                  // the sum of all waits
+  int sleeps = 0;
+  // Called after each wait, e.g. to release a held file after some waits.
+  std::function<void(int sleeps)> on_sleep;
+  bool has_ticks = false;
+  FakeTicks ticks;
+  MemoryProbes probes;
+  int handle_limit = 20;
+  size_t heap_free = SIZE_MAX;
+
+  std::string GetEnv(const std::string& name) override {
+    auto it = env.find(name);
+    return it == env.end() ? std::string() : it->second;
+  }
+  Text CommandTail() override { return command_tail; }
+  DateTime Now() override { return now; }
+  void SleepMs(uint32_t ms) override {
+    console_.CheckBreak();
+    slept_ms += ms;
+    ++sleeps;
+    if (on_sleep) on_sleep(sleeps);
+  }
+  TickSource* BiosTicks() override { return has_ticks ? &ticks : nullptr; }
+  EnvironmentProbes& Probes() override { return probes; }
+  void RaiseHandleLimit(int handles) override {
+    if (handle_limit < handles) handle_limit = handles;
+  }
+  bool HeapCanSupply(size_t bytes) override { return bytes <= heap_free; }
+  uint32_t CodeOffset(const void*) override { return 0x00001A2B; }
+
+ private:
+  Console& console_;
+};
+
+}  // namespace fc

@@ -1,0 +1,54 @@
+#include "platform/wildcard.h"
+
+namespace fc {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void SplitExtension(std::string_view text, std::string_view* stem, std::string_view* ext) {
+  size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos) {
+    *stem = text;
+    *ext = {};
+  } else {
+    *stem = text.substr(0, dot);
+    *ext = text.substr(dot + 1);
+  }
+}
+
+bool MatchesPart(std::string_view pattern, std::string_view part) {
+  size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '*') return true;
+    if (p == '?') {
+      if (i >= part.size()) continue;  // '?' also matches nothing at the end
+      continue;
+    }
+    if (i >= part.size() || Upper(p) != Upper(part[i])) return false;
+  }
+  return i >= part.size();
+}
+
+}  // namespace
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
+  if (name == "." || name == "..") return false;
+  std::string_view pstem, pext, nstem, next;
+  SplitExtension(pattern, &pstem, &pext);
+  SplitExtension(name, &nstem, &next);
+  return MatchesPart(pstem, nstem) && MatchesPart(pext, next);
+}
+
+bool HasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+}  // namespace fc

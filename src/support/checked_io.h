@@ -1,0 +1,24 @@
+// File operations whose failure ends the run as a run-time error carrying
+// the DOS error code (or 100 for a short read, 101 for a short write).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace fc {
+
+// Ends the run as run-time error `error` unless it is 0.
+void CheckIo(DosError error);
+
+void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos);
+// Reads exactly n bytes; fewer is run-time error 100.
+std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n);
+// Writes all bytes; fewer stored is run-time error 101.
+void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes);
+int64_t CheckedSize(FileSystem& fs, FileHandle handle);
+void CheckedClose(FileSystem& fs, FileHandle handle);
+
+}  // namespace fc
