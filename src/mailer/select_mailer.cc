@@ -1,8 +1,47 @@
 #include "mailer/select_mailer.h"
 
-namespace fc {
+#include "driver/numbers.h"
+#include "driver/run_state.h"
+#include "driver/switches.h"
+#include "mailer/inbound_history.h"
+#include "mailer/last_caller.h"
+#include "mailer/mailer_kind.h"
+#include "mailer/read_mailer_setup.h"
 
-// Placeholder until the mailer integration lands.
-MailerSetup SelectMailer(RunState&) { return MailerSetup{}; }
+namespace fc {
+namespace {
+
+// -IM passes FrontDoor over even when FD is set; then IM alone decides.
+MailerKind ChooseMailer(RunState& state) {
+  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state, "-IM")) return MailerKind::kFrontDoor;
+  if (!state.os.sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
+  return MailerKind::kNone;
+}
+
+// FrontDoor's line carries the task; InterMail's task (or an empty line)
+// always follows on a line of its own.
+void ShowMailerLine(RunState& state, MailerKind kind) {
+  Console& con = state.os.console;
+  Text task = state.TaskPresent ? " Task " + NumberText(state.TaskNumber) : Text();
+  if (kind == MailerKind::kFrontDoor) {
+    con.WriteLine(Text(TextsOf(kind).running) + task);
+  } else {
+    con.WriteLine(TextsOf(kind).running);
+    con.WriteLine(task);
+  }
+}
+
+}  // namespace
+
+MailerSetup SelectMailer(RunState& state) {
+  MailerKind kind = ChooseMailer(state);
+  if (kind == MailerKind::kNone) return MailerSetup{};
+  MailerSetup setup = ReadMailerSetup(state, kind);
+  ShowMailerLine(state, kind);
+  if (SwitchPresent(state, "-H") || SwitchPresent(state, "/H")) AddInboundHistoryEntry(state, setup.HistoryPath);
+  if (SwitchPresent(state, "-L") || SwitchPresent(state, "/L"))
+    UpdateLastCallerEntry(state, setup.HistoryPath, TextsOf(kind).tag);
+  return setup;
+}
 
 }  // namespace fc

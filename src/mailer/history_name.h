@@ -1,0 +1,24 @@
+// The names of the mailer's history files, which depend on the task.
+#pragma once
+
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace fc {
+
+struct RunState;
+
+// The "Remote Fax [Name.Ext]" text of the newest fax, cut to 30 characters,
+// as both history files show it.
+Text RemoteFaxName(const RunState& state);
+
+// The history directory (trailing NULs gone, a backslash added, at most 71
+// characters; empty: the current directory) followed by `name`.
+Text InHistoryDirectory(std::string_view history_path, std::string_view name);
+
+// `single` without a task, else `per_task` and the task number: INBOUND or
+// INB2, LASTCALL or LASTC2 (at most 8 characters).
+Text TaskBaseName(const RunState& state, std::string_view single, std::string_view per_task);
+
+}  // namespace fc

@@ -1,0 +1,46 @@
+#include "mailer/inbound_history.h"
+
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "mailer/history_name.h"
+#include "mailer/shared_file.h"
+#include "support/byte_codec.h"
+#include "support/checked_io.h"
+
+namespace fc {
+
+std::string BuildInboundHistoryEntry(const RunState& state) {
+  const FaxLogRecord& r = state.record;
+  std::string b(kInboundHistoryRecordSize, '\0');
+  PutU16(b, 0, r.year);
+  PutU16(b, 2, r.month);
+  PutU16(b, 4, r.day);
+  PutU16(b, 6, r.hour);
+  PutU16(b, 8, r.minute);
+  PutPString(b, 20, RemoteFaxName(state), 30);
+  PutPString(b, 51, TrimRightNuls(r.logbuf_faxcid), 37);
+  PutU8(b, 89, state.TaskPresent ? state.TaskNumber : 0);
+  PutU16(b, 90, static_cast<uint16_t>(r.conn_minutes * 60 + r.conn_seconds));
+  PutU32(b, 92, static_cast<uint32_t>(state.FaxFileSize));
+  PutU16(b, 100, r.ConnPageCnt);
+  return b;
+}
+
+void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
+  Text base = TaskBaseName(state, "INBOUND", "INB");
+  FileHandle file = kNoHandle;
+  if (!OpenSharedFile(state, InHistoryDirectory(history_path, base + ".HIS"), dos::kModeReadWriteDenyWrite,
+                      &file))
+    return;
+  std::string entry = BuildInboundHistoryEntry(state);
+  state.os.console.WriteLine("\xFE Writing " + base + ".HIS");
+  FileSystem& fs = state.os.fs;
+  // Behind the last whole record: the records already there are never
+  // written, and a torn record at the end (from a full disk) is replaced.
+  int64_t records = CheckedSize(fs, file) / static_cast<int64_t>(kInboundHistoryRecordSize);
+  CheckedSeek(fs, file, records * static_cast<int64_t>(kInboundHistoryRecordSize));
+  WriteAll(fs, file, entry);
+  CheckedClose(fs, file);
+}
+
+}  // namespace fc

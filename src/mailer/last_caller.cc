@@ -1,0 +1,38 @@
+#include "mailer/last_caller.h"
+
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "mailer/history_name.h"
+#include "mailer/shared_file.h"
+#include "mailer/unix_time.h"
+#include "support/byte_codec.h"
+#include "support/checked_io.h"
+
+namespace fc {
+
+void PutLastCallerFields(RunState& state, std::string& record) {
+  const FaxLogRecord& r = state.record;
+  PutPString(record, 0, RemoteFaxName(state), 30);
+  PutPString(record, 31, TrimRightNuls(r.logbuf_faxcid), 40);
+  for (size_t off = 72; off < 80; off += 2) PutU16(record, off, 0);
+  int32_t when = ToUnixTime(state, r.year, r.month, r.day, r.hour, r.minute, 0);
+  PutU32(record, 80, static_cast<uint32_t>(when));
+}
+
+void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
+  Text name = TaskBaseName(state, "LASTCALL", "LASTC") + "." + Cut(mailer_tag, 4);
+  FileHandle file = kNoHandle;
+  if (!OpenSharedFile(state, InHistoryDirectory(history_path, name), dos::kModeReadWriteDenyWrite, &file))
+    return;
+  FileSystem& fs = state.os.fs;
+  CheckedSeek(fs, file, 0);
+  // A file shorter than one record ends the run here, before any write.
+  std::string record = ReadExact(fs, file, kLastCallerRecordSize);
+  PutLastCallerFields(state, record);
+  state.os.console.WriteLine("\xFE Writing " + name);
+  CheckedSeek(fs, file, 0);
+  WriteAll(fs, file, record);
+  CheckedClose(fs, file);
+}
+
+}  // namespace fc

@@ -1,0 +1,87 @@
+#include "mailer/read_mailer_setup.h"
+
+#include "driver/delay.h"
+#include "driver/file_helpers.h"
+#include "driver/numbers.h"
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "mailer/mailer_kind.h"
+#include "platform/run_end.h"
+#include "support/byte_codec.h"
+#include "support/checked_io.h"
+
+namespace fc {
+namespace {
+
+constexpr size_t kHistoryPathAt = 9406;
+constexpr size_t kNetmailPathAt = 9477;
+constexpr size_t kPathWidth = 71;
+constexpr size_t kMainAddressAt = 9976;
+constexpr size_t kSysopNameAt = 10069;
+constexpr size_t kSysopNameWidth = 37;
+
+Text SystemPathOf(RunState& state, MailerKind kind) {
+  Text value = Cut(state.os.sys.GetEnv(Text(TextsOf(kind).env_var)), 71);
+  return Cut(state.os.fs.FullPath(WithTrailingBackslash(UpperText(value))), 71);
+}
+
+Text DirectoryField(std::string_view record, size_t off) {
+  return Cut(WithTrailingBackslash(TrimRightNuls(GetChars(record, off, kPathWidth))), kPathWidth);
+}
+
+// The mailer and other tasks may hold the file; read-only, deny-none opens
+// only meet a refusal from someone who denies reading, and that is waited
+// out as long as it lasts (Ctrl-Break still ends the run).
+FileHandle OpenSetupFile(RunState& state, const Text& path) {
+  for (;;) {
+    FileHandle handle = kNoHandle;
+    DosError e = state.os.fs.Open(path, dos::kModeReadDenyNone, &handle);
+    if (e == dos::kOk) return handle;
+    if (e != dos::kAccessDenied) RaiseRuntimeError(e);
+    DelayMs(state, 500);
+  }
+}
+
+}  // namespace
+
+Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path) {
+  const MailerTexts& t = TextsOf(kind);
+  Text base(t.setup_base), ext(t.setup_ext);
+  Text per_task = system_path + base + NumberText(state.TaskNumber) + ext;
+  if (FileExists(state, per_task)) return per_task;
+  if (FileExists(state, base + ext)) return base + ext;
+  return system_path + base + ext;
+}
+
+void DecodeSetupRecord(std::string_view record, MailerSetup& setup) {
+  setup.HistoryPath = DirectoryField(record, kHistoryPathAt);
+  setup.NetmailPath = DirectoryField(record, kNetmailPathAt);
+  setup.MainAddress.zone = GetU16(record, kMainAddressAt);
+  setup.MainAddress.net = GetU16(record, kMainAddressAt + 2);
+  setup.MainAddress.node = GetU16(record, kMainAddressAt + 4);
+  setup.MainAddress.point = GetU16(record, kMainAddressAt + 6);
+  setup.SysopName = TrimRightNuls(GetChars(record, kSysopNameAt, kSysopNameWidth));
+}
+
+MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {
+  const MailerTexts& t = TextsOf(kind);
+  MailerSetup setup;
+  setup.kind = kind;
+  setup.SystemPath = SystemPathOf(state, kind);
+
+  DosError search = dos::kOk;
+  if (!FileExists(state, FindSetupFile(state, kind, setup.SystemPath), &search)) {
+    const auto& lines = search == dos::kPathNotFound ? t.path_invalid : t.setup_missing;
+    for (std::string_view line : lines) state.os.console.WriteLine(line);
+    EndRun(1);
+  }
+  // Whichever candidate was found, the file read is the system directory's.
+  FileSystem& fs = state.os.fs;
+  FileHandle file = OpenSetupFile(state, setup.SystemPath + Text(t.setup_base) + Text(t.setup_ext));
+  std::string record = ReadExact(fs, file, kSetupRecordSize);
+  CheckedClose(fs, file);
+  DecodeSetupRecord(record, setup);
+  return setup;
+}
+
+}  // namespace fc

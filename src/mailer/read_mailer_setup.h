@@ -1,0 +1,25 @@
+// Reading the few values the program needs from SETUP.FD or FD.SYS.
+#pragma once
+
+#include "mailer/mailer_setup.h"
+
+namespace fc {
+
+struct RunState;
+
+inline constexpr size_t kSetupRecordSize = 14699;
+
+// The setup file whose presence is tested: SETUP<task>.FD in the system
+// directory, else SETUP.FD in the current directory, else SETUP.FD in the
+// system directory (not tested). FD<task>.SYS, FD.SYS for InterMail.
+Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path);
+
+// The system path from the kind's variable, then the setup file of the
+// system directory. Ends the run with exit code 1 when no setup file is
+// found, with a run-time error when it cannot be opened or is short.
+MailerSetup ReadMailerSetup(RunState& state, MailerKind kind);
+
+// The four fields of a setup record (at least kSetupRecordSize bytes).
+void DecodeSetupRecord(std::string_view record, MailerSetup& setup);
+
+}  // namespace fc
