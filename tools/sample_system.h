@@ -9,6 +9,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "fax_files.h"
 
 namespace fc {
 class MemoryFileSystem;
@@ -39,12 +42,19 @@ class DosTree {
 
 // The sample system:
 //   D:\ZFAX\ZFAX.CFG (version 0x0310, FaxDirectory "D:\ZFAX"),
-//   D:\ZFAX\ZFAXIN.LOG (three faxes, RecCnt 3), D:\ZFAX\INFAX\FAX0000n.FAX,
+//   D:\ZFAX\ZFAXIN.LOG (three faxes, RecCnt 3, newest FAX00012.FAX),
+//   D:\ZFAX\INFAX\FAX00010.FAX to FAX00012.FAX,
 //   D:\ZFAX\TEMP\ (empty);
 //   C:\FD\SETUP.FD (history C:\FD\, netmail C:\FD\NETMAIL\, 2:2448/100,
 //   sysop "Joe Sysop"), C:\FD\INBOUND.HIS, C:\FD\LASTCALL.FD,
 //   C:\FD\NETMAIL\ with a few messages.
 // Run it with FD=C:\FD and the parameter D:\ZFAX.
 DosTree StandardSampleSystem();
+
+// The records of the sample log, oldest first; the last is the newest.
+std::vector<LogRecordSpec> SampleFaxes();
+
+// The size of the sample's newest fax file, D:\ZFAX\INFAX\FAX00012.FAX.
+inline constexpr size_t kSampleFaxSize = 23456;
 
 }  // namespace fc::samples

@@ -1,6 +1,9 @@
 // The twelve-line fax report in ZFAX's TEMP directory.
 #pragma once
 
+#include "faxdata/fax_records.h"
+#include "platform/dos.h"
+
 namespace fc {
 
 struct RunState;
@@ -8,5 +11,12 @@ struct RunState;
 // Writes TEMP\ZF<TASK>.TMP, calls ComposeNetmail with its name, then
 // deletes it under -N or announces it.
 void WriteFaxReport(RunState& state);
+
+// FaxDirectory (trailing NULs dropped, one backslash) + "TEMP\ZF" + TASK
+// as set + ".TMP", cut to 79 characters.
+Text ReportFileName(RunState& state);
+
+// The report's twelve lines, each ended by CR LF.
+Text ReportText(const FaxLogRecord& record, int32_t fax_file_size);
 
 }  // namespace fc
