@@ -1,0 +1,26 @@
+// DOS attributes of host entries.
+//
+// Directory from the entry's type, read-only when the owner lacks write
+// permission. Hidden and system come from the FAT attributes on a vfat
+// file system, elsewhere from the extended attribute user.DOSATTRIB, whose
+// value starts with the attribute byte as hex text ("0x22", with or
+// without a NUL), as DOS emulators and file servers keep it. Every file
+// that is not a directory is archive unless those attributes say otherwise.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fc {
+
+// The attribute byte written in a user.DOSATTRIB value, if it holds one.
+std::optional<uint8_t> ParseDosAttribText(std::string_view value);
+
+// The DOS attributes of the host entry at `host_path`, whose stat() is `st`.
+uint8_t HostAttributes(const std::string& host_path, const struct stat& st);
+
+}  // namespace fc

@@ -1,0 +1,127 @@
+#include "platform/host_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host_cp437.h"
+#include "platform/host_signals.h"
+#include "platform/run_end.h"
+
+namespace fc {
+namespace {
+
+// DOS colour order (black, blue, green, cyan, red, magenta, brown, grey)
+// in ANSI numbers.
+constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+bool Set(const char* name) { return std::getenv(name) != nullptr; }
+
+}  // namespace
+
+ConsoleOptions ConsoleOptionsFromEnvironment() {
+  ConsoleOptions o;
+  const char* mode = std::getenv("FAXCRIER_CONSOLE");
+  o.utf8 = !(mode && strcasecmp(mode, "cp437") == 0);
+  const char* term = std::getenv("TERM");
+  o.ansi = isatty(o.out_fd) && !Set("NO_COLOR") && !(term && std::strcmp(term, "dumb") == 0);
+  o.keyboard = isatty(o.in_fd);
+  return o;
+}
+
+std::string AnsiColor(uint8_t color) {
+  int dos = color & 0x0F;
+  int ansi = kAnsiOfDos[dos & 7] + (dos >= 8 ? 90 : 30);
+  std::string seq = "\x1b[0;" + std::to_string(ansi);
+  if (color & 0x80) seq += ";5";
+  return seq + "m";
+}
+
+HostConsole::HostConsole(ConsoleOptions options) : options_(options) {}
+
+HostConsole::~HostConsole() {
+  LeaveRawMode();
+  if (options_.ansi) Emit("\x1b[0m");
+}
+
+void HostConsole::Emit(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t w = write(options_.out_fd, bytes.data(), bytes.size());
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // a console that went away loses the text, not the run
+    bytes.remove_prefix(static_cast<size_t>(w));
+  }
+}
+
+void HostConsole::CheckBreak() {
+  if (!TakeBreak()) return;
+  Emit("^C\n");
+  EndRunByBreak();
+}
+
+void HostConsole::Write(std::string_view cp437) {
+  CheckBreak();
+  if (options_.utf8)
+    Emit(Cp437ToUtf8(cp437));
+  else
+    Emit(cp437);
+}
+
+void HostConsole::SetColor(uint8_t color) {
+  CheckBreak();
+  if (options_.ansi) Emit(AnsiColor(color));
+}
+
+void HostConsole::ClearScreen() {
+  CheckBreak();
+  if (options_.ansi) Emit("\x1b[H\x1b[2J");
+}
+
+// Raw mode only once a key is asked for, and only in the foreground, so a
+// run in the background is never stopped by touching the terminal.
+bool HostConsole::EnterRawMode() {
+  if (raw_) return true;
+  if (raw_failed_ || !options_.keyboard) return false;
+  raw_failed_ = true;
+  if (tcgetpgrp(options_.in_fd) != getpgrp()) return false;
+  if (tcgetattr(options_.in_fd, &saved_) != 0) return false;
+  struct termios raw = saved_;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(options_.in_fd, TCSANOW, &raw) != 0) return false;
+  raw_ = true;
+  raw_failed_ = false;
+  return true;
+}
+
+void HostConsole::LeaveRawMode() {
+  if (!raw_) return;
+  tcsetattr(options_.in_fd, TCSANOW, &saved_);
+  raw_ = false;
+}
+
+bool HostConsole::KeyWaiting() {
+  CheckBreak();
+  if (pending_key_ >= 0) return true;
+  if (!EnterRawMode()) return false;
+  struct pollfd p {options_.in_fd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
+  unsigned char key = 0;
+  if (read(options_.in_fd, &key, 1) != 1) return false;
+  pending_key_ = key;
+  return true;
+}
+
+uint8_t HostConsole::ReadKey() {
+  CheckBreak();
+  if (pending_key_ < 0 && !KeyWaiting()) return 0;
+  uint8_t key = static_cast<uint8_t>(pending_key_);
+  pending_key_ = -1;
+  return key;
+}
+
+}  // namespace fc

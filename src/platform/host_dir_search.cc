@@ -1,0 +1,64 @@
+#include "platform/host_dir_search.h"
+
+#include <sys/stat.h>
+
+#include "platform/host_attributes.h"
+#include "platform/host_paths.h"
+#include "platform/wildcard.h"
+
+namespace fc {
+
+HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask)
+    : dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
+  struct stat st;
+  if (stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) error_ = dos::kPathNotFound;
+}
+
+HostDirSearch::~HostDirSearch() {
+  if (stream_) closedir(stream_);
+}
+
+bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) const {
+  std::string host = JoinHost(dir_, name);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return false;  // vanished, or a dangling link
+  uint8_t attrs = HostAttributes(host, st);
+  uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
+  if ((special & ~mask_) != 0) return false;
+  entry->name = name;
+  entry->attributes = attrs;
+  entry->size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+// A name without wildcards is looked up directly, so testing for one file
+// in a large folder does not read the folder.
+DosError HostDirSearch::NextExact(DirEntry* entry) {
+  exact_tried_ = true;
+  if (pattern_.empty() || pattern_ == "." || pattern_ == "..") return dos::kNoMoreFiles;
+  struct stat st;
+  if (lstat(JoinHost(dir_, pattern_).c_str(), &st) != 0) return NextScanned(entry);
+  exact_name_ = pattern_;
+  return Admit(pattern_, entry) ? dos::kOk : NextScanned(entry);
+}
+
+DosError HostDirSearch::NextScanned(DirEntry* entry) {
+  if (!stream_) {
+    stream_ = opendir(dir_.c_str());
+    if (!stream_) return dos::kNoMoreFiles;
+  }
+  while (dirent* e = readdir(stream_)) {
+    std::string name = e->d_name;
+    if (name == exact_name_ || !MatchesDosPattern(pattern_, name)) continue;
+    if (Admit(name, entry)) return dos::kOk;
+  }
+  return dos::kNoMoreFiles;
+}
+
+DosError HostDirSearch::Next(DirEntry* entry) {
+  if (error_) return error_;
+  if (!HasWildcards(pattern_) && !exact_tried_) return NextExact(entry);
+  return NextScanned(entry);
+}
+
+}  // namespace fc

@@ -1,0 +1,40 @@
+// A directory search on the host: streams the directory with readdir(), so
+// a folder of tens of thousands of messages costs no memory.
+#pragma once
+
+#include <dirent.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace fc {
+
+class HostDirSearch : public DirSearch {
+ public:
+  // A search that failed before it began (e.g. an unmapped drive).
+  explicit HostDirSearch(DosError error) : error_(error) {}
+  // Searches host directory `dir` for `pattern` (DOS wildcards allowed).
+  HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask);
+  ~HostDirSearch() override;
+  HostDirSearch(const HostDirSearch&) = delete;
+  HostDirSearch& operator=(const HostDirSearch&) = delete;
+
+  DosError Next(DirEntry* entry) override;
+
+ private:
+  // Fills *entry when `name` in the directory is there and the mask admits it.
+  bool Admit(const std::string& name, DirEntry* entry) const;
+  DosError NextExact(DirEntry* entry);
+  DosError NextScanned(DirEntry* entry);
+
+  DosError error_ = dos::kOk;
+  std::string dir_;
+  std::string pattern_;
+  uint8_t mask_ = 0;
+  DIR* stream_ = nullptr;
+  bool exact_tried_ = false;
+  std::string exact_name_;  // the name already given by the exact lookup
+};
+
+}  // namespace fc

@@ -1,0 +1,35 @@
+#include "platform/host_signals.h"
+
+#include <signal.h>
+
+#include <initializer_list>
+
+namespace fc {
+namespace {
+
+// The one global of the program: written by the signal handler only.
+volatile sig_atomic_t g_break_arrived = 0;
+
+void NoteBreak(int) { g_break_arrived = 1; }
+
+}  // namespace
+
+void InstallBreakHandlers() {
+  struct sigaction action {};
+  action.sa_handler = NoteBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+bool TakeBreak() {
+  if (!g_break_arrived) return false;
+  g_break_arrived = 0;
+  return true;
+}
+
+void RaiseBreakFlag() { g_break_arrived = 1; }
+
+}  // namespace fc
