@@ -1,0 +1,129 @@
+#include "driver/fax_files.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "driver/run_state.h"
+#include "platform/memory_platform.h"
+#include "platform/run_end.h"
+
+namespace fc {
+namespace {
+
+struct TaskCase {
+  std::optional<const char*> task;  // nullopt: not set
+  bool present;
+  uint8_t number;
+};
+
+TEST(ReadTaskNumber, TakesTheLowEightBitsOfAValidNumber) {
+  const TaskCase cases[] = {
+      {std::nullopt, false, 0},
+      {"", false, 0},
+      {"abc", false, 0},
+      {"7x", false, 0},
+      {"7", true, 7},
+      {"  12", true, 12},
+      {"300", true, 44},
+      {"-1", true, 255},
+      {"$1F", true, 31},
+  };
+  for (const auto& c : cases) {
+    MemoryPlatform mem;
+    if (c.task) mem.sys.env["TASK"] = *c.task;
+    RunState state(mem.platform());
+    state.TaskPresent = true;
+    state.TaskNumber = 99;
+    ReadTaskNumber(state);
+    EXPECT_EQ(state.TaskPresent, c.present) << c.task.value_or("(unset)");
+    EXPECT_EQ(state.TaskNumber, c.number) << c.task.value_or("(unset)");
+  }
+}
+
+constexpr const char* kConfig = "D:\\ZFAX\\ZFAX.CFG";
+constexpr const char* kLog = "D:\\ZFAX\\ZFAXIN.LOG";
+
+struct OpenWithLockRetryTest : ::testing::Test {
+  MemoryPlatform mem;
+  std::optional<RunState> state;
+  void SetUp() override {
+    mem.fs.AddFile(kConfig, "cfg");
+    mem.fs.AddFile(kLog, "log");
+    state.emplace(mem.platform());
+  }
+  // Runs an open that must end the run and gives the end.
+  RunEnd OpenExpectingEnd(const Text& path) {
+    try {
+      OpenWithLockRetry(*state, path);
+    } catch (const RunEnd& e) {
+      return e;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return RunEnd{};
+  }
+};
+
+TEST_F(OpenWithLockRetryTest, WaitsOutALockHalfASecondPerRefusal) {
+  mem.fs.Hold(kLog, 3);
+  FileHandle h = OpenWithLockRetry(*state, kLog);
+  EXPECT_NE(h, kNoHandle);
+  EXPECT_EQ(mem.sys.sleeps, 3);
+  EXPECT_EQ(mem.sys.slept_ms, 1500u);
+  EXPECT_EQ(state->LockRetryCount, 3);
+  EXPECT_EQ(mem.console.output, "");
+}
+
+TEST_F(OpenWithLockRetryTest, OpensReadOnlyDenyingNothing) {
+  FileHandle h = OpenWithLockRetry(*state, kLog);
+  // Another task may still open the file for writing with deny none.
+  FileHandle writer = kNoHandle;
+  EXPECT_EQ(mem.fs.Open(kLog, dos::kAccessReadWrite | dos::kShareDenyNone, &writer), dos::kOk);
+  size_t put = 0;
+  EXPECT_NE(mem.fs.Write(h, "x", 1, &put), dos::kOk);
+}
+
+TEST_F(OpenWithLockRetryTest, TwoOpensShareOneBudgetOfThirtyRetries) {
+  mem.fs.Hold(kConfig, 10);
+  mem.fs.Hold(kLog, 20);
+  OpenWithLockRetry(*state, kConfig);
+  OpenWithLockRetry(*state, kLog);
+  EXPECT_EQ(state->LockRetryCount, 30);
+  EXPECT_EQ(mem.sys.sleeps, 30);
+}
+
+TEST_F(OpenWithLockRetryTest, TheThirtyFirstRefusalOfTheRunEndsItWith162) {
+  mem.fs.Hold(kConfig, 10);
+  mem.fs.Hold(kLog);  // held throughout
+  OpenWithLockRetry(*state, kConfig);
+  RunEnd end = OpenExpectingEnd(kLog);
+  EXPECT_EQ(end.code, 162);
+  EXPECT_FALSE(end.runtime_error);
+  EXPECT_EQ(mem.sys.sleeps, 31);
+  EXPECT_EQ(mem.sys.slept_ms, 15500u);
+  EXPECT_EQ(mem.console.output, "\xFE File is looked ! - Please try again later\n");
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // only the configuration's
+}
+
+TEST_F(OpenWithLockRetryTest, AMissingFileEndsTheRunWith4) {
+  RunEnd end = OpenExpectingEnd("D:\\ZFAX\\GONE.LOG");
+  EXPECT_EQ(end.code, 4);
+  EXPECT_FALSE(end.runtime_error);
+  EXPECT_EQ(mem.console.output, "\xFE File not Found !\n\xFE Exiting with Errorlevel 4\n");
+  EXPECT_EQ(mem.sys.sleeps, 0);
+}
+
+TEST_F(OpenWithLockRetryTest, AnyOtherErrorIsARuntimeErrorOfThatNumber) {
+  RunEnd end = OpenExpectingEnd("D:\\NOWHERE\\ZFAXIN.LOG");
+  EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(end.code, 3);
+  EXPECT_EQ(mem.console.output, "");
+
+  mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "ZFAXIN.LOG", 1, dos::kTooManyOpenFiles);
+  end = OpenExpectingEnd(kLog);
+  EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(end.code, 4);
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,115 @@
+#include "driver/main_flow.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/run_state.h"
+#include "platform/memory_platform.h"
+#include "support/byte_codec.h"
+
+namespace fc {
+namespace {
+
+const std::string kBanner =
+    "\xFE\xFE\xFE FaxCrier 0.55P\xE1\n"
+    "\xFE\xFE\xFE DOS 5.0 + \n"
+    "\n";
+
+const std::string kUsage =
+    "\xFE FAXCRIER <Path to ZFAX.CFG> [-A<Aka>|-H|-L|-N[<Path>]|-IM|-?]\n"
+    "\n"
+    "\xFE -A<Aka>     Netmail AKA (From/To)\xFD\n"
+    "\xFE -H          Show FAX in the Inbound History\n"
+    "\xFE -L          Show FAX in the LastCaller History\n"
+    "\xFE -N[<Path>]  Create NetMail (in <Path>)\xFD\n"
+    "\xFE -IM         Forces InterMail\n"
+    "\n"
+    "\xFE \xFDUse if you have no FrontDoor / InterMail\n"
+    "\n";
+
+// A ZFAX 3.1x configuration naming the fax directory.
+std::string ConfigFile(const std::string& fax_directory) {
+  std::string bytes(1268, '\0');
+  PutU16(bytes, 0, 0x0310);
+  PutChars(bytes, 3, fax_directory, 70);
+  return bytes;
+}
+
+struct MainFlowTest : ::testing::Test {
+  MemoryPlatform mem;
+  int Run(const char* tail) {
+    mem.sys.command_tail = tail;
+    RunState state(mem.platform());
+    int code = RunFaxCrier(state);
+    task_present = state.TaskPresent;
+    task_number = state.TaskNumber;
+    return code;
+  }
+  bool task_present = false;
+  uint8_t task_number = 0;
+};
+
+TEST_F(MainFlowTest, UsageIsShownWithExitCode1WithoutParameterOrWithAQuestionMark) {
+  for (const char* tail : {"", "   ", "-?", "D:\\ZFAX -?", "D:\\ZFAX /?", "D:\\ZFAX -H /? -N", "/?"}) {
+    MemoryPlatform fresh;
+    fresh.sys.command_tail = tail;
+    RunState state(fresh.platform());
+    EXPECT_EQ(RunFaxCrier(state), 1) << tail;
+    EXPECT_EQ(fresh.console.output, kBanner + kUsage) << tail;
+    EXPECT_EQ(fresh.console.clears, 1);
+    ASSERT_FALSE(fresh.console.colors.empty());
+    // White from the very start, and nothing but white.
+    for (auto [at, color] : fresh.console.colors) EXPECT_EQ(color, 15) << tail << " at " << at;
+    EXPECT_EQ(fresh.console.colors.front().first, 0u);
+  }
+}
+
+TEST_F(MainFlowTest, StartUpRunsItsStepsBeforeTheBanner) {
+  mem.sys.has_ticks = true;
+  mem.sys.ticks.tick = [](uint64_t n) { return static_cast<uint8_t>(n / 3000); };
+  mem.sys.probes.desqview = {0x00, 0x021A};
+  mem.sys.command_tail = "";
+  RunState state(mem.platform());
+  EXPECT_EQ(RunFaxCrier(state), 1);
+  EXPECT_EQ(state.MultitaskerKind, 1);
+  EXPECT_EQ(state.DelayLoopsPerMs, 54);
+  EXPECT_EQ(mem.sys.handle_limit, 255);
+  EXPECT_EQ(state.exit_chain.size(), 0u);  // the exit procedures have run
+  EXPECT_EQ(mem.console.Lines().at(1), "\xFE\xFE\xFE DOS 5.0 + DESQview v2.26");
+}
+
+TEST_F(MainFlowTest, AnySingleParameterPassesTheUsageTestEvenASwitch) {
+  Run("-H");
+  EXPECT_EQ(mem.console.output.find(kUsage), std::string::npos);
+}
+
+TEST_F(MainFlowTest, TheTaskNumberIsReadBeforeTheConfiguration) {
+  mem.sys.env["TASK"] = "300";
+  Run("D:\\ZFAX");  // no ZFAX.CFG: the run ends in the configuration reader
+  EXPECT_TRUE(task_present);
+  EXPECT_EQ(task_number, 44);
+}
+
+TEST_F(MainFlowTest, AMissingLogInTheFaxDirectoryEndsWithExitCode1) {
+  for (const char* fax_directory : {"D:\\FAX", "D:\\FAX\\"}) {
+    MemoryPlatform fresh;
+    fresh.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", ConfigFile(fax_directory));
+    fresh.fs.AddFile("D:\\ZFAX\\ZFAXIN.LOG", "not this one");
+    fresh.fs.AddDir("D:\\FAX");
+    fresh.sys.command_tail = "D:\\ZFAX";
+    RunState state(fresh.platform());
+    EXPECT_EQ(RunFaxCrier(state), 1) << fax_directory;
+    EXPECT_EQ(state.LogDirectory, "D:\\FAX\\");
+    ASSERT_FALSE(fresh.console.Lines().empty());
+    EXPECT_EQ(fresh.console.Lines().back(), "\xFE D:\\FAX\\ZFAXIN.LOG not found") << fax_directory;
+  }
+}
+
+TEST_F(MainFlowTest, CtrlBreakEndsTheRunWith255AndNoErrorLine) {
+  mem.console.break_after_ops = 3;
+  EXPECT_EQ(Run(""), 255);
+  EXPECT_NE(mem.console.output.find("^C\n"), std::string::npos);
+  EXPECT_EQ(mem.console.output.find("Runtime error"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,37 @@
+// Exit codes of the driver's own checks, on a DOS tree in a temporary
+// directory.
+#include <gtest/gtest.h>
+
+#include "support/byte_codec.h"
+#include "testing/run_binary.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+// A ZFAX 3.1x configuration naming the fax directory.
+std::string ConfigFile(const std::string& fax_directory) {
+  std::string bytes(1268, '\0');
+  PutU16(bytes, 0, 0x0310);
+  PutChars(bytes, 3, fax_directory, 70);
+  return bytes;
+}
+
+testing::RunResult RunOn(const testing::TempDir& dir, std::vector<std::string> args) {
+  testing::RunOptions options;
+  options.args = std::move(args);
+  options.env["FAXCRIER_DRIVES"] = "D=" + dir.path() + "/d";
+  return testing::RunProgram(options);
+}
+
+TEST(DriverExitCodes, ALogMissingFromTheFaxDirectoryEndsWith1) {
+  testing::TempDir dir;
+  testing::WriteHostFile(dir / "d/ZFAX/ZFAX.CFG", ConfigFile("D:\\FAX"));
+  testing::WriteHostFile(dir / "d/ZFAX/ZFAXIN.LOG", "not the one the configuration names");
+  testing::RunResult result = RunOn(dir, {"D:\\ZFAX"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("■ D:\\FAX\\ZFAXIN.LOG not found\n"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace fc

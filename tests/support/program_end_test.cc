@@ -1,0 +1,75 @@
+#include "support/program_end.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/run_state.h"
+#include "platform/memory_platform.h"
+
+namespace fc {
+namespace {
+
+struct FinishRunTest : ::testing::Test {
+  MemoryPlatform mem;
+  RunState state{mem.platform()};
+  std::string order;
+};
+
+TEST_F(FinishRunTest, RunsTheExitProceduresNewestFirstAndOnlyOnce) {
+  state.exit_chain.Register([this] { order += "a"; });
+  state.exit_chain.Register([this] {
+    order += "b";
+    state.exit_chain.Register([this] { order += "c"; });  // registered late: runs next
+  });
+  EXPECT_EQ(FinishRun(state, RunEnd{0, false, nullptr}), 0);
+  EXPECT_EQ(order, "bca");
+  EXPECT_EQ(FinishRun(state, RunEnd{0, false, nullptr}), 0);
+  EXPECT_EQ(order, "bca");
+  EXPECT_EQ(mem.console.output, "");
+}
+
+TEST_F(FinishRunTest, ARuntimeErrorWritesItsLineAfterTheExitProcedures) {
+  state.exit_chain.Register([this] { order = mem.console.output.empty() ? "before" : "after"; });
+  EXPECT_EQ(FinishRun(state, RunEnd{5, true, nullptr}), 5);
+  EXPECT_EQ(order, "before");
+  EXPECT_EQ(mem.console.output, "Runtime error 005 at 0000:1A2B.\n");
+}
+
+TEST_F(FinishRunTest, AnExplicitEndGivesItsCodeWithoutALine) {
+  EXPECT_EQ(FinishRun(state, RunEnd{162, false, nullptr}), 162);
+  EXPECT_EQ(FinishRun(state, RunEnd{255, false, nullptr}), 255);
+  EXPECT_EQ(mem.console.output, "");
+}
+
+TEST_F(FinishRunTest, AnErrorNumberAbove255ShowsWholeButExitsModulo256) {
+  EXPECT_EQ(FinishRun(state, RunEnd{300, true, nullptr}), 44);
+  EXPECT_EQ(mem.console.output, "Runtime error 300 at 0000:1A2B.\n");
+}
+
+TEST_F(FinishRunTest, ACtrlBreakDuringTheEndLosesNeitherCleanUpNorTheLine) {
+  state.exit_chain.Register([this] { order += "a"; });
+  state.exit_chain.Register([this] {
+    order += "b";
+    mem.console.Write("x");  // meets the break
+  });
+  mem.console.break_pending = true;
+  EXPECT_EQ(FinishRun(state, RunEnd{101, true, nullptr}), 101);
+  EXPECT_EQ(order, "ba");
+  EXPECT_EQ(mem.console.output, "^C\nRuntime error 101 at 0000:1A2B.\n");
+}
+
+TEST(RuntimeErrorLine, ShowsThreeDigitsAndTheOffsetAsTwoHexWords) {
+  EXPECT_EQ(RuntimeErrorLine(2, 0), "Runtime error 002 at 0000:0000.");
+  EXPECT_EQ(RuntimeErrorLine(5, 0x00001A2B), "Runtime error 005 at 0000:1A2B.");
+  EXPECT_EQ(RuntimeErrorLine(101, 0x0012ABCD), "Runtime error 101 at 0012:ABCD.");
+  EXPECT_EQ(RuntimeErrorLine(1234, 0xFFFFFFFF), "Runtime error 1234 at FFFF:FFFF.");
+}
+
+TEST(RaiseHandleLimit, LetsTheProcessHold255Files) {
+  MemoryPlatform mem;
+  RunState state(mem.platform());
+  RaiseHandleLimit(state);
+  EXPECT_EQ(mem.sys.handle_limit, 255);
+}
+
+}  // namespace
+}  // namespace fc
