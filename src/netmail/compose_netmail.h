@@ -2,12 +2,21 @@
 // (under -N) the netmail.
 #pragma once
 
+#include "mailer/mailer_setup.h"
+#include "netmail/netmail_request.h"
 #include "platform/dos.h"
 
 namespace fc {
 
 struct RunState;
 
+// Selects the mailer (which writes the -H and -L entries), then under -N
+// writes the netmail from the system to its operator: subject the fax
+// file, text the report. `report_file_name` counts to 79 characters.
 void ComposeNetmail(RunState& state, const Text& report_file_name);
+
+// Names, addresses (-A or the mailer's main address), folder (-N<path> or
+// the mailer's netmail folder), subject and attributes of the netmail.
+void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request);
 
 }  // namespace fc

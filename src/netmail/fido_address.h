@@ -1,13 +1,45 @@
-// A FidoNet address zone:net/node.point.
+// A FidoNet address zone:net/node.point, its text forms and its parsing.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/dos.h"
+
 namespace fc {
+
+struct RunState;
 
 struct FidoAddress {
   uint16_t zone = 0, net = 0, node = 0, point = 0;
   bool operator==(const FidoAddress&) const = default;
 };
+
+// Supplies the zone, net or node that an address text leaves out.
+inline constexpr FidoAddress kDefaultAddress{2, 240, 1, 0};
+
+// Only the first 23 characters of an address text count.
+inline constexpr size_t kAddressTextMax = 23;
+
+// zone:net/node.point[@domain]; missing parts come from kDefaultAddress
+// (the point is 0), a domain is reported and ignored, a part that is not a
+// number is reported ("Error in " + part) and becomes 0. Never ends the run.
+FidoAddress ParseFidoAddress(RunState& state, const Text& text);
+
+// Each takes the cut address text and gives one field.
+uint16_t ParseZone(RunState& state, const Text& cut);
+uint16_t ParseNet(RunState& state, const Text& cut);
+uint16_t ParseNode(RunState& state, const Text& cut);
+uint16_t ParsePoint(RunState& state, const Text& cut);
+
+// The low 16 bits of the number a part holds; "Error in " + part and 0
+// when it holds none.
+uint16_t ParseAddressNumber(RunState& state, const Text& part);
+
+// net/node, at most 11 characters.
+Text FormatNetNode(const FidoAddress& address);
+// zone:net/node (no zone when it is 0), cut to 16 characters.
+Text FormatZoneNetNode(const FidoAddress& address);
+// zone:net/node.point (no point when it is 0), at most 23 characters.
+Text FormatFidoAddress(const FidoAddress& address);
 
 }  // namespace fc

@@ -1,11 +1,118 @@
 #include "netmail/stored_message.h"
 
+#include <cstring>
+
+#include "driver/file_helpers.h"
+#include "driver/numbers.h"
 #include "driver/run_state.h"
+#include "driver/text.h"
+#include "netmail/fido_address.h"
+#include "netmail/message_header.h"
+#include "netmail/message_placement.h"
+#include "netmail/message_texts.h"
+#include "netmail/netmail_request.h"
+#include "netmail/report_lines.h"
+#include "platform/run_end.h"
+#include "support/program_end.h"
 
 namespace fc {
+namespace {
+
+constexpr char kCtrlA = '\x01';
+constexpr char kCr = '\r';
+
+// The unfinished work file goes, then the run ends with run-time error
+// `error`: nothing half-written stays in the folder.
+[[noreturn]] void FailMessage(RunState& state, NetmailRequest& request, DosError error) {
+  if (request.MessageFile != kNoHandle) state.os.fs.Close(request.MessageFile);
+  request.MessageFile = kNoHandle;
+  state.os.fs.Delete(request.WorkFilePath);
+  RaiseRuntimeError(error);
+}
+
+// A short write is a full disk: run-time error 101.
+void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_t n) {
+  size_t put = 0;
+  DosError e = state.os.fs.Write(request.MessageFile, data, n, &put);
+  if (put < n) FailMessage(state, request, dos::kDiskWrite);
+  if (e != dos::kOk) FailMessage(state, request, e);
+}
+
+void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
+  size_t put = 0;
+  DosError e = state.os.fs.Write(request.MessageFile, header.data(), header.size(), &put);
+  if (put < header.size()) AbortMessage(state, request, "Fehler beim Schreiben!", 255);
+  if (e != dos::kOk) FailMessage(state, request, e);
+}
+
+// The control lines go out through the work buffer in one write.
+void WriteControlLines(RunState& state, NetmailRequest& request) {
+  Text lines = ControlLines(state, request);
+  std::memcpy(state.message_work_buffer.data(), lines.data(), lines.size());
+  WriteBody(state, request, state.message_work_buffer.data(), lines.size());
+}
+
+void CopyReport(RunState& state, NetmailRequest& request) {
+  TextLineReader reader(state.os.fs, request.ReportFile);
+  Text line;
+  bool got = false;
+  while (true) {
+    if (DosError e = reader.Next(&line, &got)) FailMessage(state, request, e);
+    if (!got) return;
+    std::string out = MessageTextLine(line);
+    WriteBody(state, request, out.data(), out.size());
+  }
+}
+
+// Durable and closed before it gets the name the mailer looks for.
+void FinishMessage(RunState& state, NetmailRequest& request) {
+  if (DosError e = state.os.fs.Flush(request.MessageFile)) FailMessage(state, request, e);
+  DosError e = state.os.fs.Close(request.MessageFile);
+  request.MessageFile = kNoHandle;
+  if (e != dos::kOk) FailMessage(state, request, e);
+  if (DosError r = PublishMessageFile(state, request)) FailMessage(state, request, r);
+}
+
+}  // namespace
 
 void RegisterMessageWriterExit(RunState& state) {
-  state.exit_chain.Register([&state] { state.message_work_buffer.clear(); });
+  state.exit_chain.Register([&state] {
+    state.message_work_buffer.clear();
+    state.message_work_buffer.shrink_to_fit();
+  });
+}
+
+Text ControlLines(RunState& state, const NetmailRequest& request) {
+  const FidoAddress& orig = request.OrigAddress;
+  const FidoAddress& dest = request.DestAddress;
+  Text lines;
+  lines += kCtrlA + ("INTL " + FormatZoneNetNode(dest) + " " + FormatZoneNetNode(orig)) + kCr;
+  if (orig.point != 0) lines += kCtrlA + ("FMPT " + NumberText(orig.point)) + kCr;
+  if (dest.point != 0) lines += kCtrlA + ("TOPT " + NumberText(dest.point)) + kCr;
+  lines += kCtrlA + ("MSGID: " + FormatFidoAddress(orig) + " " + MsgIdSerial(state)) + kCr;
+  lines += kCtrlA + Text("PID: FaxCrier 0.55P\xE1") + kCr;
+  lines += kCtrlA + Text("FLAGS FAX") + kCr;
+  return Cut(lines, 255);
+}
+
+void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header) {
+  AllocZeroed(state, state.message_work_buffer, kMessageWorkBufferSize);
+  WriteHeader(state, request, header);
+  WriteControlLines(state, request);
+  CopyReport(state, request);
+  WriteBody(state, request, "\r\0", 2);
+  FinishMessage(state, request);
+}
+
+void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code) {
+  state.os.console.WriteLine(text);
+  state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
+  DosError closed = state.os.fs.Close(request.MessageFile);
+  request.MessageFile = kNoHandle;
+  if (closed != dos::kOk) FailMessage(state, request, closed);
+  if (DosError e = state.os.fs.Delete(request.WorkFilePath))
+    state.os.console.WriteLine(ErrorText(static_cast<int16_t>(e)));
+  EndRun(exit_code);
 }
 
 }  // namespace fc

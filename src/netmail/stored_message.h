@@ -1,12 +1,36 @@
-// The stored-message (*.MSG) writer.
+// The stored-message (*.MSG) writer: header, control lines, the report as
+// the text, the end bytes 13 0.
 #pragma once
+
+#include <string>
+
+#include "platform/dos.h"
 
 namespace fc {
 
 struct RunState;
+struct NetmailRequest;
+
+inline constexpr size_t kMessageWorkBufferSize = 0x8400;
 
 // Start-up: registers the writer's exit procedure, which releases its work
 // buffer at the end of the run.
 void RegisterMessageWriterExit(RunState& state);
+
+// The control lines INTL, FMPT and TOPT (only for a point), MSGID, PID and
+// FLAGS, each ^A keyword value CR; at most 255 characters.
+Text ControlLines(RunState& state, const NetmailRequest& request);
+
+// Writes the whole message into request.MessageFile (created by
+// CreateMessageFile), reading the text from request.ReportFile, then gives
+// it its N.MSG name. A failure leaves no file behind: a short header write
+// ends the run with exit code 255, a short write after it with run-time
+// error 101, any other file error with a run-time error of its DOS code.
+void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header);
+
+// Console line `text`, "Lösche " + the message's name, closes and deletes
+// the unfinished file (its delete error's German text when that fails)
+// and ends the run with `exit_code`.
+[[noreturn]] void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code);
 
 }  // namespace fc

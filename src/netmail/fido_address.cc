@@ -1,0 +1,98 @@
+#include "netmail/fido_address.h"
+
+#include <string>
+
+#include "driver/numbers.h"
+#include "driver/run_state.h"
+#include "driver/text.h"
+
+namespace fc {
+namespace {
+
+// 1-based position of the first c, 0 when there is none.
+size_t PositionOf(const Text& text, char c) {
+  size_t at = text.find(c);
+  return at == Text::npos ? 0 : at + 1;
+}
+
+// Characters from..to (1-based, inclusive); empty when the span is empty
+// or reversed.
+Text Span(const Text& text, size_t from, size_t to) {
+  if (from < 1 || to < from || from > text.size()) return Text();
+  return text.substr(from - 1, to - from + 1);
+}
+
+Text Unsigned(uint16_t value) { return std::to_string(value); }
+
+}  // namespace
+
+uint16_t ParseAddressNumber(RunState& state, const Text& part) {
+  auto value = ParseInteger(part);
+  if (!value) {
+    state.os.console.WriteLine("Error in " + part);
+    return 0;
+  }
+  return static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF);
+}
+
+uint16_t ParseZone(RunState& state, const Text& cut) {
+  size_t colon = PositionOf(cut, ':');
+  if (colon <= 1) return kDefaultAddress.zone;
+  return ParseAddressNumber(state, Span(cut, 1, colon - 1));
+}
+
+uint16_t ParseNet(RunState& state, const Text& cut) {
+  size_t colon = PositionOf(cut, ':');
+  size_t slash = PositionOf(cut, '/');
+  if (slash > colon) return ParseAddressNumber(state, Span(cut, colon + 1, slash - 1));
+  return kDefaultAddress.net;
+}
+
+uint16_t ParseNode(RunState& state, const Text& cut) {
+  size_t slash = PositionOf(cut, '/');
+  size_t end = PositionOf(cut, '.');
+  if (end == 0) end = PositionOf(cut, '@');
+  if (end == 0) end = cut.size() + 1;
+  if (slash <= 1) return kDefaultAddress.node;
+  return ParseAddressNumber(state, Span(cut, slash + 1, end - 1));
+}
+
+uint16_t ParsePoint(RunState& state, const Text& cut) {
+  size_t dot = PositionOf(cut, '.');
+  size_t at = PositionOf(cut, '@');
+  if (at == 0) {
+    at = cut.size() + 1;
+  } else {
+    state.os.console.WriteLine("Domain ignored in " + cut);
+  }
+  if (dot <= 1) return 0;
+  return ParseAddressNumber(state, Span(cut, dot + 1, at - 1));
+}
+
+FidoAddress ParseFidoAddress(RunState& state, const Text& text) {
+  Text cut = Cut(text, kAddressTextMax);
+  FidoAddress address;
+  address.zone = ParseZone(state, cut);
+  address.net = ParseNet(state, cut);
+  address.node = ParseNode(state, cut);
+  address.point = ParsePoint(state, cut);
+  return address;
+}
+
+Text FormatNetNode(const FidoAddress& address) {
+  return Cut(Unsigned(address.net) + "/" + Unsigned(address.node), 11);
+}
+
+Text FormatZoneNetNode(const FidoAddress& address) {
+  Text text = FormatNetNode(address);
+  if (address.zone != 0) text = Unsigned(address.zone) + ":" + text;
+  return Cut(text, 16);
+}
+
+Text FormatFidoAddress(const FidoAddress& address) {
+  Text text = FormatZoneNetNode(address);
+  if (address.point != 0) text += "." + Unsigned(address.point);
+  return Cut(text, kAddressTextMax);
+}
+
+}  // namespace fc

@@ -1,0 +1,33 @@
+#include "netmail/message_header.h"
+
+#include "driver/text.h"
+#include "netmail/message_texts.h"
+#include "netmail/netmail_request.h"
+#include "support/byte_codec.h"
+
+namespace fc {
+
+Text SubjectFieldText(const Text& subject) {
+  constexpr size_t kMax = 71;
+  return subject.size() <= kMax ? subject : subject.substr(subject.size() - kMax);
+}
+
+std::string FillMessageHeader(RunState& state, const NetmailRequest& request) {
+  std::string header(kMessageHeaderSize, '\0');
+  PutChars(header, msg::kFromUserName, request.FromName, 35);
+  PutChars(header, msg::kToUserName, request.ToName, 35);
+  PutChars(header, msg::kSubject, SubjectFieldText(request.Subject), 71);
+  PutChars(header, msg::kDateTime, MessageDateText(state), 19);
+  PutU16(header, msg::kDestNode, request.DestAddress.node);
+  PutU16(header, msg::kOrigNode, request.OrigAddress.node);
+  PutU16(header, msg::kOrigNet, request.OrigAddress.net);
+  PutU16(header, msg::kDestNet, request.DestAddress.net);
+  PutU16(header, msg::kDestZone, request.DestAddress.zone);
+  PutU16(header, msg::kOrigZone, request.OrigAddress.zone);
+  PutU16(header, msg::kDestPoint, request.DestAddress.point);
+  PutU16(header, msg::kOrigPoint, request.OrigAddress.point);
+  PutU16(header, msg::kAttribute, request.Attributes);
+  return header;
+}
+
+}  // namespace fc

@@ -1,0 +1,45 @@
+// The 190-byte header of a stored message (FTS-0001 layout, with the
+// destination and origin zone and point in the bytes 176 to 183).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace fc {
+
+struct RunState;
+struct NetmailRequest;
+
+inline constexpr size_t kMessageHeaderSize = 190;
+
+// Offsets of the header's fields.
+namespace msg {
+inline constexpr size_t kFromUserName = 0;    // 36
+inline constexpr size_t kToUserName = 36;     // 36
+inline constexpr size_t kSubject = 72;        // 72
+inline constexpr size_t kDateTime = 144;      // 20
+inline constexpr size_t kTimesRead = 164;
+inline constexpr size_t kDestNode = 166;
+inline constexpr size_t kOrigNode = 168;
+inline constexpr size_t kCost = 170;
+inline constexpr size_t kOrigNet = 172;
+inline constexpr size_t kDestNet = 174;
+inline constexpr size_t kDestZone = 176;
+inline constexpr size_t kOrigZone = 178;
+inline constexpr size_t kDestPoint = 180;
+inline constexpr size_t kOrigPoint = 182;
+inline constexpr size_t kReplyTo = 184;
+inline constexpr size_t kAttribute = 186;
+inline constexpr size_t kNextReply = 188;
+}  // namespace msg
+
+// The subject field ends with a NUL, so 71 characters fit. A longer fax
+// file path keeps its end, where the file's own name is.
+Text SubjectFieldText(const Text& subject);
+
+// The header for the request, dated now; every byte not set is 0.
+std::string FillMessageHeader(RunState& state, const NetmailRequest& request);
+
+}  // namespace fc

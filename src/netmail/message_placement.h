@@ -1,0 +1,33 @@
+// Where a new message goes: a number no file in the folder holds yet, a
+// private work file to write it in, and the N.MSG name once it is complete.
+// An existing file is never emptied or replaced, also when several tasks
+// of a multi-line system write into one folder at the same moment.
+#pragma once
+
+#include "platform/dos.h"
+
+namespace fc {
+
+struct RunState;
+struct NetmailRequest;
+
+// Takes request.MessageNumber as the first candidate and moves on past
+// every number whose N.MSG exists (hidden ones included) or whose work
+// file another task holds. Creates the work file and sets MessageNumber,
+// MessageFileName, WorkFilePath and MessageFile. Returns the DOS error of
+// a create that failed otherwise (folder missing, disk full, denied).
+DosError CreateMessageFile(RunState& state, NetmailRequest& request);
+
+// Renames the closed work file to N.MSG, moving on to N+1 while the name is
+// taken; request.MessageNumber and MessageFileName follow. Returns the DOS
+// error of a rename that failed otherwise.
+DosError PublishMessageFile(RunState& state, NetmailRequest& request);
+
+// The folder, a backslash unless it ends in one, then the name.
+Text PathInFolder(const Text& folder, const Text& name);
+
+// The work file's name for a message number: the number and an extension
+// that carries the task, never ".MSG".
+Text WorkFileName(int16_t number, uint8_t task);
+
+}  // namespace fc

@@ -1,0 +1,29 @@
+// One netmail to be written: filled by the composition, read by the writer.
+#pragma once
+
+#include <cstdint>
+
+#include "netmail/fido_address.h"
+#include "platform/file_system.h"
+
+namespace fc {
+
+struct NetmailRequest {
+  uint16_t Attributes = 0;
+  Text ToName;    // at most 35
+  Text FromName;  // at most 35
+  FidoAddress DestAddress;
+  FidoAddress OrigAddress;
+  Text Subject;          // the fax file path
+  Text MessageFileName;  // bare name, number and ".MSG"
+  Text NetmailFolder;    // as given; may lack the trailing backslash
+  Text ReportFileName;   // the report text, the message's body
+  FileHandle ReportFile = kNoHandle;   // open for reading
+  // The message is written under a private name in the folder and gets
+  // its N.MSG name only when it is complete.
+  int16_t MessageNumber = 0;
+  Text WorkFilePath;  // folder + the private name
+  FileHandle MessageFile = kNoHandle;  // WorkFilePath, open for writing
+};
+
+}  // namespace fc

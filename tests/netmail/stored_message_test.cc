@@ -1,0 +1,256 @@
+#include "netmail/stored_message.h"
+
+#include <gtest/gtest.h>
+
+#include "message_files.h"
+#include "netmail/message_placement.h"
+#include "netmail/netmail_request.h"
+#include "netmail_fixture.h"
+#include "support/program_end.h"
+
+namespace fc {
+namespace {
+
+using testing_netmail::kFaxFile;
+using testing_netmail::kFolder;
+using testing_netmail::kReport;
+using testing_netmail::NetmailTest;
+using testing_netmail::ReportBytes;
+using testing_netmail::TwelveReportLines;
+
+void Put16(std::string& b, size_t off, uint16_t v) {
+  b[off] = static_cast<char>(v & 0xFF);
+  b[off + 1] = static_cast<char>(v >> 8);
+}
+
+// The message for 1:234/56 on both sides at 07 Mar 94 09:05:30, built
+// from the record layout by hand.
+std::string ExpectedMessage() {
+  std::string h(190, '\0');
+  h.replace(0, 8, "FaxCrier");
+  h.replace(36, 5, "Sysop");
+  h.replace(72, std::string(kFaxFile).size(), kFaxFile);
+  h.replace(144, 19, "07 Mar 94  09:05:30");
+  Put16(h, 166, 56);   // destNode
+  Put16(h, 168, 56);   // origNode
+  Put16(h, 172, 234);  // origNet
+  Put16(h, 174, 234);  // destNet
+  Put16(h, 176, 1);    // destZone
+  Put16(h, 178, 1);    // origZone
+  Put16(h, 186, 0x0191);
+  std::string control =
+      "\x01INTL 1:234/56 1:234/56\r"
+      "\x01MSGID: 1:234/56 13F33FED\r"
+      "\x01PID: FaxCrier 0.55P\xE1\r"
+      "\x01" "FLAGS FAX\r";
+  std::string text;
+  for (const std::string& line : TwelveReportLines()) text += line + "\r";
+  return h + control + text + std::string("\r\0", 2);
+}
+
+const char kTail[] = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
+
+TEST_F(NetmailTest, WritesTheWholeMessageByteForByte) {
+  EXPECT_FALSE(Compose(kTail));
+  EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"}));
+  EXPECT_EQ(mem.fs.FileBytes(Msg("17.MSG")), "old 17.MSG");
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
+  EXPECT_EQ(mem.console.output, "");
+}
+
+TEST_F(NetmailTest, ReadsBackAsTheFieldsItWasGiven) {
+  ASSERT_FALSE(Compose(kTail));
+  auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
+  EXPECT_EQ(m.from_user_name, "FaxCrier");
+  EXPECT_EQ(m.to_user_name, "Sysop");
+  EXPECT_EQ(m.subject, kFaxFile);
+  EXPECT_EQ(m.date_field, std::string("07 Mar 94  09:05:30\0", 20));
+  EXPECT_EQ(m.attribute, 0x0191);
+  EXPECT_EQ(m.text_lines, TwelveReportLines());
+  EXPECT_TRUE(m.ends_with_cr_nul);
+}
+
+TEST_F(NetmailTest, AddsFmptAndToptForPoints) {
+  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56.7"));
+  auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
+  EXPECT_EQ(m.control_lines, (std::vector<std::string>{"INTL 1:234/56 1:234/56", "FMPT 7", "TOPT 7",
+                                                       "MSGID: 1:234/56.7 13F33FED", "PID: FaxCrier 0.55P\xE1",
+                                                       "FLAGS FAX"}));
+  EXPECT_EQ(m.orig_point, 7);
+  EXPECT_EQ(m.dest_point, 7);
+  EXPECT_EQ(m.orig_zone, 1);
+}
+
+TEST_F(NetmailTest, WritesNetAndNodeOnlyForZoneZero) {
+  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A0:234/56"));
+  auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
+  EXPECT_EQ(m.control_lines[0], "INTL 234/56 234/56");
+  EXPECT_EQ(m.control_lines[1], "MSGID: 234/56 13F33FED");
+  EXPECT_EQ(m.control_lines.size(), 4u);
+}
+
+TEST(ControlLines, GiveFmptAloneForAPointInTheOriginOnly) {
+  MemoryPlatform mem;
+  RunState state(mem.platform());
+  NetmailRequest request;
+  request.OrigAddress = {2, 2448, 100, 3};
+  request.DestAddress = {2, 2448, 100, 0};
+  EXPECT_EQ(ControlLines(state, request),
+            "\x01INTL 2:2448/100 2:2448/100\r\x01" "FMPT 3\r\x01MSGID: 2:2448/100.3 13F33FED\r"
+            "\x01PID: FaxCrier 0.55P\xE1\r\x01" "FLAGS FAX\r");
+}
+
+TEST_F(NetmailTest, KeepsEveryReportLineOneLineOfTheText) {
+  std::string long_line(300, 'x');
+  std::string exact(255, 'y');
+  mem.fs.AddFile(kReport, ReportBytes({long_line, exact, std::string(254, 'z'), "after"}) +
+                              std::string("ID\0a\x01" "b\rc\nd", 10) + "\r\nlast without end");
+  ASSERT_FALSE(Compose(kTail));
+  auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
+  EXPECT_EQ(m.text_lines, (std::vector<std::string>{std::string(254, 'x'), std::string(254, 'y'),
+                                                    std::string(254, 'z'), "after", "ID a b c d",
+                                                    "last without end"}));
+  EXPECT_EQ(m.control_lines.size(), 4u);  // no ^A from the report became a control line
+  EXPECT_TRUE(m.ends_with_cr_nul);
+  // The report itself keeps its bytes.
+  EXPECT_NE(mem.fs.FileBytes(kReport)->find(std::string("ID\0a\x01", 5)), std::string::npos);
+}
+
+TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
+  mem.sys.command_tail = kTail;
+  RunState state(mem.platform());
+  state.FaxFilePath = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
+  ComposeNetmail(state, kReport);
+  auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
+  EXPECT_EQ(m.subject, state.FaxFilePath.substr(state.FaxFilePath.size() - 71));
+  EXPECT_EQ(m.subject_field[71], '\0');
+  EXPECT_EQ(m.date_time, "07 Mar 94  09:05:30");  // the field behind is untouched
+}
+
+TEST_F(NetmailTest, DeletesTheMessageWhenTheDiskFillsInsideTheHeader) {
+  mem.fs.disk_free = 100;
+  auto end = Compose(kTail);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->code, 255);
+  EXPECT_FALSE(end->runtime_error);
+  EXPECT_EQ(mem.console.Lines(), (std::vector<std::string>{"Fehler beim Schreiben!", "L\x94sche 18.MSG"}));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
+}
+
+TEST_F(NetmailTest, ShowsTheDeleteErrorWhenTheUnfinishedFileCannotGo) {
+  mem.fs.disk_free = 100;
+  mem.fs.FailNth(MemoryFileSystem::Op::kDelete, "NETMAIL", 1, dos::kAccessDenied);
+  auto end = Compose(kTail);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->code, 255);
+  auto lines = mem.console.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], ErrorText(dos::kAccessDenied));
+  EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));
+}
+
+TEST_F(NetmailTest, LeavesNoFileBehindWhenTheDiskFillsAfterTheHeader) {
+  const size_t full = ExpectedMessage().size();
+  for (size_t room : {size_t{200}, size_t{300}, full - 40, full - 1}) {
+    mem.fs = MemoryFileSystem();
+    SetUp();
+    mem.fs.disk_free = static_cast<int64_t>(room);
+    auto end = Compose(kTail);
+    ASSERT_TRUE(end) << room;
+    EXPECT_EQ(end->code, 101) << room;
+    EXPECT_TRUE(end->runtime_error);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << room;
+  }
+}
+
+TEST_F(NetmailTest, LeavesNoFileBehindWhenTheReportCannotBeRead) {
+  mem.fs.FailNth(MemoryFileSystem::Op::kRead, "ZF.TMP", 1, 30);
+  auto end = Compose(kTail);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->code, 30);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
+}
+
+TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
+  struct Case {
+    const char* tail;
+    int code;
+  };
+  for (Case c : {Case{"D:\\ZFAX -NC:\\FD\\NOWHERE -A1:234/56", 103},
+                 Case{"D:\\ZFAX -NC:\\FD\\NOWHERE -A1:234/56 -DEBUG", 3}}) {
+    mem.console.output.clear();
+    auto end = Compose(c.tail);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, c.code);
+    EXPECT_TRUE(end->runtime_error);
+    EXPECT_EQ(mem.console.output, "");
+    EXPECT_FALSE(mem.fs.Exists("C:\\FD\\NOWHERE"));
+  }
+}
+
+TEST_F(NetmailTest, EndsWithTheOpenErrorWhenTheReportIsMissing) {
+  ASSERT_EQ(mem.fs.Delete(kReport), dos::kOk);
+  auto end = Compose(kTail);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->code, 2);
+  EXPECT_TRUE(end->runtime_error);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
+}
+
+TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
+  mem.fs.AddFile(Msg("18.MSG"), "hidden", dos::kAttrHidden);
+  ASSERT_FALSE(Compose(kTail));
+  EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "hidden");
+  EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage());
+}
+
+TEST_F(NetmailTest, TakesTheNextNumberPastAnotherTasksWorkFile) {
+  task = 3;
+  mem.fs.AddFile(Msg(WorkFileName(18, 3)), "busy");
+  ASSERT_FALSE(Compose(kTail));
+  EXPECT_EQ(mem.fs.FileBytes(Msg(WorkFileName(18, 3))), "busy");
+  EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage());
+  EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));
+}
+
+TEST_F(NetmailTest, WrapsFromTheHighestNumberToMinus32768) {
+  mem.fs.AddFile(Msg("32767.MSG"), "x");
+  ASSERT_FALSE(Compose(kTail));
+  EXPECT_TRUE(mem.fs.Exists(Msg("-32768.MSG")));
+}
+
+TEST(WorkFileName, NeverEndsInMsgAndDiffersBetweenTasks) {
+  EXPECT_EQ(WorkFileName(18, 2), "18.T02");
+  EXPECT_NE(WorkFileName(18, 1), WorkFileName(18, 16));
+  EXPECT_EQ(WorkFileName(-32768, 255), "-32768.TFF");
+}
+
+TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
+  MemoryPlatform mem;
+  mem.fs.AddFile("C:\\NET\\18.T00", "mine");
+  mem.fs.AddFile("C:\\NET\\18.MSG", "theirs");
+  mem.fs.AddFile("C:\\NET\\19.MSG", "theirs too");
+  RunState state(mem.platform());
+  NetmailRequest request;
+  request.NetmailFolder = "C:\\NET\\";
+  request.MessageNumber = 18;
+  request.WorkFilePath = "C:\\NET\\18.T00";
+  EXPECT_EQ(PublishMessageFile(state, request), dos::kOk);
+  EXPECT_EQ(request.MessageFileName, "20.MSG");
+  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\18.MSG"), "theirs");
+  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\20.MSG"), "mine");
+  EXPECT_FALSE(mem.fs.Exists("C:\\NET\\18.T00"));
+}
+
+TEST(MessageWriterExit, ReleasesTheWorkBuffer) {
+  MemoryPlatform mem;
+  RunState state(mem.platform());
+  RegisterMessageWriterExit(state);
+  state.message_work_buffer.assign(kMessageWorkBufferSize, 0);
+  state.exit_chain.RunAll();
+  EXPECT_TRUE(state.message_work_buffer.empty());
+}
+
+}  // namespace
+}  // namespace fc
