@@ -1,0 +1,72 @@
+# `make package`: a Debian package of FaxCrier, built by CPack.
+#
+# This file has two roles. Included from the top-level CMakeLists.txt it
+# sets up CPack. CPack then runs it once more as a pre-build script, on the
+# staged tree of the package: there it compresses the manual page and adds
+# the Debian changelog, which Debian wants gzipped with -9n (no name, no
+# time stamp, so the same sources give the same package).
+
+set(FAXCRIER_PACKAGE_CHANGELOG_DATE "Tue, 22 Dec 2026 12:00:00 +0000")
+
+if(CPACK_TEMPORARY_INSTALL_DIRECTORY)
+  set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  set(docdir "${root}/share/doc/${CPACK_PACKAGE_NAME}")
+  set(manpage "${root}/share/man/man1/faxcrier.1")
+  if(NOT EXISTS "${manpage}")
+    message(FATAL_ERROR "the staged package holds no ${manpage}")
+  endif()
+  file(WRITE "${docdir}/changelog.Debian"
+"${CPACK_PACKAGE_NAME} (${CPACK_DEBIAN_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium
+
+  * Package FaxCrier ${CPACK_DEBIAN_PACKAGE_VERSION}: the program, its manual page,
+    the README and example systemd units for a host-side run.
+
+ -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${FAXCRIER_PACKAGE_CHANGELOG_DATE}
+")
+  foreach(file "${docdir}/changelog.Debian" "${manpage}")
+    execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "gzip -9n ${file} failed")
+    endif()
+    file(CHMOD "${file}.gz" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endforeach()
+  return()
+endif()
+
+set(FAXCRIER_PACKAGE_MAINTAINER "FaxCrier team <faxcrier@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME faxcrier)
+set(CPACK_PACKAGE_VENDOR "FaxCrier team")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${FAXCRIER_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "announce faxes received by ZFAX to a FidoNet mailer")
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FAXCRIER_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"FaxCrier runs after the DOS fax software ZFAX has received a fax on a
+FidoNet system. It reads ZFAX's configuration and receive log, finds the
+fax file, writes a twelve-line report, adds the fax to the inbound history
+and the last-caller record of the mailer (FrontDoor or InterMail), and
+writes a FidoNet netmail (*.MSG) to the sysop with the fax attached.
+
+This build runs on Linux against the DOS system's files, which it finds
+through a drive map like the one of a DOS emulator.")
+
+find_program(FAXCRIER_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(FAXCRIER_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
+include(CPack)
