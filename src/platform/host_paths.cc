@@ -198,6 +198,10 @@ std::string PathResolver::FullText(const DosLocation& where) {
   std::string full = dos ? std::string(1, static_cast<char>('A' + where.drive)) + ":" : std::string();
   for (const auto& p : where.parts) full += sep + p;
   if (where.parts.empty() || where.trailing_separator) full += sep;
+  // DOS spells its full paths in upper case; host paths keep their case.
+  if (dos)
+    for (char& c : full)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return full;
 }
 

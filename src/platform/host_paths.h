@@ -46,7 +46,8 @@ class PathResolver {
   std::string HostPath(const DosLocation& where) const;
   std::string HostPath(const DosLocation& where, size_t component_count) const;
 
-  // The DOS full path ("D:\ZFAX\") or, without a drive letter, the host path.
+  // The DOS full path in upper case ("D:\ZFAX\") or, without a drive
+  // letter, the host path.
   static std::string FullText(const DosLocation& where);
 
   int current_drive() const { return current_drive_; }

@@ -1,0 +1,390 @@
+// One suite of the file services' promises, run against the host file
+// system (in a temporary directory mapped as drives C: and D:) and the
+// in-memory one, so the test double cannot drift from the real thing.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "platform/dos.h"
+#include "platform/host_file_system.h"
+#include "platform/memory_file_system.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+// A file system with the means to set it up behind its back.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual FileSystem& fs() = 0;
+  // Paths as DOS texts on C: or D:, spelled as they are to be stored.
+  virtual void AddDir(const std::string& path) = 0;
+  virtual void AddFile(const std::string& path, const std::string& bytes) = 0;
+  virtual void MakeReadOnly(const std::string& path) = 0;
+  // False when the medium cannot keep the attribute.
+  virtual bool MakeHidden(const std::string& path) = 0;
+  // Runs `body` where files cannot grow past `limit` bytes; its result.
+  virtual int WithSizeLimit(int64_t limit, const std::function<int()>& body) = 0;
+};
+
+class MemoryWorld : public World {
+ public:
+  MemoryWorld() { mem_.AddDrive('D'); }
+  FileSystem& fs() override { return mem_; }
+  void AddDir(const std::string& path) override { mem_.AddDir(path); }
+  void AddFile(const std::string& path, const std::string& bytes) override { mem_.AddFile(path, bytes); }
+  void MakeReadOnly(const std::string& path) override { Reattribute(path, dos::kAttrReadOnly); }
+  bool MakeHidden(const std::string& path) override {
+    Reattribute(path, dos::kAttrHidden | dos::kAttrArchive);
+    return true;
+  }
+  int WithSizeLimit(int64_t limit, const std::function<int()>& body) override {
+    mem_.disk_free = limit;
+    int result = body();
+    mem_.disk_free = INT64_MAX;
+    return result;
+  }
+
+ private:
+  void Reattribute(const std::string& path, uint8_t attrs) {
+    std::string bytes = mem_.FileBytes(path).value_or("");
+    mem_.AddFile(path, bytes, attrs);
+  }
+  MemoryFileSystem mem_;
+};
+
+class HostWorld : public World {
+ public:
+  HostWorld() {
+    mkdir((tmp_ / "c").c_str(), 0755);
+    mkdir((tmp_ / "d").c_str(), 0755);
+    fs_ = std::make_unique<HostFileSystem>(
+        ParseDriveMap("C=" + tmp_.path() + "/c;d=" + tmp_.path() + "/d", "/"), tmp_.path() + "/c");
+  }
+  FileSystem& fs() override { return *fs_; }
+  void AddDir(const std::string& path) override { mkdir(Host(path).c_str(), 0755); }
+  void AddFile(const std::string& path, const std::string& bytes) override {
+    testing::WriteHostFile(Host(path), bytes);
+  }
+  void MakeReadOnly(const std::string& path) override { chmod(Host(path).c_str(), 0444); }
+  bool MakeHidden(const std::string& path) override {
+    return setxattr(Host(path).c_str(), "user.DOSATTRIB", "0x22", 5, 0) == 0;
+  }
+  int WithSizeLimit(int64_t limit, const std::function<int()>& body) override {
+    pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit rl {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      setrlimit(RLIMIT_FSIZE, &rl);
+      _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  std::string Host(const std::string& dos) const {
+    std::string host = tmp_.path() + (dos[0] == 'C' ? "/c" : "/d");
+    for (char c : dos.substr(2)) host += c == '\\' ? '/' : c;
+    return host;
+  }
+  testing::TempDir tmp_;
+  std::unique_ptr<HostFileSystem> fs_;
+};
+
+using WorldFactory = std::function<std::unique_ptr<World>()>;
+
+class FileSystemContract : public ::testing::TestWithParam<WorldFactory> {
+ protected:
+  void SetUp() override { world_ = GetParam()(); }
+  FileSystem& fs() { return world_->fs(); }
+
+  DosError OpenMode(const std::string& path, uint8_t mode, FileHandle* h = nullptr) {
+    FileHandle local = kNoHandle;
+    DosError e = fs().Open(path, mode, h ? h : &local);
+    if (!h && e == dos::kOk) fs().Close(local);
+    return e;
+  }
+  std::string ReadAll(const std::string& path) {
+    FileHandle h;
+    if (fs().Open(path, dos::kModeReadDenyNone, &h) != dos::kOk) return "<no open>";
+    std::string out(4096, '\0');
+    size_t got = 0;
+    fs().Read(h, out.data(), out.size(), &got);
+    fs().Close(h);
+    out.resize(got);
+    return out;
+  }
+  std::set<std::string> Found(const std::string& pattern, uint8_t mask) {
+    std::set<std::string> names;
+    auto search = fs().Search(pattern, mask);
+    DirEntry e;
+    while (search->Next(&e) == dos::kOk) names.insert(e.name);
+    return names;
+  }
+
+  std::unique_ptr<World> world_;
+};
+
+TEST_P(FileSystemContract, ReadsWhatIsStoredAndWritesThroughAWritingHandle) {
+  world_->AddFile("C:\\FD\\A.TXT", "hello");
+  EXPECT_EQ(ReadAll("C:\\FD\\A.TXT"), "hello");
+  FileHandle h;
+  ASSERT_EQ(fs().Open("C:\\FD\\A.TXT", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
+  size_t put = 0;
+  ASSERT_EQ(fs().Seek(h, 5), dos::kOk);
+  EXPECT_EQ(fs().Write(h, " you", 4, &put), dos::kOk);
+  EXPECT_EQ(put, 4u);
+  int64_t size = 0;
+  EXPECT_EQ(fs().Size(h, &size), dos::kOk);
+  EXPECT_EQ(size, 9);
+  EXPECT_EQ(fs().Flush(h), dos::kOk);
+  EXPECT_EQ(fs().Close(h), dos::kOk);
+  EXPECT_EQ(ReadAll("C:\\FD\\A.TXT"), "hello you");
+}
+
+TEST_P(FileSystemContract, HandlesRefuseTheAccessTheyWereNotOpenedFor) {
+  world_->AddFile("C:\\A.TXT", "abc");
+  FileHandle reader, writer;
+  ASSERT_EQ(fs().Open("C:\\A.TXT", dos::kAccessRead | dos::kShareDenyNone, &reader), dos::kOk);
+  ASSERT_EQ(fs().Open("C:\\A.TXT", dos::kAccessWrite | dos::kShareDenyNone, &writer), dos::kOk);
+  char buf[4];
+  size_t n = 0;
+  EXPECT_EQ(fs().Write(reader, "x", 1, &n), dos::kAccessDenied);
+  EXPECT_EQ(fs().Read(writer, buf, 3, &n), dos::kAccessDenied);
+  fs().Close(reader);
+  fs().Close(writer);
+  EXPECT_EQ(fs().Close(reader), dos::kInvalidHandle);
+  EXPECT_EQ(fs().Read(reader, buf, 1, &n), dos::kInvalidHandle);
+}
+
+struct SharingCase {
+  const char* what;
+  uint8_t first;   // mode of the open that is already there (0xFF: a Create)
+  uint8_t second;
+  DosError expected;
+};
+
+constexpr uint8_t kByCreate = 0xFF;
+
+TEST_P(FileSystemContract, SharingModesCollideAsInDos) {
+  const SharingCase cases[] = {
+      {"read deny none twice", 64, 64, dos::kOk},
+      {"two read/write deny write opens", 34, 34, dos::kAccessDenied},
+      {"a reader beside deny write", 34, 64, dos::kOk},
+      {"deny write beside a reader", 64, 34, dos::kOk},
+      {"a reader beside deny all", 0x12, 64, dos::kAccessDenied},
+      {"a reader beside deny read", 0x30, 64, dos::kAccessDenied},
+      {"deny read beside a reader", 64, 0x30, dos::kAccessDenied},
+      {"deny write beside a writer", 0x41, 0x20, dos::kAccessDenied},
+      {"a writer beside deny write", 0x20, 0x41, dos::kAccessDenied},
+      {"a writer beside deny read only", 0x30, 0x41, dos::kOk},
+      {"deny all beside compatibility mode", 0x00, 0x12, dos::kAccessDenied},
+      {"a reader beside compatibility read/write", 0x02, 64, dos::kOk},
+      {"deny write beside a created file", kByCreate, 0x20, dos::kAccessDenied},
+      {"a reader beside a created file", kByCreate, 64, dos::kOk},
+  };
+  world_->AddFile("C:\\SHARE.DAT", "data");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileHandle first = kNoHandle;
+    if (c.first == kByCreate)
+      ASSERT_EQ(fs().Create("C:\\SHARE.DAT", &first), dos::kOk);
+    else
+      ASSERT_EQ(fs().Open("C:\\SHARE.DAT", c.first, &first), dos::kOk);
+    EXPECT_EQ(OpenMode("C:\\SHARE.DAT", c.second), c.expected);
+    fs().Close(first);
+    EXPECT_EQ(OpenMode("C:\\SHARE.DAT", c.second), dos::kOk) << "after the first open was closed";
+  }
+}
+
+TEST_P(FileSystemContract, MissingFilesDirectoriesAndDrivesGiveTheirCodes) {
+  world_->AddDir("C:\\FD");
+  FileHandle h;
+  EXPECT_EQ(fs().Open("C:\\FD\\NONE.TXT", 64, &h), dos::kFileNotFound);
+  EXPECT_EQ(h, kNoHandle);
+  EXPECT_EQ(fs().Open("C:\\NODIR\\NONE.TXT", 64, &h), dos::kPathNotFound);
+  EXPECT_EQ(fs().Open("Q:\\NONE.TXT", 64, &h), dos::kPathNotFound);
+  EXPECT_EQ(fs().Create("C:\\NODIR\\NEW.TXT", &h), dos::kPathNotFound);
+  EXPECT_EQ(fs().Delete("C:\\FD\\NONE.TXT"), dos::kFileNotFound);
+  EXPECT_EQ(fs().Open("C:\\FD", 64, &h), dos::kAccessDenied);
+}
+
+TEST_P(FileSystemContract, ReadOnlyFilesRefuseWritingOpensCreateAndDelete) {
+  world_->AddFile("C:\\RO.TXT", "keep");
+  world_->MakeReadOnly("C:\\RO.TXT");
+  FileHandle h;
+  EXPECT_EQ(OpenMode("C:\\RO.TXT", 64), dos::kOk);
+  EXPECT_EQ(fs().Open("C:\\RO.TXT", dos::kModeReadWriteDenyWrite, &h), dos::kAccessDenied);
+  EXPECT_EQ(fs().Create("C:\\RO.TXT", &h), dos::kAccessDenied);
+  EXPECT_EQ(fs().Delete("C:\\RO.TXT"), dos::kAccessDenied);
+  EXPECT_EQ(ReadAll("C:\\RO.TXT"), "keep");
+  DirEntry e;
+  ASSERT_EQ(fs().Search("C:\\RO.TXT", dos::kAttrArchive)->Next(&e), dos::kOk);
+  EXPECT_EQ(e.attributes & dos::kAttrReadOnly, dos::kAttrReadOnly);
+}
+
+TEST_P(FileSystemContract, CreateEmptiesAFileAndCreateNewRefusesAnExistingOne) {
+  world_->AddFile("C:\\OLD.TXT", "old bytes");
+  FileHandle h;
+  ASSERT_EQ(fs().Create("C:\\OLD.TXT", &h), dos::kOk);
+  fs().Close(h);
+  EXPECT_EQ(ReadAll("C:\\OLD.TXT"), "");
+  world_->AddFile("C:\\KEEP.TXT", "mine");
+  EXPECT_EQ(fs().CreateNew("c:\\keep.txt", &h), dos::kFileExists);
+  world_->AddDir("C:\\SUB");
+  EXPECT_EQ(fs().CreateNew("C:\\SUB", &h), dos::kFileExists);
+  EXPECT_EQ(ReadAll("C:\\KEEP.TXT"), "mine");
+  ASSERT_EQ(fs().CreateNew("C:\\Fresh.Msg", &h), dos::kOk);
+  size_t put;
+  fs().Write(h, "new", 3, &put);
+  fs().Close(h);
+  EXPECT_EQ(Found("C:\\*.MSG", dos::kAttrAny), std::set<std::string>{"Fresh.Msg"});
+}
+
+TEST_P(FileSystemContract, RenameNeverReplacesAnExistingTarget) {
+  world_->AddFile("C:\\NET\\1.MSG", "one");
+  world_->AddFile("C:\\NET\\2.MSG", "two");
+  EXPECT_EQ(fs().Rename("C:\\NET\\1.MSG", "C:\\NET\\2.msg"), dos::kFileExists);
+  EXPECT_EQ(ReadAll("C:\\NET\\1.MSG"), "one");
+  EXPECT_EQ(ReadAll("C:\\NET\\2.MSG"), "two");
+  EXPECT_EQ(fs().Rename("C:\\NET\\1.MSG", "C:\\NET\\3.MSG"), dos::kOk);
+  EXPECT_EQ(ReadAll("C:\\NET\\3.MSG"), "one");
+  EXPECT_EQ(OpenMode("C:\\NET\\1.MSG", 64), dos::kFileNotFound);
+  EXPECT_EQ(fs().Rename("C:\\NET\\1.MSG", "C:\\NET\\4.MSG"), dos::kFileNotFound);
+  EXPECT_EQ(fs().Rename("C:\\NET\\3.MSG", "C:\\NONE\\3.MSG"), dos::kPathNotFound);
+}
+
+TEST_P(FileSystemContract, DeleteRemovesAFileButNotOneThatIsOpen) {
+  world_->AddFile("C:\\TEMP\\ZF2.TMP", "report");
+  FileHandle h;
+  ASSERT_EQ(fs().Open("C:\\TEMP\\ZF2.TMP", 64, &h), dos::kOk);
+  EXPECT_EQ(fs().Delete("C:\\TEMP\\ZF2.TMP"), dos::kAccessDenied);
+  fs().Close(h);
+  EXPECT_EQ(fs().Delete("C:\\TEMP\\ZF2.TMP"), dos::kOk);
+  EXPECT_EQ(OpenMode("C:\\TEMP\\ZF2.TMP", 64), dos::kFileNotFound);
+}
+
+TEST_P(FileSystemContract, NamesMatchWithoutRegardToCaseAndDotsAreResolved) {
+  world_->AddFile("D:\\ZFAX\\INFAX\\FAX00012.FAX", "fax");
+  EXPECT_EQ(ReadAll("D:\\Zfax\\Infax\\Fax00012.Fax"), "fax");
+  EXPECT_EQ(ReadAll("d:/zfax/infax/fax00012.fax"), "fax");
+  EXPECT_EQ(ReadAll("D:\\ZFAX\\TEMP\\..\\.\\INFAX\\FAX00012.FAX"), "fax");
+  EXPECT_EQ(ReadAll("D:\\..\\..\\ZFAX\\INFAX\\FAX00012.FAX"), "fax");
+  DirEntry e;
+  ASSERT_EQ(fs().Search("D:\\zfax\\infax\\fax00012.fax", dos::kAttrArchive)->Next(&e), dos::kOk);
+  EXPECT_EQ(e.name, "FAX00012.FAX");
+  EXPECT_EQ(e.size, 3);
+}
+
+TEST_P(FileSystemContract, RelativeAndRootedPathsStartAtTheCurrentDirectory) {
+  world_->AddFile("C:\\FD\\SETUP.FD", "setup");
+  EXPECT_EQ(ReadAll("FD\\SETUP.FD"), "setup");
+  EXPECT_EQ(ReadAll("\\FD\\SETUP.FD"), "setup");
+  EXPECT_EQ(fs().FullPath("FD\\..\\ZFAX\\"), "C:\\ZFAX\\");
+  EXPECT_EQ(fs().FullPath("D:\\FD\\.\\BIN"), "D:\\FD\\BIN");
+  EXPECT_EQ(fs().FullPath("\\"), "C:\\");
+  EXPECT_EQ(fs().FullPath("fd\\setup.fd"), "C:\\FD\\SETUP.FD");
+}
+
+TEST_P(FileSystemContract, WildcardsMatchNameAndExtensionSeparately) {
+  for (const char* name : {"17.MSG", "18.msg", "19.MSGX", "20.MS", "LASTREAD", "A.B.MSG"})
+    world_->AddFile(std::string("C:\\NET\\") + name, "x");
+  EXPECT_EQ(Found("C:\\NET\\*.MSG", dos::kAttrArchive),
+            (std::set<std::string>{"17.MSG", "18.msg", "A.B.MSG"}));
+  EXPECT_EQ(Found("C:\\NET\\1?.*", dos::kAttrArchive),
+            (std::set<std::string>{"17.MSG", "18.msg", "19.MSGX"}));
+  EXPECT_EQ(Found("C:\\NET\\*.*", dos::kAttrArchive).size(), 6u);
+}
+
+TEST_P(FileSystemContract, AttributeMaskAdmitsSpecialEntriesOnlyWithTheirBits) {
+  world_->AddFile("C:\\BOX\\PLAIN.TXT", "p");
+  world_->AddFile("C:\\BOX\\RO.TXT", "r");
+  world_->MakeReadOnly("C:\\BOX\\RO.TXT");
+  world_->AddDir("C:\\BOX\\SUB");
+  world_->AddFile("C:\\BOX\\HIDDEN.TXT", "h");
+  const bool hidden = world_->MakeHidden("C:\\BOX\\HIDDEN.TXT");
+  if (!hidden) GTEST_SKIP() << "the temporary file system keeps no extended attributes";
+  EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrArchive), (std::set<std::string>{"PLAIN.TXT", "RO.TXT"}));
+  EXPECT_EQ(Found("C:\\BOX\\*.*", 0), (std::set<std::string>{"PLAIN.TXT", "RO.TXT"}));
+  EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrDirectory),
+            (std::set<std::string>{"PLAIN.TXT", "RO.TXT", "SUB"}));
+  EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrHidden),
+            (std::set<std::string>{"PLAIN.TXT", "RO.TXT", "HIDDEN.TXT"}));
+  EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrAny).size(), 4u);
+  DirEntry e;
+  ASSERT_EQ(fs().Search("C:\\BOX\\HIDDEN.TXT", dos::kAttrAny)->Next(&e), dos::kOk);
+  EXPECT_EQ(e.attributes, dos::kAttrHidden | dos::kAttrArchive);
+  ASSERT_EQ(fs().Search("C:\\BOX\\PLAIN.TXT", dos::kAttrAny)->Next(&e), dos::kOk);
+  EXPECT_EQ(e.attributes, dos::kAttrArchive);
+  ASSERT_EQ(fs().Search("C:\\BOX\\SUB", dos::kAttrAny)->Next(&e), dos::kOk);
+  EXPECT_EQ(e.attributes, dos::kAttrDirectory);
+  EXPECT_EQ(e.size, 0);
+  FileHandle h;
+  EXPECT_EQ(fs().CreateNew("C:\\BOX\\hidden.txt", &h), dos::kFileExists);
+}
+
+TEST_P(FileSystemContract, SearchTellsAMissingDirectoryFromNoMoreFiles) {
+  world_->AddFile("C:\\NET\\1.MSG", "x");
+  DirEntry e;
+  EXPECT_EQ(fs().Search("C:\\NONE\\*.MSG", dos::kAttrAny)->Next(&e), dos::kPathNotFound);
+  EXPECT_EQ(fs().Search("Q:\\*.MSG", dos::kAttrAny)->Next(&e), dos::kPathNotFound);
+  EXPECT_EQ(fs().Search("C:\\NET\\*.PKT", dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
+  EXPECT_EQ(fs().Search("C:\\NET\\2.MSG", dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
+  auto search = fs().Search("C:\\NET\\*.MSG", dos::kAttrAny);
+  EXPECT_EQ(search->Next(&e), dos::kOk);
+  EXPECT_EQ(search->Next(&e), dos::kNoMoreFiles);
+  EXPECT_EQ(search->Next(&e), dos::kNoMoreFiles);
+}
+
+TEST_P(FileSystemContract, SeekBeyondTheEndReadsNothing) {
+  world_->AddFile("C:\\LOG.DAT", "0123456789");
+  FileHandle h;
+  ASSERT_EQ(fs().Open("C:\\LOG.DAT", 64, &h), dos::kOk);
+  char buf[16];
+  size_t got = 99;
+  for (int64_t pos : {int64_t{10}, int64_t{1000}, int64_t{-245}, int64_t{-1}}) {
+    SCOPED_TRACE(pos);
+    ASSERT_EQ(fs().Seek(h, pos), dos::kOk);
+    EXPECT_EQ(fs().Read(h, buf, sizeof buf, &got), dos::kOk);
+    EXPECT_EQ(got, 0u);
+  }
+  ASSERT_EQ(fs().Seek(h, 8), dos::kOk);
+  EXPECT_EQ(fs().Read(h, buf, sizeof buf, &got), dos::kOk);
+  EXPECT_EQ(std::string(buf, got), "89");
+  fs().Close(h);
+}
+
+TEST_P(FileSystemContract, AFullDiskStoresWhatFitsAndReportsAShortWrite) {
+  int result = world_->WithSizeLimit(10, [this] {
+    FileHandle h;
+    if (fs().Create("C:\\BIG.DAT", &h) != dos::kOk) return 1;
+    size_t put = 0;
+    std::string data(100, 'x');
+    DosError e = fs().Write(h, data.data(), data.size(), &put);
+    fs().Close(h);
+    if (e != dos::kDiskWrite) return 2;
+    return put == 10 ? 0 : 3;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothFileSystems, FileSystemContract,
+    ::testing::Values(WorldFactory([] { return std::unique_ptr<World>(std::make_unique<HostWorld>()); }),
+                      WorldFactory([] { return std::unique_ptr<World>(std::make_unique<MemoryWorld>()); })),
+    [](const ::testing::TestParamInfo<WorldFactory>& info) { return info.index == 0 ? "Host" : "Memory"; });
+
+}  // namespace
+}  // namespace fc

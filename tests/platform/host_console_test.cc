@@ -1,0 +1,111 @@
+#include "platform/host_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/host_cp437.h"
+#include "platform/host_signals.h"
+#include "platform/run_end.h"
+
+namespace fc {
+namespace {
+
+// A console writing into a pipe; what it wrote comes back from Output().
+class PipedConsole {
+ public:
+  explicit PipedConsole(bool utf8, bool ansi = false) {
+    if (pipe(fds_) != 0) ADD_FAILURE() << "pipe";
+    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    ConsoleOptions o;
+    o.out_fd = fds_[1];
+    o.in_fd = fds_[0];
+    o.utf8 = utf8;
+    o.ansi = ansi;
+    console = std::make_unique<HostConsole>(o);
+  }
+  ~PipedConsole() {
+    console.reset();
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  std::string Output() {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds_[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    return out;
+  }
+  std::unique_ptr<HostConsole> console;
+
+ private:
+  int fds_[2];
+};
+
+TEST(HostConsole, WritesCodePage437AsUtf8) {
+  PipedConsole c(true);
+  c.console->WriteLine("\xFE\xFE\xFE FaxCrier 0.55P\xE1");
+  const char bytes[] = "\xFA \xFD \xF2 \x94 \x81 \x84 \x9A|\x00|";
+  c.console->Write(std::string_view(bytes, sizeof bytes - 1));
+  EXPECT_EQ(c.Output(), "■■■ FaxCrier 0.55Pß\n· ² ≥ ö ü ä Ü| |");
+}
+
+TEST(HostConsole, ShowsControlBytesAsGlyphsSoNoEscapeSequenceGetsThrough) {
+  EXPECT_EQ(Cp437ToUtf8("\x1B[2J"), "←[2J");
+  EXPECT_EQ(Cp437ToUtf8("a\r\nb\tc"), "a\r\nb\tc");
+  EXPECT_EQ(Cp437ToUtf8("\x01\x7F\xFF"), "☺⌂\u00A0");
+  for (int b = 0; b < 256; ++b) EXPECT_FALSE(Cp437Glyph(static_cast<unsigned char>(b)).empty()) << b;
+}
+
+TEST(HostConsole, InCp437ModeWritesTheBytesUnchanged) {
+  PipedConsole c(false);
+  c.console->WriteLine("\xFE ok \xE1");
+  EXPECT_EQ(c.Output(), "\xFE ok \xE1\n");
+}
+
+TEST(HostConsole, WritesNoEscapeSequencesWithoutATerminal) {
+  PipedConsole c(true);
+  c.console->ClearScreen();
+  c.console->SetColor(15);
+  c.console->WriteLine("plain");
+  EXPECT_EQ(c.Output(), "plain\n");
+  EXPECT_FALSE(ConsoleOptionsFromEnvironment().ansi) << "the test's standard output is a terminal?";
+}
+
+TEST(HostConsole, MapsDosColoursToTheMatchingAnsiColours) {
+  EXPECT_EQ(AnsiColor(0), "\x1b[0;30m");
+  EXPECT_EQ(AnsiColor(1), "\x1b[0;34m");   // blue
+  EXPECT_EQ(AnsiColor(4), "\x1b[0;31m");   // red
+  EXPECT_EQ(AnsiColor(6), "\x1b[0;33m");   // brown
+  EXPECT_EQ(AnsiColor(7), "\x1b[0;37m");
+  EXPECT_EQ(AnsiColor(14), "\x1b[0;93m");  // yellow
+  EXPECT_EQ(AnsiColor(15), "\x1b[0;97m");
+  EXPECT_EQ(AnsiColor(128 + 12), "\x1b[0;91;5m");
+  PipedConsole c(true, true);
+  c.console->ClearScreen();
+  c.console->SetColor(9);
+  EXPECT_EQ(c.Output(), "\x1b[H\x1b[2J\x1b[0;94m");
+}
+
+TEST(HostConsole, ABreakActsAtTheNextConsoleOperation) {
+  PipedConsole c(true);
+  c.console->Write("before ");
+  RaiseBreakFlag();
+  try {
+    c.console->Write("after");
+    FAIL() << "the break did not end the run";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.code, 255);
+    EXPECT_FALSE(end.runtime_error);
+  }
+  EXPECT_EQ(c.Output(), "before ^C\n");
+  EXPECT_NO_THROW(c.console->CheckBreak());
+}
+
+TEST(HostConsole, WithoutATerminalNoKeyIsEverWaiting) {
+  PipedConsole c(true);
+  EXPECT_FALSE(c.console->KeyWaiting());
+}
+
+}  // namespace
+}  // namespace fc

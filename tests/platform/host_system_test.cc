@@ -1,0 +1,116 @@
+#include "platform/host_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/host_attributes.h"
+#include "platform/host_errors.h"
+#include "platform/host_signals.h"
+#include "platform/memory_console.h"
+#include "platform/memory_system.h"
+#include "platform/run_end.h"
+
+namespace fc {
+namespace {
+
+TEST(HostSystem, JoinsTheParametersWithOneBlank) {
+  char a0[] = "faxcrier", a1[] = "D:\\ZFAX", a2[] = "-H", a3[] = "-N";
+  char* argv[] = {a0, a1, a2, a3, nullptr};
+  EXPECT_EQ(CommandTailOf(4, argv), "D:\\ZFAX -H -N");
+  EXPECT_EQ(CommandTailOf(1, argv), "");
+}
+
+TEST(HostSystem, ProbesAnswerAsThePlainDosOfTheTests) {
+  HostProbes host;
+  MemoryProbes plain;
+  EXPECT_EQ(host.DesqviewQuery().al, plain.desqview.al);
+  EXPECT_EQ(host.DesqviewQuery().bx, plain.desqview.bx);
+  EXPECT_EQ(host.TopViewQuery(), plain.topview_bx);
+  EXPECT_EQ(host.DosVersion().al, 5);
+  EXPECT_EQ(host.DosVersion().ah, 0);
+  EXPECT_EQ(host.WindowsEnhancedCheck().al, plain.windows_enhanced.al);
+  EXPECT_EQ(host.DoubleDosCheck(), plain.doubledos_al);
+  EXPECT_EQ(host.WindowsRealCheck(), plain.windows_real_ax);
+  EXPECT_EQ(host.TaskSwitcherCheck().ax, plain.task_switcher.ax);
+  EXPECT_EQ(host.Int15Vector().segment, plain.int15.segment);
+  EXPECT_EQ(host.Int15Vector().offset, plain.int15.offset);
+  EXPECT_EQ(host.VmixQuery().ax, plain.vmix.ax);
+  EXPECT_EQ(host.DrDosQuery(), plain.drdos_ax);
+  uint8_t bytes[4] = {1, 2, 3, 4};
+  host.ReadMemory(0x400, bytes, 4);
+  EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0);
+}
+
+TEST(HostSystem, SleepsOnTheClockAndEndsOnABreak) {
+  MemoryConsole console;
+  HostSystem sys(console, "");
+  EXPECT_EQ(sys.BiosTicks(), nullptr);
+  auto start = std::chrono::steady_clock::now();
+  sys.SleepMs(120);
+  auto slept = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(slept, std::chrono::milliseconds(120));
+  EXPECT_LT(slept, std::chrono::milliseconds(400));
+  console.break_after_ops = 3;  // arrives during the wait
+  try {
+    sys.SleepMs(5000);
+    FAIL() << "no break";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.code, 255);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+}
+
+TEST(HostSystem, RaisesTheSoftHandleLimitWhereTheHardLimitAllows) {
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 20;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  MemoryConsole console;
+  HostSystem(console, "").RaiseHandleLimit(255);
+  struct rlimit now;
+  getrlimit(RLIMIT_NOFILE, &now);
+  EXPECT_EQ(now.rlim_cur, saved.rlim_max >= 255 ? 255u : saved.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST(HostSystem, TellsLocalTimeAndCodeOffsetsFromTheImageStart) {
+  MemoryConsole console;
+  HostSystem sys(console, "");
+  setenv("TZ", "UTC0", 1);
+  DateTime utc = sys.Now();
+  setenv("TZ", "XYZ-3", 1);
+  DateTime east = sys.Now();
+  unsetenv("TZ");
+  EXPECT_EQ((utc.hour + 3) % 24, east.hour);
+  EXPECT_GE(utc.year, 2024);
+  uint32_t offset = sys.CodeOffset(reinterpret_cast<const void*>(&CommandTailOf));
+  EXPECT_GT(offset, 0u);
+  EXPECT_LT(offset, 64u << 20);
+}
+
+TEST(HostErrors, HostErrorsBecomeTheirDosCodes) {
+  struct Case {
+    int err;
+    DosError dos;
+  } cases[] = {{ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5}, {EROFS, 5},
+               {EBADF, 6}, {EEXIST, 80}, {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101}};
+  for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
+  EXPECT_EQ(DosErrorFromErrno(ENOENT, "/tmp/none.txt"), dos::kFileNotFound);
+  EXPECT_EQ(DosErrorFromErrno(ENOENT, "/tmp/no-such-dir-here/none.txt"), dos::kPathNotFound);
+}
+
+TEST(HostAttributes, ReadsTheAttributeByteWrittenAsHexText) {
+  EXPECT_EQ(ParseDosAttribText(std::string_view("0x22\0", 5)), 0x22);
+  EXPECT_EQ(ParseDosAttribText("0x2"), 0x02);
+  EXPECT_EQ(ParseDosAttribText("0X06"), 0x06);
+  EXPECT_EQ(ParseDosAttribText("22"), std::nullopt);
+  EXPECT_EQ(ParseDosAttribText("0x"), std::nullopt);
+  EXPECT_EQ(ParseDosAttribText(std::string_view("\0\0\4\0", 4)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace fc
