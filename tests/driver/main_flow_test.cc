@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "driver/run_state.h"
 #include "platform/memory_platform.h"
+#include "sample_system.h"
 #include "support/byte_codec.h"
 
 namespace fc {
@@ -109,6 +113,94 @@ TEST_F(MainFlowTest, CtrlBreakEndsTheRunWith255AndNoErrorLine) {
   EXPECT_EQ(Run(""), 255);
   EXPECT_NE(mem.console.output.find("^C\n"), std::string::npos);
   EXPECT_EQ(mem.console.output.find("Runtime error"), std::string::npos);
+}
+
+// The sample system: a FrontDoor system and a fax directory whose log's
+// newest record names D:\ZFAX\INFAX\FAX00012.FAX.
+struct SampleRun {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  MemoryPlatform mem;
+  std::optional<RunState> state;
+  bool installed = false;
+  void Install() {
+    tree.WriteTo(mem.fs);
+    installed = true;
+  }
+  int RunSample() {
+    if (!installed) Install();
+    mem.sys.env["FD"] = "C:\\FD";
+    mem.sys.command_tail = "D:\\ZFAX";
+    state.emplace(mem.platform());
+    return RunFaxCrier(*state);
+  }
+  static constexpr const char* kFaxFile = "D:\\ZFAX\\INFAX\\FAX00012.FAX";
+  static constexpr const char* kNotFound = "\xFE What's going on ? - The FaxFile was not Found";
+};
+
+struct SampleRunTest : SampleRun, ::testing::Test {};
+
+TEST_F(SampleRunTest, ANormalRunEndsWithAnEmptyLineTheLogClosedAndExitCode0) {
+  EXPECT_EQ(RunSample(), 0);
+  EXPECT_EQ(state->FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
+  EXPECT_EQ(state->LogDirectory, "D:\\ZFAX\\");
+  EXPECT_TRUE(mem.console.output.ends_with("\n\n")) << mem.console.output;
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
+}
+
+TEST_F(SampleRunTest, AHiddenLogStillPassesTheExistenceTest) {
+  tree.files["D:\\ZFAX\\ZFAXIN.LOG"].attributes = dos::kAttrHidden;
+  EXPECT_EQ(RunSample(), 0);
+}
+
+TEST_F(SampleRunTest, AnEmptyFaxFileIsStillAFax) {
+  tree.files[kFaxFile].bytes.clear();
+  EXPECT_EQ(RunSample(), 0);
+  EXPECT_EQ(state->FaxFileSize, 0);
+}
+
+TEST_F(SampleRunTest, AFaxFileThatIsMissingHiddenSystemOrADirectoryEndsWithExitCode2) {
+  const std::function<void(samples::DosTree&)> spoilers[] = {
+      [](samples::DosTree& t) { t.Remove(kFaxFile); },
+      [](samples::DosTree& t) { t.files[kFaxFile].attributes = dos::kAttrHidden; },
+      [](samples::DosTree& t) { t.files[kFaxFile].attributes = dos::kAttrSystem; },
+      [](samples::DosTree& t) {
+        t.Remove(kFaxFile);
+        t.Dir(kFaxFile);
+      },
+  };
+  int n = 0;
+  for (const auto& spoil : spoilers) {
+    SampleRun run;
+    spoil(run.tree);
+    EXPECT_EQ(run.RunSample(), 2) << "case " << n;
+    ASSERT_FALSE(run.mem.console.Lines().empty());
+    EXPECT_EQ(run.mem.console.Lines().back(), kNotFound) << "case " << n;
+    ++n;
+  }
+}
+
+TEST_F(SampleRunTest, TheConfigurationAndTheLogShareOneBudgetOfLockRetries) {
+  Install();
+  mem.fs.Hold("D:\\ZFAX\\ZFAX.CFG", 10);
+  mem.fs.Hold("D:\\ZFAX\\ZFAXIN.LOG", 20);
+  EXPECT_EQ(RunSample(), 0);
+  EXPECT_EQ(state->LockRetryCount, 30);
+  EXPECT_EQ(mem.sys.slept_ms, 15000u);
+}
+
+TEST_F(SampleRunTest, ALogLockedThroughoutEndsWith162AfterThe31stRefusal) {
+  Install();
+  mem.fs.Hold("D:\\ZFAX\\ZFAX.CFG", 10);
+  mem.fs.Hold("D:\\ZFAX\\ZFAXIN.LOG");
+  EXPECT_EQ(RunSample(), 162);
+  EXPECT_EQ(mem.sys.sleeps, 31);
+  EXPECT_EQ(mem.console.Lines().back(), "\xFE File is looked ! - Please try again later");
+}
+
+TEST_F(SampleRunTest, AnUnexpectedErrorClosingTheLogIsARuntimeError) {
+  mem.fs.FailNth(MemoryFileSystem::Op::kClose, "ZFAXIN.LOG", 1, dos::kInvalidHandle);
+  EXPECT_EQ(RunSample(), 6);
+  EXPECT_EQ(mem.console.Lines().back(), "Runtime error 006 at 0000:1A2B.");
 }
 
 }  // namespace

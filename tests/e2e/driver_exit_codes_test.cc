@@ -2,6 +2,8 @@
 // directory.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "support/byte_codec.h"
 #include "testing/run_binary.h"
 #include "testing/temp_dir.h"
@@ -31,6 +33,19 @@ TEST(DriverExitCodes, ALogMissingFromTheFaxDirectoryEndsWith1) {
   testing::RunResult result = RunOn(dir, {"D:\\ZFAX"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find("■ D:\\FAX\\ZFAXIN.LOG not found\n"), std::string::npos) << result.out;
+}
+
+TEST(DriverExitCodes, ARuntimeErrorIsReportedWithItsNumberAndCodeOffset) {
+  testing::TempDir dir;
+  std::string short_config = ConfigFile("D:\\ZFAX");
+  short_config.pop_back();  // a read past the end: run-time error 100
+  testing::WriteHostFile(dir / "d/ZFAX/ZFAX.CFG", short_config);
+  testing::RunResult result = RunOn(dir, {"D:\\ZFAX"});
+  EXPECT_EQ(result.exit_code, 100);
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(result.out, line, std::regex("Runtime error ([0-9A-Z]+) at ([0-9A-F]{4}):([0-9A-F]{4})\\.\n$")))
+      << result.out;
+  EXPECT_EQ(line[1], "100");
 }
 
 }  // namespace
