@@ -15,8 +15,6 @@ namespace {
 using samples::BuildFaxLog;
 using samples::LogRecordSpec;
 
-constexpr char kLogPath[] = "D:\\ZFAX\\ZFAXIN.LOG";
-
 std::vector<LogRecordSpec> Faxes(int n) {
   std::vector<LogRecordSpec> faxes(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
