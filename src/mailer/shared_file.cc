@@ -12,7 +12,7 @@ constexpr uint8_t kEsc = 27;
 constexpr uint16_t kLockWaitMs = 500;
 
 // Takes a waiting key, if any; an extended key (0 first) counts by its
-// second code, so no extended key is taken for Esc.
+// second code.
 bool EscPressed(RunState& state) {
   Console& con = state.os.console;
   if (!con.KeyWaiting()) return false;

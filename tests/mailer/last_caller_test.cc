@@ -1,0 +1,110 @@
+#include "mailer/last_caller.h"
+
+#include "mailer_files.h"
+#include "mailer_fixture.h"
+
+namespace fc::testing {
+namespace {
+
+// Bytes 0..83 of the fixture's fax over an old record, spelled out: the
+// text fields keep the old bytes behind their characters.
+std::string ExpectedHead(const std::string& old) {
+  std::string e = old.substr(0, 84);
+  e.replace(0, 26, "\x19" "Remote Fax [Fax00012.Fax]");
+  e.replace(31, 15, "\x0E" "+49 40 1234567");
+  e.replace(72, 8, std::string(8, '\0'));
+  e.replace(80, 4, std::string("\x38\xE6\xFE\x2D", 4));  // 771679800 (CET-1)
+  return e;
+}
+
+class LastCallerTest : public MailerTest {
+ protected:
+  void SetUp() override { mem.sys.env["TZ"] = "CET-1"; }
+};
+
+TEST_F(LastCallerTest, OnlyTheFirst84BytesOfTheFirstRecordChange) {
+  for (int records : {1, 3}) {
+    std::string old = samples::BuildLastCallerFile(records);
+    mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
+    mem.console.output.clear();
+    Start("D:\\ZFAX -L");
+    UpdateLastCallerEntry(*state, "C:\\FD\\", "FD");
+    std::string after = Bytes("C:\\FD\\LASTCALL.FD");
+    ASSERT_EQ(after.size(), old.size()) << records;
+    EXPECT_EQ(after.substr(0, 84), ExpectedHead(old)) << records;
+    EXPECT_EQ(after.substr(84), old.substr(84)) << records;
+    EXPECT_EQ(mem.console.output, "\xFE Writing LASTCALL.FD\n");
+    EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
+  }
+}
+
+TEST_F(LastCallerTest, AShorterNameKeepsTheOldCharactersBehindIt) {
+  std::string old = samples::BuildLastCallerFile(1);
+  old.replace(0, 31, "\x1E" "Remote Fax [Averylongname00001");
+  mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
+  Start("D:\\ZFAX -L");
+  UpdateLastCallerEntry(*state, "C:\\FD\\", "FD");
+  std::string after = Bytes("C:\\FD\\LASTCALL.FD");
+  EXPECT_EQ(after.substr(0, 31), "\x19" "Remote Fax [Fax00012.Fax]" "00001");
+}
+
+TEST_F(LastCallerTest, InterMailUnderATaskWritesLastcTaskDotIm) {
+  mem.fs.AddFile("C:\\IM\\LASTC2.IM", samples::BuildLastCallerFile(1));
+  Start("D:\\ZFAX -L");
+  SetTask(2);
+  UpdateLastCallerEntry(*state, "C:\\IM\\", "IM");
+  EXPECT_EQ(mem.console.output, "\xFE Writing LASTC2.IM\n");
+  EXPECT_EQ(Bytes("C:\\IM\\LASTC2.IM").substr(80, 4), std::string("\x38\xE6\xFE\x2D", 4));
+}
+
+TEST_F(LastCallerTest, AFileShorterThanARecordIsError100AndNothingIsWritten) {
+  for (size_t size : {size_t{0}, size_t{223}}) {
+    Fresh();
+    std::string old(size, 'q');
+    mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
+    Start("D:\\ZFAX -L");
+    RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
+    EXPECT_EQ(end.code, 100);
+    EXPECT_TRUE(end.runtime_error);
+    EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
+    EXPECT_EQ(mem.console.output, "");
+  }
+}
+
+TEST_F(LastCallerTest, AMissingFileEndsTheRunWithExitCodeOne) {
+  mem.fs.AddDir("C:\\FD");
+  Start("D:\\ZFAX -L");
+  RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
+  EXPECT_EQ(end.code, 1);
+  EXPECT_EQ(mem.console.output, "\xFE C:\\FD\\LASTCALL.FD not found\n");
+  EXPECT_FALSE(mem.fs.Exists("C:\\FD\\LASTCALL.FD"));
+}
+
+TEST_F(LastCallerTest, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
+  std::string old = samples::BuildLastCallerFile(2);
+  mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
+  mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "LASTCALL", 1, dos::kDiskWrite);
+  Start("D:\\ZFAX -L");
+  RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
+  EXPECT_EQ(end.code, 101);
+  EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
+}
+
+TEST_F(LastCallerTest, AShortRewriteOnAFullDiskNeverExtendsTheFile) {
+  // Rewriting in place needs no new room on a real disk; the in-memory disk
+  // counts every byte, so a short write there leaves a prefix of the new
+  // record in place and the rest of the file as it was.
+  std::string old = samples::BuildLastCallerFile(1);
+  mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
+  mem.fs.disk_free = 20;
+  Start("D:\\ZFAX -L");
+  RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
+  EXPECT_EQ(end.code, 101);
+  std::string after = Bytes("C:\\FD\\LASTCALL.FD");
+  ASSERT_EQ(after.size(), 224u);
+  EXPECT_EQ(after.substr(20), old.substr(20));
+}
+
+}  // namespace
+}  // namespace fc::testing

@@ -1,0 +1,96 @@
+#include "mailer/shared_file.h"
+
+#include "driver/text.h"
+
+#include "mailer_fixture.h"
+
+namespace fc::testing {
+namespace {
+
+constexpr const char* kHistory = "C:\\FD\\INBOUND.HIS";
+
+class SharedFileTest : public MailerTest {
+ protected:
+  bool Open(const Text& name, FileHandle* handle) {
+    return OpenSharedFile(*state, name, dos::kModeReadWriteDenyWrite, handle);
+  }
+};
+
+TEST_F(SharedFileTest, AHeldFileIsWaitedForUntilItIsLetGo) {
+  mem.fs.AddFile(kHistory, "");
+  mem.fs.Hold(kHistory, 4);
+  Start("D:\\ZFAX -H");
+  FileHandle h = kNoHandle;
+  EXPECT_TRUE(Open("c:\\fd\\inbound.his", &h));
+  EXPECT_NE(h, kNoHandle);
+  EXPECT_EQ(mem.sys.sleeps, 4);
+  EXPECT_EQ(mem.sys.slept_ms, 2000u);
+}
+
+TEST_F(SharedFileTest, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
+  struct Case {
+    const char* what;
+    std::deque<uint8_t> first_keys;  // typed after the 2nd wait
+    int waits;                       // waits until the 5th wait's Esc, or the first one
+  };
+  const Case cases[] = {
+      {"Esc at once", {27}, 2},
+      {"a letter, then Esc", {'a'}, 5},
+      {"an extended key, then Esc", {0, 59}, 5},
+      {"an extended key whose code is 27", {0, 27}, 2},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform fresh;
+    fresh.fs.AddFile(kHistory, "");
+    fresh.fs.Hold(kHistory);
+    fresh.sys.on_sleep = [&](int sleeps) {
+      if (sleeps == 2) fresh.console.keys = c.first_keys;
+      if (sleeps == 5) fresh.console.keys.push_back(27);
+    };
+    RunState s(fresh.platform());
+    FileHandle h = 7;
+    EXPECT_FALSE(OpenSharedFile(s, kHistory, dos::kModeReadWriteDenyWrite, &h)) << c.what;
+    EXPECT_EQ(h, kNoHandle) << c.what;
+    EXPECT_EQ(fresh.sys.sleeps, c.waits) << c.what;
+    EXPECT_EQ(fresh.fs.OpenHandleCount(), 0u);
+  }
+}
+
+TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedWithExitCodeOne) {
+  mem.fs.AddDir("C:\\FD");
+  Start("D:\\ZFAX");
+  for (const char* name : {"c:\\fd\\inbound.his", "c:\\nofd\\inbound.his"}) {
+    mem.console.output.clear();
+    FileHandle h;
+    RunEnd end = EndOf([&] { Open(name, &h); });
+    EXPECT_EQ(end.code, 1);
+    EXPECT_FALSE(end.runtime_error);
+    EXPECT_EQ(mem.console.output, "\xFE " + UpperText(name) + " not found\n");
+  }
+}
+
+TEST_F(SharedFileTest, OtherOpenErrorsAreRunTimeErrors) {
+  mem.fs.AddFile(kHistory, "");
+  mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "INBOUND", 1, dos::kTooManyOpenFiles);
+  Start("D:\\ZFAX");
+  FileHandle h;
+  RunEnd end = EndOf([&] { Open(kHistory, &h); });
+  EXPECT_EQ(end.code, 4);
+  EXPECT_TRUE(end.runtime_error);
+}
+
+TEST_F(SharedFileTest, CtrlBreakEndsTheWaitingWithExitCode255) {
+  mem.fs.AddFile(kHistory, "");
+  mem.fs.Hold(kHistory);
+  mem.sys.on_sleep = [&](int sleeps) {
+    if (sleeps == 3) mem.console.break_pending = true;
+  };
+  Start("D:\\ZFAX");
+  FileHandle h;
+  RunEnd end = EndOf([&] { Open(kHistory, &h); });
+  EXPECT_EQ(end.code, 255);
+  EXPECT_FALSE(end.runtime_error);
+}
+
+}  // namespace
+}  // namespace fc::testing
