@@ -19,3 +19,19 @@ demo: all
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing (clang, libFuzzer): every target for FUZZ_SECONDS seconds.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz bench
+
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DFAXCRIER_FUZZ=ON -DFAXCRIER_TESTS=OFF
+	cmake --build $(FUZZ_BUILD)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Whole runs of $(BUILD)/faxcrier timed against baselines; writes docs/benchmarks.md.
+bench: all
+	$(CXX) -std=c++20 -O2 -Wall -Wextra -Werror -o $(BUILD)/faxcrier_bench bench/bench.cc
+	$(BUILD)/faxcrier_bench $(BUILD) docs/benchmarks.md

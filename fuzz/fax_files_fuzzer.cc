@@ -1,0 +1,14 @@
+// libFuzzer entry point: see FuzzFaxFiles in fuzz_targets.h.
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz_targets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string problem = fc::fuzzing::FuzzFaxFiles(data, size);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "fax_files: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}

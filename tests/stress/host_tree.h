@@ -1,0 +1,75 @@
+// The sample system on the host disk for the tests that run the real
+// program, and the checks of what a run left there.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sample_system.h"
+#include "stress/child_process.h"
+#include "stress/message_check.h"
+#include "testing/temp_dir.h"
+
+namespace fc::stress {
+
+inline constexpr size_t kHistoryEntrySize = 102;
+
+struct HostTree {
+  testing::TempDir dir;
+  std::string drives;
+
+  explicit HostTree(const samples::DosTree& tree = samples::StandardSampleSystem())
+      : drives(tree.WriteToHost(dir.path())) {}
+
+  std::string Host(const std::string& relative) const { return dir / relative; }
+  std::string Netmail() const { return Host("c/FD/NETMAIL"); }
+
+  ChildSpec Spec(const std::vector<std::string>& args = {"D:\\ZFAX", "-H", "-L", "-N"}) const {
+    ChildSpec spec;
+    spec.program = FAXCRIER_BINARY;
+    spec.args = args;
+    spec.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
+    spec.cwd = dir.path();
+    return spec;
+  }
+
+  std::set<std::string> Messages() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Netmail())) {
+      std::string n = e.path().filename().string();
+      std::string upper = n;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".MSG") names.insert(n);
+    }
+    return names;
+  }
+
+  // Empty when every *.MSG is complete; names not in `before` must be
+  // whole fax notices.
+  std::string NetmailProblem(const std::set<std::string>& before) const {
+    for (const std::string& name : Messages()) {
+      std::string bytes = testing::ReadHostFile(Netmail() + "/" + name);
+      std::string p = before.count(name) ? MessageProblem(bytes) : FaxMessageProblem(bytes);
+      if (!p.empty()) return name + ": " + p;
+    }
+    return "";
+  }
+};
+
+// Empty when the history holds only whole copies of `entry` and at most
+// one torn tail that is the start of it.
+inline std::string HistoryProblem(const std::string& his, const std::string& entry) {
+  size_t whole = his.size() / kHistoryEntrySize;
+  for (size_t i = 0; i < whole; ++i)
+    if (his.compare(i * kHistoryEntrySize, kHistoryEntrySize, entry) != 0)
+      return "record " + std::to_string(i) + " is not the fax's entry";
+  std::string tail = his.substr(whole * kHistoryEntrySize);
+  if (tail != entry.substr(0, tail.size())) return "the torn tail is not a start of the entry";
+  return "";
+}
+
+}  // namespace fc::stress

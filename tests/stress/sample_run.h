@@ -1,0 +1,127 @@
+// One whole in-memory run of FaxCrier on the sample system, and the checks
+// every stressed run must pass whatever went wrong: an exit code of the
+// program's table, and mailer files and a netmail folder that are whole.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/main_flow.h"
+#include "driver/run_state.h"
+#include "platform/memory_platform.h"
+#include "sample_system.h"
+#include "stress/message_check.h"
+
+namespace fc::stress {
+
+inline constexpr const char* kNetmailDir = "C:\\FD\\NETMAIL";
+inline constexpr const char* kHistoryFile = "C:\\FD\\INBOUND.HIS";
+inline constexpr const char* kLastCallerFile = "C:\\FD\\LASTCALL.FD";
+inline constexpr size_t kHistoryRecordSize = 102;
+
+// A run waits for locked files in 500 ms steps; in memory nothing holds a
+// file for long, so this many waits means a wait without end.
+inline constexpr int kMaxWaits = 200;
+
+// Built once: every run starts from a copy.
+inline const samples::DosTree& SampleSystem() {
+  static const samples::DosTree tree = samples::StandardSampleSystem();
+  return tree;
+}
+
+struct SampleRun {
+  samples::DosTree tree = SampleSystem();
+  MemoryPlatform mem;
+  int code = -1;
+  bool endless_wait = false;
+  // When set, the run's file calls go through this one (which passes
+  // them on to mem.fs).
+  FileSystem* through = nullptr;
+
+  SampleRun() {
+    mem.sys.env["FD"] = "C:\\FD";
+    mem.sys.command_tail = "D:\\ZFAX -H -L -N";
+  }
+
+  // Writes the tree into the in-memory disk (call before faults are set).
+  void Lay() { tree.WriteTo(mem.fs); }
+
+  // Runs the program once; Lay() first unless the caller did.
+  int Run() {
+    mem.sys.on_sleep = [this](int sleeps) {
+      if (sleeps > kMaxWaits) {
+        endless_wait = true;
+        mem.console.break_pending = true;
+      }
+    };
+    RunState state(Platform{through ? *through : mem.fs, mem.console, mem.sys});
+    code = RunFaxCrier(state);
+    return code;
+  }
+
+  std::string Bytes(const std::string& path) const { return mem.fs.FileBytes(path).value_or(""); }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> names;
+    for (const std::string& n : mem.fs.List(kNetmailDir)) {
+      std::string upper = n;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".MSG") names.push_back(n);
+    }
+    return names;
+  }
+};
+
+// The files an ended run left on the in-memory disk, as a tree for the
+// next run: the process has ended, so nothing is held open any more.
+inline void SnapshotDir(const MemoryFileSystem& fs, const std::string& dir, samples::DosTree& tree) {
+  for (const Text& name : fs.List(dir)) {
+    std::string path = dir + "\\" + name;
+    if (auto bytes = fs.FileBytes(path)) {
+      tree.Put(path, *bytes);
+    } else {
+      tree.Dir(path);
+      SnapshotDir(fs, path, tree);
+    }
+  }
+}
+
+inline samples::DosTree Snapshot(const MemoryFileSystem& fs) {
+  samples::DosTree tree;
+  for (const char* drive : {"C:", "D:"}) SnapshotDir(fs, drive, tree);
+  return tree;
+}
+
+// The run-time error numbers a run may end with (DOS codes passed on, the
+// run time's file errors, device and fatal errors).
+inline bool IsRuntimeErrorNumber(int code) {
+  return (code >= 1 && code <= 35) || code == 80 || code == 82 || code == 83 ||
+         (code >= 100 && code <= 106) || (code >= 150 && code <= 162) || (code >= 200 && code <= 214);
+}
+
+// Empty when the run ended in a way the program's table knows.
+inline std::string ExitProblem(int code, const std::string& console) {
+  for (int known : {0, 1, 2, 4, 5, 162, 255})
+    if (code == known) return "";
+  char line[32];
+  std::snprintf(line, sizeof line, "Runtime error %03d at ", code);
+  if (IsRuntimeErrorNumber(code) && console.find(line) != std::string::npos) return "";
+  return "exit code " + std::to_string(code) + " is not in the program's table";
+}
+
+// Empty when every *.MSG of the folder is complete; the names in `fresh`
+// (written by this run) must also be whole fax notices.
+inline std::string NetmailProblem(const SampleRun& run, const std::set<std::string>& before) {
+  for (const std::string& name : run.Messages()) {
+    std::string bytes = run.Bytes(std::string(kNetmailDir) + "\\" + name);
+    std::string p = before.count(name) ? MessageProblem(bytes) : FaxMessageProblem(bytes);
+    if (!p.empty()) return name + ": " + p;
+  }
+  return "";
+}
+
+}  // namespace fc::stress
