@@ -1,0 +1,143 @@
+// The real program adds the newest fax of the sample system to the
+// mailer's inbound history and makes it the last caller, FrontDoor and
+// InterMail, with and without a task; the files are compared byte for byte.
+#include <gtest/gtest.h>
+
+#include "mailer_files.h"
+#include "sample_system.h"
+#include "testing/run_binary.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+// The sample's newest fax (FAX00012.FAX, 07.03.1994 09:05, 1:23 connected,
+// two pages, 23456 bytes) as a history record, spelled out.
+std::string ExpectedHistoryRecord(uint8_t task) {
+  std::string e;
+  e += std::string("\xCA\x07\x03\x00\x07\x00\x09\x00\x05\x00", 10);
+  e += std::string(10, '\0');
+  e += "\x19" "Remote Fax [Fax00012.Fax]" + std::string(5, '\0');
+  e += "\x0E" "+49 40 1234567" + std::string(23, '\0');
+  e += static_cast<char>(task);
+  e += std::string("\x53\x00", 2);          // 83 seconds
+  e += std::string("\xA0\x5B\x00\x00", 4);  // 23456 bytes
+  e += std::string(4, '\0');
+  e += std::string("\x02\x00", 2);
+  return e;
+}
+
+// The last-caller record after the run: the first 84 bytes changed, the
+// filler the builder wrote everywhere else.
+std::string ExpectedLastCaller(const std::string& unix_time_le) {
+  std::string e = samples::BuildLastCallerFile();
+  e.replace(0, 26, "\x19" "Remote Fax [Fax00012.Fax]");
+  e.replace(31, 15, "\x0E" "+49 40 1234567");
+  e.replace(72, 8, std::string(8, '\0'));
+  e.replace(80, 4, unix_time_le);
+  return e;
+}
+
+const std::string kCet = std::string("\x2C\xE0\x7A\x2D", 4);  // 08:05 UTC: 763027500
+const std::string kUtc = std::string("\x3C\xEE\x7A\x2D", 4);  // 09:05 UTC: 763031100
+
+class MailerHistoryRun : public ::testing::Test {
+ protected:
+  // Writes the tree and runs faxcrier D:\ZFAX with the switches.
+  testing::RunResult Run(const samples::DosTree& tree, std::map<std::string, std::string> env,
+                         std::vector<std::string> switches) {
+    env["FAXCRIER_DRIVES"] = tree.WriteToHost(tmp_.path());
+    testing::RunOptions options;
+    options.args = {"D:\\ZFAX"};
+    options.args.insert(options.args.end(), switches.begin(), switches.end());
+    options.env = env;
+    options.cwd = tmp_.path();
+    return testing::RunProgram(options);
+  }
+  std::string Host(const std::string& rel) { return testing::ReadHostFile(tmp_ / rel); }
+
+  testing::TempDir tmp_;
+};
+
+TEST_F(MailerHistoryRun, FrontDoorGetsTheFaxAppendedToItsHistoryAndAsItsLastCaller) {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  std::string old_history(102 * 2 + 10, 'h');  // two records and a torn one
+  tree.Put("C:\\FD\\INBOUND.HIS", old_history);
+  testing::RunResult r = Run(tree, {{"FD", "c:\\fd"}, {"TZ", "CET-1"}}, {"-H", "-L"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("■ Running under FrontDoor\n■ Writing INBOUND.HIS\n■ Writing LASTCALL.FD\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Host("c/FD/INBOUND.HIS"), old_history.substr(0, 204) + ExpectedHistoryRecord(0));
+  EXPECT_EQ(Host("c/FD/LASTCALL.FD"), ExpectedLastCaller(kCet));
+}
+
+TEST_F(MailerHistoryRun, WithoutTheSwitchesTheHistoryFilesAreLeftAlone) {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  testing::RunResult r = Run(tree, {{"FD", "C:\\FD"}}, {});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("■ Running under FrontDoor\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Writing INBOUND"), std::string::npos) << r.out;
+  EXPECT_EQ(Host("c/FD/INBOUND.HIS"), "");
+  EXPECT_EQ(Host("c/FD/LASTCALL.FD"), samples::BuildLastCallerFile());
+}
+
+TEST_F(MailerHistoryRun, InterMailWritesTheTasksOwnFilesOrTheSharedOnes) {
+  struct Case {
+    const char* task;  // nullptr: no TASK
+    const char* lines;
+    const char* history;
+    const char* last_caller;
+    uint8_t task_byte;
+  };
+  const Case cases[] = {
+      {nullptr, "■ Running under InterMail\n\n■ Writing INBOUND.HIS\n■ Writing LASTCALL.IM\n", "c/IM/INBOUND.HIS",
+       "c/IM/LASTCALL.IM", 0},
+      {"2", "■ Running under InterMail\n Task 2\n■ Writing INB2.HIS\n■ Writing LASTC2.IM\n", "c/IM/INB2.HIS",
+       "c/IM/LASTC2.IM", 2},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    samples::DosTree tree = samples::StandardSampleSystem();
+    samples::SetupFields im{"C:\\IM", "C:\\IM\\NETMAIL", FidoAddress{2, 2448, 101, 0}, "Jane Sysop"};
+    tree.Put("C:\\IM\\FD.SYS", samples::BuildSetupFile(im));
+    for (const char* name : {"INBOUND.HIS", "INB2.HIS"}) tree.Put(std::string("C:\\IM\\") + name, "");
+    for (const char* name : {"LASTCALL.IM", "LASTC2.IM"})
+      tree.Put(std::string("C:\\IM\\") + name, samples::BuildLastCallerFile());
+    testing::RunOptions options;
+    options.args = {"D:\\ZFAX", "/h", "/l", "-im"};
+    options.env = {{"FAXCRIER_DRIVES", tree.WriteToHost(dir.path())}, {"FD", "C:\\FD"}, {"IM", "C:\\IM"}};
+    if (c.task) options.env["TASK"] = c.task;
+    options.cwd = dir.path();
+    testing::RunResult r = testing::RunProgram(options);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.lines), std::string::npos) << r.out;
+    EXPECT_EQ(testing::ReadHostFile(dir / c.history), ExpectedHistoryRecord(c.task_byte)) << c.history;
+    EXPECT_EQ(testing::ReadHostFile(dir / c.last_caller), ExpectedLastCaller(kUtc)) << c.last_caller;
+    EXPECT_EQ(testing::ReadHostFile(dir / "c/FD/INBOUND.HIS"), "");
+    EXPECT_EQ(testing::ReadHostFile(dir / "c/FD/LASTCALL.FD"), samples::BuildLastCallerFile());
+  }
+}
+
+TEST_F(MailerHistoryRun, AMissingHistoryEndsTheRunWithExitCodeOneBeforeTheLastCaller) {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  tree.Remove("C:\\FD\\INBOUND.HIS");
+  testing::RunResult r = Run(tree, {{"FD", "C:\\FD"}}, {"-H", "-L"});
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  EXPECT_NE(r.out.find("■ C:\\FD\\INBOUND.HIS not found\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Host("c/FD/LASTCALL.FD"), samples::BuildLastCallerFile());
+  EXPECT_FALSE(testing::HostFileExists(tmp_ / "c/FD/INBOUND.HIS"));
+}
+
+TEST_F(MailerHistoryRun, AShortLastCallerFileIsRunTimeError100AndStaysAsItWas) {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  std::string short_file = samples::BuildLastCallerFile().substr(0, 223);
+  tree.Put("C:\\FD\\LASTCALL.FD", short_file);
+  testing::RunResult r = Run(tree, {{"FD", "C:\\FD"}}, {"-L"});
+  EXPECT_EQ(r.exit_code, 100) << r.out;
+  EXPECT_NE(r.out.find("Runtime error 100 at "), std::string::npos) << r.out;
+  EXPECT_EQ(Host("c/FD/LASTCALL.FD"), short_file);
+}
+
+}  // namespace
+}  // namespace fc
