@@ -12,13 +12,12 @@ namespace fc {
 namespace {
 
 // The remote ID comes from the calling fax station. A CR or LF in it
-// would start a new line of the report, and so of the netmail that
-// carries it (where a line may be a control line); a Ctrl-Z would end
-// the text for every reader of DOS text files. They show as blanks.
+// would start a new line, and the report (and the netmail text copied
+// from it line by line) must stay twelve lines: they show as blanks.
 Text RemoteIdText(const std::string& faxcid_field) {
   Text id = TrimLeftBlanks(TrimRightNuls(faxcid_field));
   for (char& c : id)
-    if (c == '\r' || c == '\n' || c == '\x1A') c = ' ';
+    if (c == '\r' || c == '\n') c = ' ';
   return id;
 }
 

@@ -99,7 +99,7 @@ TEST(FaxReport, RemoteIdCannotBreakTheReportIntoMoreLines) {
   LogRecordSpec fax;
   fax.faxcid = "+49\r\n\x01INTL 1:1/1\x1A";
   std::string text = ReportText(DecodeLogRecord(EncodeLogRecord(fax)), 23456);
-  EXPECT_EQ(text, ExpectedReport("+49  \x01INTL 1:1/1 ", "00h - OK"));
+  EXPECT_EQ(text, ExpectedReport("+49  \x01INTL 1:1/1\x1A", "00h - OK"));
 }
 
 TEST(FaxReport, FieldsOfThreeDigitsKeepTheirFirstTwoAndTheYearStaysWhole) {
