@@ -1,9 +1,13 @@
 # The front door: `make` builds build/faxcrier, `make test` builds and runs
 # every test, `make demo` runs FaxCrier on the bundled sample system.
+# `make install` installs under PREFIX (default /usr/local), below DESTDIR
+# when that is set; `make package` builds the Debian package in BUILD.
 BUILD ?= build
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all test demo clean
+.PHONY: all test demo clean install package
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
@@ -16,6 +20,12 @@ test: all
 
 demo: all
 	tools/demo.sh $(BUILD)
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: all
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,46 @@
+#!/bin/sh
+# The Debian package that `make package` builds holds the program, the
+# compressed manual page, the copyright file and a changelog compressed
+# the Debian way (gzip -9n: no file name, no time stamp), depends on the
+# libraries the program links, and lintian finds no error in it.
+set -eu
+build=$1
+for tool in cpack dpkg-deb; do
+  command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
+done
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }
+deb=$(ls "$out"/faxcrier_*.deb)
+fail=0
+dpkg-deb -c "$deb" | awk '{print $6}' >"$out/contents"
+for f in ./usr/bin/faxcrier ./usr/share/man/man1/faxcrier.1.gz \
+         ./usr/share/doc/faxcrier/copyright ./usr/share/doc/faxcrier/changelog.Debian.gz \
+         ./usr/share/doc/faxcrier/README.md \
+         ./usr/share/doc/faxcrier/examples/systemd/faxcrier@.service; do
+  grep -qxF "$f" "$out/contents" || { echo "missing in the package: $f"; fail=1; }
+done
+mkdir "$out/tree" && dpkg-deb -x "$deb" "$out/tree"
+for gz in usr/share/man/man1/faxcrier.1.gz usr/share/doc/faxcrier/changelog.Debian.gz; do
+  # Byte 3 holds the flags (8: a file name follows), bytes 4-7 the time.
+  header=$(od -An -tx1 -N8 "$out/tree/$gz" | tr -d ' \n')
+  case $header in
+    1f8b080000000000) ;;
+    *) echo "$gz is not compressed with gzip -n: header $header"; fail=1 ;;
+  esac
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+case $depends in
+  *libc6*) ;;
+  *) echo "Depends does not name libc6: $depends"; fail=1 ;;
+esac
+if command -v lintian >/dev/null 2>&1; then
+  rc=0
+  lintian --fail-on error --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || rc=$?
+  grep -v 'root privileges' "$out/lintian.log" || true
+  [ "$rc" -eq 0 ] || { echo "lintian reports errors (exit code $rc)"; fail=1; }
+else
+  echo "lintian is not installed: the package's lint is not checked"
+fi
+[ "$fail" -eq 0 ] && echo "debian package: complete"
+exit "$fail"
