@@ -1,0 +1,284 @@
+// faxcrier_bench <build dir> <output.md>: times whole runs of
+// <build dir>/faxcrier beside baselines measured in the same run (medians
+// of repeated, interleaved runs), and writes the table to <output.md>.
+//
+//   usage path            faxcrier (no parameter)      vs /bin/true    <= 2x
+//   full run              faxcrier D:\ZFAX -H -L -N    vs /bin/true    <= 4x
+//   large folders         the full run with 100 ... 30,000 messages and
+//                         5,000 faxes                  vs ls -f        <= 3x at 30,000
+//   peak memory           at 30,000 messages as at 100
+//   lock budget           ZFAX.CFG held by another process: 31 refused
+//                         opens take 15.5 s within 5%
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+struct Command {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;  // NAME=value, added to PATH
+  std::string cwd;
+};
+
+struct Sample {
+  double seconds;
+  long max_rss_kb;
+  int exit_code;
+};
+
+// One run: wall time from fork to reaped child, its peak resident size.
+Sample RunOnce(const Command& c) {
+  std::vector<std::string> env = c.env;
+  if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+  std::vector<char*> argv, envp;
+  std::vector<std::string> a = c.argv, e = env;
+  for (auto& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : e) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  double start = Now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    if (!c.cwd.empty() && chdir(c.cwd.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {Now() - start, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+struct Stats {
+  double median = 0;
+  long max_rss_kb = 0;
+  int exit_code = -1;
+};
+
+Stats Summarise(std::vector<Sample>& samples) {
+  std::sort(samples.begin(), samples.end(), [](const Sample& x, const Sample& y) { return x.seconds < y.seconds; });
+  Stats s;
+  s.median = samples[samples.size() / 2].seconds;
+  for (const Sample& x : samples) s.max_rss_kb = std::max(s.max_rss_kb, x.max_rss_kb);
+  s.exit_code = samples.back().exit_code;
+  return s;
+}
+
+// Runs the two commands in turn, n times each, so that drift of the
+// machine touches both alike.
+std::pair<Stats, Stats> Compare(const Command& subject, const Command& baseline, int n) {
+  std::vector<Sample> a, b;
+  RunOnce(subject);
+  RunOnce(baseline);
+  for (int i = 0; i < n; ++i) {
+    a.push_back(RunOnce(subject));
+    b.push_back(RunOnce(baseline));
+  }
+  return {Summarise(a), Summarise(b)};
+}
+
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// The sample system in `dir`, with `messages` stored messages in the
+// netmail folder and `faxes` more fax files in INFAX; gives the drive map.
+std::string LaySystem(const std::string& build, const std::string& dir, int messages, int faxes) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string drives = Capture(build + "/make_sample " + dir);
+  std::string netmail = dir + "/c/FD/NETMAIL";
+  std::string message(190, '\0');
+  std::memcpy(message.data(), "Areafix", 7);
+  std::memcpy(message.data() + 36, "Joe Sysop", 9);
+  std::memcpy(message.data() + 72, "Your areas", 10);
+  std::memcpy(message.data() + 144, "06 Mar 94  03:00:00", 19);
+  message += "You are linked.\r";
+  message += '\0';
+  for (int i = 100; i < 100 + messages; ++i)
+    std::ofstream(netmail + "/" + std::to_string(i) + ".MSG", std::ios::binary) << message;
+  std::string infax = dir + "/d/ZFAX/INFAX";
+  for (int i = 0; i < faxes; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/FAX%05d.FAX", 20000 + i);
+    std::ofstream(infax + name, std::ios::binary) << "ZyXEL\x02";
+  }
+  return drives;
+}
+
+Command FullRun(const std::string& build, const std::string& dir, const std::string& drives) {
+  return {{build + "/faxcrier", "D:\\ZFAX", "-H", "-L", "-N"}, {"FAXCRIER_DRIVES=" + drives, "FD=C:\\FD"}, dir};
+}
+
+// Holds a file the way another DOS program with "deny read" sharing does:
+// read locks on the marker bytes "has read access" and "denies read" far
+// behind the data, kept by the open file description until the process
+// ends. Returns the holder's process id.
+pid_t HoldDenyRead(const std::string& path) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    int fd = open(path.c_str(), O_RDONLY);
+    const off_t base = static_cast<off_t>(1) << 62;
+    for (off_t marker : {base + 0, base + 2}) {
+      struct flock lock {};
+      lock.l_type = F_RDLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = marker;
+      lock.l_len = 1;
+      if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) _exit(1);
+    }
+    if (write(ready[1], "k", 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char c;
+  bool ok = read(ready[0], &c, 1) == 1;
+  close(ready[0]);
+  return ok ? pid : -1;
+}
+
+std::string Ms(double s) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f ms", s * 1000);
+  return b;
+}
+
+std::string Ratio(double r) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2fx", r);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: faxcrier_bench <build dir> <output.md>\n");
+    return 2;
+  }
+  const std::string build = fs::absolute(argv[1]).string();
+  const std::string work = build + "/bench-work";
+  const Command truth{{"/bin/true"}, {}, ""};
+  std::ostringstream md;
+  bool all_met = true;
+  auto verdict = [&all_met](bool met) {
+    all_met = all_met && met;
+    return met ? "met" : "**missed**";
+  };
+
+  md << "# Benchmarks\n\n"
+     << "Written by `make bench` (bench/bench.cc). Each figure is the median wall time of repeated runs, from\n"
+     << "fork to the reaped child, with the baseline run in turn with the subject in the same session.\n\n"
+     << "Machine: " << Capture("nproc") << " cores, " << Capture("uname -sr") << ", "
+     << Capture("date -u '+%Y-%m-%d %H:%M UTC'") << ".\n\n";
+
+  // The usage path and the full run against a process that does nothing.
+  md << "## Start-up and a whole run\n\n| case | faxcrier | baseline | ratio | target | |\n|---|---|---|---|---|---|\n";
+  {
+    auto [usage, base] = Compare({{build + "/faxcrier"}, {}, ""}, truth, 101);
+    double r = usage.median / base.median;
+    md << "| usage text (no parameter), exit " << usage.exit_code << " | " << Ms(usage.median) << " | /bin/true "
+       << Ms(base.median) << " | " << Ratio(r) << " | <= 2x | " << verdict(r <= 2 && usage.exit_code == 1) << " |\n";
+  }
+  {
+    std::string dir = work + "/sample";
+    std::string drives = LaySystem(build, dir, 0, 0);
+    auto [full, base] = Compare(FullRun(build, dir, drives), truth, 101);
+    double r = full.median / base.median;
+    md << "| full run -H -L -N on the sample system, exit " << full.exit_code << " | " << Ms(full.median)
+       << " | /bin/true " << Ms(base.median) << " | " << Ratio(r) << " | <= 4x | "
+       << verdict(r <= 4 && full.exit_code == 0) << " |\n";
+  }
+
+  // Large folders: the netmail numbering reads the whole folder, the fax
+  // file is found in a large INFAX.
+  md << "\n## Large folders (netmail messages, and 5,000 faxes in INFAX)\n\n"
+     << "| messages | faxcrier | `ls -f` of both folders | ratio | peak memory | |\n|---|---|---|---|---|---|\n";
+  std::map<int, Stats> full_by_size, ls_by_size;
+  for (int messages : {100, 1000, 10000, 30000}) {
+    std::string dir = work + "/folders";
+    std::string drives = LaySystem(build, dir, messages, 5000);
+    Command ls{{"/bin/ls", "-f", dir + "/c/FD/NETMAIL", dir + "/d/ZFAX/INFAX"}, {}, ""};
+    int n = messages >= 10000 ? 21 : 41;
+    auto [full, base] = Compare(FullRun(build, dir, drives), ls, n);
+    full_by_size[messages] = full;
+    ls_by_size[messages] = base;
+    double r = full.median / base.median;
+    bool last = messages == 30000;
+    md << "| " << messages << " | " << Ms(full.median) << " (exit " << full.exit_code << ") | " << Ms(base.median)
+       << " | " << Ratio(r) << " | " << full.max_rss_kb << " KiB | "
+       << (last ? std::string("<= 3x: ") + verdict(r <= 3 && full.exit_code == 0) : std::string()) << " |\n";
+  }
+  {
+    double grow_fc = full_by_size[30000].median / full_by_size[100].median;
+    double grow_ls = ls_by_size[30000].median / ls_by_size[100].median;
+    double grow_mem = static_cast<double>(full_by_size[30000].max_rss_kb) /
+                      static_cast<double>(std::max(1L, full_by_size[100].max_rss_kb));
+    md << "\nFrom 100 to 30,000 messages the run's time grows " << Ratio(grow_fc) << ", the listing's "
+       << Ratio(grow_ls) << " (target: no faster than the folder, " << verdict(grow_fc <= grow_ls * 1.25)
+       << "); peak memory grows " << Ratio(grow_mem) << " (target: the same, within 10%: "
+       << verdict(grow_mem <= 1.10) << ").\n";
+  }
+
+  // The lock budget: ZFAX.CFG held with "deny read" by another process.
+  md << "\n## Lock budget\n\n";
+  {
+    std::string dir = work + "/locked";
+    std::string drives = LaySystem(build, dir, 0, 0);
+    pid_t holder = HoldDenyRead(dir + "/d/ZFAX/ZFAX.CFG");
+    Sample s = RunOnce(FullRun(build, dir, drives));
+    if (holder > 0) {
+      kill(holder, SIGTERM);
+      waitpid(holder, nullptr, 0);
+    }
+    double off = (s.seconds - 15.5) / 15.5;
+    md << "ZFAX.CFG held with deny-read sharing by another process: the run ended with exit code " << s.exit_code
+       << " after " << Ms(s.seconds) << " (31 refused opens, 500 ms apart: 15.5 s; off by "
+       << Ratio(off * 100).substr(0, Ratio(off * 100).size() - 1) << "%, target within 5%: "
+       << verdict(holder > 0 && s.exit_code == 162 && off > -0.05 && off < 0.05) << ").\n";
+  }
+  md << "\n" << (all_met ? "Every target met." : "Some targets missed: see **missed** above.") << "\n";
+  fs::remove_all(work);
+
+  std::ofstream(argv[2]) << md.str();
+  std::fputs(md.str().c_str(), stdout);
+  return 0;
+}
