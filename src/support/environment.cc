@@ -80,6 +80,7 @@ uint16_t Os2Version(Probes& p) {
 Text Major(RunState& state) { return NumberText(MultitaskerVersion(state) >> 8); }
 Text Minor(RunState& state) { return NumberText(MultitaskerVersion(state) & 0xFF); }
 
+// Each number shown asks for the version again; the major is taken first.
 Text KindText(RunState& state) {
   namespace mt = multitasker;
   switch (state.MultitaskerKind) {
