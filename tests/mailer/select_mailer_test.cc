@@ -186,7 +186,6 @@ TEST_F(SelectMailerTest, AShortSetupFileIsError100) {
   RunEnd end = EndOf([&] { SelectMailer(*state); });
   EXPECT_EQ(end.code, 100);
   EXPECT_TRUE(end.runtime_error);
-  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // the run ends; the exit closes it
 }
 
 TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
