@@ -296,6 +296,7 @@ TEST_P(FileSystemContract, RelativeAndRootedPathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(fs().FullPath("D:\\FD\\.\\BIN"), "D:\\FD\\BIN");
   EXPECT_EQ(fs().FullPath("\\"), "C:\\");
   EXPECT_EQ(fs().FullPath("fd\\setup.fd"), "C:\\FD\\SETUP.FD");
+  EXPECT_EQ(fs().FullPath("q:\\a\\..\\b\\"), "Q:\\B\\");
 }
 
 TEST_P(FileSystemContract, WildcardsMatchNameAndExtensionSeparately) {

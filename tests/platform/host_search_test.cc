@@ -1,0 +1,53 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host_file_system.h"
+#include "testing/temp_dir.h"
+
+// AddressSanitizer keeps freed blocks in quarantine, so the peak grows there.
+#if defined(__SANITIZE_ADDRESS__)
+#define FC_QUARANTINED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FC_QUARANTINED_HEAP 1
+#endif
+#endif
+
+namespace fc {
+namespace {
+
+long PeakKilobytes() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(HostSearch, StreamsAFolderOfThirtyThousandMessagesInFlatMemory) {
+  testing::TempDir tmp;
+  const int kMessages = 30000;
+  for (int i = 1; i <= kMessages; ++i) {
+    int fd = open((tmp / (std::to_string(i) + (i % 2 ? ".MSG" : ".msg"))).c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  testing::WriteHostFile(tmp / "LASTREAD", "");
+  HostFileSystem fs(ParseDriveMap("C=" + tmp.path(), "/"), tmp.path());
+  [[maybe_unused]] long before = PeakKilobytes();
+  auto search = fs.Search("C:\\*.MSG", 0x20);
+  DirEntry entry;
+  int found = 0;
+  while (search->Next(&entry) == dos::kOk) ++found;
+  EXPECT_EQ(found, kMessages);
+#ifndef FC_QUARANTINED_HEAP
+  EXPECT_LT(PeakKilobytes() - before, 512) << "the search kept the folder in memory";
+#endif
+  EXPECT_EQ(fs.Search("C:\\29999.msg", 0x3F)->Next(&entry), dos::kOk);
+  EXPECT_EQ(entry.name, "29999.MSG");
+}
+
+}  // namespace
+}  // namespace fc
