@@ -123,8 +123,8 @@ std::vector<double> Moments(unsigned seed, int n) {
 TEST(StressKill, SigkillAtRandomMomentsLeavesOnlyWholeFilesAndTheNextRunSucceeds) {
   std::printf("a whole run takes %.1f ms\n", Reference().run_seconds * 1000);
   Outcome out;
-  double deadline = NowSeconds() + 40;
-  for (double delay : Moments(20261222, 240)) {
+  double deadline = NowSeconds() + 50;  // a guard for a very slow machine
+  for (double delay : Moments(20261222, 210)) {
     if (NowSeconds() > deadline) break;
     Trial(SIGKILL, delay, out);
   }

@@ -1,4 +1,6 @@
-// A full disk at every byte of every write of a whole run: the run must
+// A full disk at every byte of every write of a whole run (on a disk that,
+// like a real one, needs room only for bytes that make a file longer): the
+// run must
 // end with the exit code the program's table gives, the mailer's history
 // files must hold their old bytes or exactly the new entry, the netmail
 // folder must hold no partial message, and the next run must succeed.
@@ -55,6 +57,7 @@ Baseline TakeBaseline() {
   b.messages_before = {names.begin(), names.end()};
   TracingFileSystem tracer(run.mem.fs);
   run.through = &tracer;
+  run.mem.fs.disk_free = int64_t{1} << 40;  // counted, so rewrites show as needing no room
   EXPECT_EQ(run.Run(), 0) << run.mem.console.output;
   b.writes = tracer.writes;
   b.history_after = run.Bytes(kHistoryFile);
@@ -97,27 +100,43 @@ struct Tally {
   std::string first_problem;
 };
 
+// The exit code of a run whose disk holds `room` bytes: the first write
+// that needs more room than is left runs short. The message's first write
+// is its header: short there, the writer deletes the file and ends with
+// 255; any other short write is run-time error 101.
+int ExpectedCode(const std::vector<WriteNote>& writes, int64_t room) {
+  int64_t used = 0;
+  bool header = true;
+  for (const WriteNote& w : writes) {
+    bool message = TargetOf(w.path) == Target::kMessage;
+    used += static_cast<int64_t>(w.grows);
+    if (used > room) return message && header ? 255 : 101;
+    if (message) header = false;
+  }
+  return 0;
+}
+
 TEST(DiskFull, DISABLED_AtEveryByteOfEveryWriteTheRunEndsCleanlyAndLeavesWholeFiles) {
   Baseline b = TakeBaseline();
   ASSERT_FALSE(b.writes.empty());
   std::map<Target, Tally> tallies;
-  bool first_message_write = true;
   int64_t before = 0;
   for (const WriteNote& w : b.writes) {
     Target target = TargetOf(w.path);
-    // The header is the message's first write: short there, the writer
-    // deletes the file and ends with 255; later, a run-time error 101.
-    int expected = target == Target::kMessage && first_message_write ? 255 : 101;
-    if (target == Target::kMessage) first_message_write = false;
-    for (size_t at = 0; at < w.asked; ++at) {
+    // A write that only rewrites bytes needs no room: the disk is full when
+    // it comes, and the run fails at the next write that needs room.
+    for (size_t at = 0; at < std::max<size_t>(w.grows, 1); ++at) {
+      int64_t room = before + static_cast<int64_t>(at);
       SampleRun run;
       run.Lay();
-      run.mem.fs.disk_free = before + static_cast<int64_t>(at);
+      TracingFileSystem disk(run.mem.fs);
+      run.through = &disk;
+      run.mem.fs.disk_free = room;
       run.Run();
       Tally& t = tallies[target];
       ++t.positions;
       ++t.codes[run.code];
-      auto problems = Problems(run, b, expected);
+      auto problems = Problems(run, b, ExpectedCode(b.writes, room));
       if (!problems.empty()) {
         ++t.broken;
         if (t.first_problem.empty())
@@ -130,7 +149,7 @@ TEST(DiskFull, DISABLED_AtEveryByteOfEveryWriteTheRunEndsCleanlyAndLeavesWholeFi
         if (t.first_problem.empty()) t.first_problem = w.path + ": " + rerun;
       }
     }
-    before += static_cast<int64_t>(w.asked);
+    before += static_cast<int64_t>(w.grows);
   }
   std::printf("%-26s %9s  %-22s %7s %7s\n", "file written", "positions", "exit codes (count)", "broken", "rerun!");
   for (auto& [target, t] : tallies) {

@@ -1,8 +1,17 @@
-// A file system that passes every call on to another and notes each write
-// (which file, how many bytes asked and stored), so a test can aim a full
-// disk at any byte of any write of a run.
+// A file system that passes every call on to the in-memory one and notes
+// each operation and write (which file, how many bytes asked, stored and
+// new to the disk), so a test can aim a full disk at any byte of any write
+// of a run.
+//
+// The in-memory disk counts every byte written against its free room. A
+// real disk (FAT as ext4) rewrites bytes a file already holds in place and
+// needs room only for bytes that make the file longer; this wrapper gives
+// the in-memory disk that rule by handing back the room of the bytes a
+// write overwrites.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,11 +26,12 @@ struct WriteNote {
   Text path;     // as the program opened it
   size_t asked;  // bytes the program wanted written
   size_t put;    // bytes stored
+  size_t grows;  // of the bytes asked, those beyond the file's end
 };
 
 class TracingFileSystem : public FileSystem {
  public:
-  explicit TracingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit TracingFileSystem(MemoryFileSystem& inner) : inner_(inner) {}
 
   using Op = MemoryFileSystem::Op;
 
@@ -43,20 +53,33 @@ class TracingFileSystem : public FileSystem {
   }
   DosError Read(FileHandle h, void* buffer, size_t n, size_t* got) override {
     Saw(Op::kRead, h);
-    return inner_.Read(h, buffer, n, got);
+    size_t read = 0;
+    DosError e = inner_.Read(h, buffer, n, &read);
+    positions_[h] += static_cast<int64_t>(read);
+    if (got) *got = read;
+    return e;
   }
   DosError Write(FileHandle h, const void* data, size_t n, size_t* put) override {
     Saw(Op::kWrite, h);
+    int64_t size = 0;
+    inner_.Size(h, &size);
+    int64_t& pos = positions_[h];
+    size_t overwrites = static_cast<size_t>(std::clamp<int64_t>(size - pos, 0, static_cast<int64_t>(n)));
+    bool counted = inner_.disk_free != INT64_MAX;
+    if (counted) inner_.disk_free += static_cast<int64_t>(overwrites);
     size_t stored = 0;
     DosError e = inner_.Write(h, data, n, &stored);
+    pos += static_cast<int64_t>(stored);
     if (put) *put = stored;
     auto it = paths_.find(h);
-    if (n > 0) writes.push_back({it == paths_.end() ? Text("?") : it->second, n, stored});
+    if (n > 0) writes.push_back({it == paths_.end() ? Text("?") : it->second, n, stored, n - overwrites});
     return e;
   }
   DosError Seek(FileHandle h, int64_t pos) override {
     Saw(Op::kSeek, h);
-    return inner_.Seek(h, pos);
+    DosError e = inner_.Seek(h, pos);
+    if (e == 0) positions_[h] = static_cast<int64_t>(static_cast<uint32_t>(pos));
+    return e;
   }
   DosError Size(FileHandle h, int64_t* size) override {
     Saw(Op::kSize, h);
@@ -69,7 +92,10 @@ class TracingFileSystem : public FileSystem {
   DosError Close(FileHandle h) override {
     Saw(Op::kClose, h);
     DosError e = inner_.Close(h);
-    if (e == 0) paths_.erase(h);
+    if (e == 0) {
+      paths_.erase(h);
+      positions_.erase(h);
+    }
     return e;
   }
   DosError Delete(const Text& path) override {
@@ -89,12 +115,16 @@ class TracingFileSystem : public FileSystem {
     ops.push_back({op, it == paths_.end() ? Text("?") : it->second});
   }
   DosError Note(DosError e, const Text& path, FileHandle* handle) {
-    if (e == 0 && handle) paths_[*handle] = path;
+    if (e == 0 && handle) {
+      paths_[*handle] = path;
+      positions_[*handle] = 0;
+    }
     return e;
   }
 
-  FileSystem& inner_;
+  MemoryFileSystem& inner_;
   std::map<FileHandle, Text> paths_;
+  std::map<FileHandle, int64_t> positions_;
 };
 
 }  // namespace fc::stress
