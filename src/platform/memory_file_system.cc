@@ -378,6 +378,10 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
 std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
   std::string key = Key(pattern);
   std::string last = LastComponent(pattern);
+  // A trailing separator names no entry: the directory is searched for an
+  // empty name, as on the host.
+  const bool trailing = !pattern.empty() && (pattern.back() == '\\' || pattern.back() == '/');
+  if (trailing) last.clear();
   std::optional<std::string> dir = last.empty() ? key : ParentKey(key);
   return std::make_unique<MemoryDirSearch>(*this, dir, last, attr_mask);
 }

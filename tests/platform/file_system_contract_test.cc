@@ -343,6 +343,8 @@ TEST_P(FileSystemContract, SearchTellsAMissingDirectoryFromNoMoreFiles) {
   EXPECT_EQ(fs().Search("Q:\\*.MSG", dos::kAttrAny)->Next(&e), dos::kPathNotFound);
   EXPECT_EQ(fs().Search("C:\\NET\\*.PKT", dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
   EXPECT_EQ(fs().Search("C:\\NET\\2.MSG", dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
+  EXPECT_EQ(fs().Search("C:\\NET\\", dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
+  EXPECT_EQ(fs().Search("C:\\NONE\\", dos::kAttrAny)->Next(&e), dos::kPathNotFound);
   auto search = fs().Search("C:\\NET\\*.MSG", dos::kAttrAny);
   EXPECT_EQ(search->Next(&e), dos::kOk);
   EXPECT_EQ(search->Next(&e), dos::kNoMoreFiles);
