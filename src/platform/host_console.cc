@@ -86,7 +86,8 @@ bool HostConsole::EnterRawMode() {
   if (raw_) return true;
   if (raw_failed_ || !options_.keyboard) return false;
   raw_failed_ = true;
-  if (tcgetpgrp(options_.in_fd) != getpgrp()) return false;
+  pid_t foreground = tcgetpgrp(options_.in_fd);
+  if (foreground >= 0 && foreground != getpgrp()) return false;
   if (tcgetattr(options_.in_fd, &saved_) != 0) return false;
   struct termios raw = saved_;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/host_cp437.h"
 #include "platform/host_signals.h"
@@ -105,6 +108,38 @@ TEST(HostConsole, ABreakActsAtTheNextConsoleOperation) {
 TEST(HostConsole, WithoutATerminalNoKeyIsEverWaiting) {
   PipedConsole c(true);
   EXPECT_FALSE(c.console->KeyWaiting());
+}
+
+TEST(HostConsole, OnATerminalReadsAWaitingKeyRawAndRestoresTheModeAfterwards) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  struct termios before;
+  tcgetattr(terminal, &before);
+  {
+    ConsoleOptions o;
+    o.out_fd = terminal;
+    o.in_fd = terminal;
+    o.keyboard = true;
+    HostConsole console(o);
+    EXPECT_FALSE(console.KeyWaiting());
+    struct termios raw;
+    tcgetattr(terminal, &raw);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    ASSERT_EQ(write(master, "\x1b", 1), 1);
+    usleep(50000);
+    EXPECT_TRUE(console.KeyWaiting());
+    EXPECT_EQ(console.ReadKey(), 27);
+    EXPECT_FALSE(console.KeyWaiting());
+  }
+  struct termios after;
+  tcgetattr(terminal, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  close(terminal);
+  close(master);
 }
 
 }  // namespace
