@@ -248,14 +248,20 @@ int main(int argc, char** argv) {
        << (last ? std::string("<= 3x: ") + verdict(r <= 3 && full.exit_code == 0) : std::string()) << " |\n";
   }
   {
-    double grow_fc = full_by_size[30000].median / full_by_size[100].median;
-    double grow_ls = ls_by_size[30000].median / ls_by_size[100].median;
+    // Linear in the folder: the cost of one more message at the top
+    // (10,000 to 30,000) no higher than further down (1,000 to 10,000).
+    double low = (full_by_size[10000].median - full_by_size[1000].median) / 9000;
+    double high = (full_by_size[30000].median - full_by_size[10000].median) / 20000;
+    double ls_high = (ls_by_size[30000].median - ls_by_size[10000].median) / 20000;
     double grow_mem = static_cast<double>(full_by_size[30000].max_rss_kb) /
                       static_cast<double>(std::max(1L, full_by_size[100].max_rss_kb));
-    md << "\nFrom 100 to 30,000 messages the run's time grows " << Ratio(grow_fc) << ", the listing's "
-       << Ratio(grow_ls) << " (target: no faster than the folder, " << verdict(grow_fc <= grow_ls * 1.25)
-       << "); peak memory grows " << Ratio(grow_mem) << " (target: the same, within 10%: "
-       << verdict(grow_mem <= 1.10) << ").\n";
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "\nOne more message costs the run %.2f us between 1,000 and 10,000 messages and %.2f us between "
+                  "10,000 and 30,000 (the listing: %.2f us); target: growing no faster than the folder, ",
+                  low * 1e6, high * 1e6, ls_high * 1e6);
+    md << line << verdict(high <= low * 1.25) << ". Peak memory at 30,000 messages is " << Ratio(grow_mem)
+       << " that at 100 (target: the same, within 10%: " << verdict(grow_mem <= 1.10) << ").\n";
   }
 
   // The lock budget: ZFAX.CFG held with "deny read" by another process.

@@ -147,5 +147,28 @@ TEST(StressKill, SigintAndSigtermEndTheRunWith255AndLeaveOnlyWholeFiles) {
   }
 }
 
+TEST(StressKill, ABreakWhileWaitingForALockedConfigurationEndsTheRunWithinOneWait) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    HostTree tree;
+    auto before = tree.Messages();
+    pid_t holder = HoldDenyRead(tree.Host("d/ZFAX/ZFAX.CFG"));
+    ASSERT_GT(holder, 0);
+    pid_t pid = StartChild(tree.Spec());
+    SleepSeconds(1.2);  // a few 500 ms waits into the lock retries
+    double sent = NowSeconds();
+    kill(pid, sig);
+    int code = WaitChild(pid);
+    double took = NowSeconds() - sent;
+    kill(holder, SIGTERM);
+    WaitChild(holder);
+    std::printf("break %d during the lock wait: exit %d after %.0f ms\n", sig, code, took * 1000);
+    EXPECT_EQ(code, 255);
+    EXPECT_LT(took, 0.6);
+    EXPECT_EQ(tree.Messages(), before);
+    EXPECT_EQ(testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS")), "");
+    EXPECT_EQ(testing::ReadHostFile(tree.Host("c/FD/LASTCALL.FD")), Reference().last_before);
+  }
+}
+
 }  // namespace
 }  // namespace fc::stress
