@@ -6,6 +6,7 @@ set -eu
 BUILD=${1:-build}
 FAXCRIER=$(cd "$BUILD" && pwd)/faxcrier
 MAKE_SAMPLE=$(cd "$BUILD" && pwd)/make_sample
+DESCRIBE_RUN=$(cd "$BUILD" && pwd)/describe_run
 
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/faxcrier-demo.XXXXXX")
 trap 'rm -rf "$ROOT"' EXIT INT TERM
@@ -70,4 +71,7 @@ for name in $NEW; do
   echo '--- text (kludge lines start with @) ---'
   tail -c +191 "$MSG" | tr '\r\001' '\n@' | tr -d '\000' | as_console
 done
+
+heading 'In short: what the run wrote'
+"$DESCRIBE_RUN" "$SYSTEM" "$HIS_BEFORE" "${NEW:-none}" | as_console
 exit "$CODE"
