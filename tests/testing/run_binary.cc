@@ -17,6 +17,9 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   std::vector<std::string> env;
   for (const char* keep : {"PATH", "HOME", "LANG"})
     if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+  // A sanitizer build's program may run under faketime, whose preloaded
+  // library comes before the sanitizer's run time.
+  if (!options.env.count("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   for (auto& [k, v] : options.env) env.push_back(k + "=" + v);
   return env;
 }
