@@ -61,8 +61,12 @@ class TracingFileSystem : public FileSystem {
   }
   DosError Write(FileHandle h, const void* data, size_t n, size_t* put) override {
     Saw(Op::kWrite, h);
+    auto it = paths_.find(h);
+    // The size from the disk's own view, not through Size(), so the
+    // disk's per-operation fault counts stay those of the program.
     int64_t size = 0;
-    inner_.Size(h, &size);
+    if (it != paths_.end())
+      if (auto bytes = inner_.FileBytes(it->second)) size = static_cast<int64_t>(bytes->size());
     int64_t& pos = positions_[h];
     size_t overwrites = static_cast<size_t>(std::clamp<int64_t>(size - pos, 0, static_cast<int64_t>(n)));
     bool counted = inner_.disk_free != INT64_MAX;
@@ -71,7 +75,6 @@ class TracingFileSystem : public FileSystem {
     DosError e = inner_.Write(h, data, n, &stored);
     pos += static_cast<int64_t>(stored);
     if (put) *put = stored;
-    auto it = paths_.find(h);
     if (n > 0) writes.push_back({it == paths_.end() ? Text("?") : it->second, n, stored, n - overwrites});
     return e;
   }
