@@ -3,7 +3,6 @@
 // program's table, and mailer files and a netmail folder that are whole.
 #pragma once
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <set>
@@ -21,7 +20,6 @@ namespace fc::stress {
 inline constexpr const char* kNetmailDir = "C:\\FD\\NETMAIL";
 inline constexpr const char* kHistoryFile = "C:\\FD\\INBOUND.HIS";
 inline constexpr const char* kLastCallerFile = "C:\\FD\\LASTCALL.FD";
-inline constexpr size_t kHistoryRecordSize = 102;
 
 // A run waits for locked files in 500 ms steps; in memory nothing holds a
 // file for long, so this many waits means a wait without end.
