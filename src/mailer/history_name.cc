@@ -12,7 +12,9 @@ Text RemoteFaxName(const RunState& state) {
 }
 
 Text InHistoryDirectory(std::string_view history_path, std::string_view name) {
-  return Cut(WithTrailingBackslash(TrimRightNuls(history_path)), 71) + Text(name);
+  // The cut comes first: a backslash added to a full-width directory must
+  // not be cut off again, or the name would run into the directory's.
+  return WithTrailingBackslash(TrimRightNuls(Cut(history_path, 71))) + Text(name);
 }
 
 Text TaskBaseName(const RunState& state, std::string_view single, std::string_view per_task) {

@@ -13,8 +13,8 @@ struct RunState;
 // as both history files show it.
 Text RemoteFaxName(const RunState& state);
 
-// The history directory (trailing NULs gone, a backslash added, at most 71
-// characters; empty: the current directory) followed by `name`.
+// The history directory (its first 71 characters, trailing NULs gone, a
+// backslash added; empty: the current directory) followed by `name`.
 Text InHistoryDirectory(std::string_view history_path, std::string_view name);
 
 // `single` without a task, else `per_task` and the task number: INBOUND or
