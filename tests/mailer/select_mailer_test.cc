@@ -179,13 +179,17 @@ TEST_F(SelectMailerTest, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSyst
   EXPECT_EQ(FindSetupFile(*state, MailerKind::kInterMail, "C:\\IM\\"), "C:\\IM\\FD.SYS");
 }
 
-TEST_F(SelectMailerTest, AShortSetupFileIsError100) {
+TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritten) {
+  AddSystems();
   mem.fs.AddFile("C:\\FD\\SETUP.FD", samples::BuildSetupFile(Fields("C:\\FD"), kSetupRecordSize - 1));
   mem.sys.env["FD"] = "C:\\FD";
-  Start("D:\\ZFAX");
+  Start("D:\\ZFAX -H -L");
   RunEnd end = EndOf([&] { SelectMailer(*state); });
   EXPECT_EQ(end.code, 100);
   EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(mem.console.output, "");
+  EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
+  EXPECT_FALSE(Changed("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1)));
 }
 
 TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
@@ -212,6 +216,23 @@ TEST_F(SelectMailerTest, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
   Start("D:\\ZFAX");
   EXPECT_EQ(SelectMailer(*state).SysopName, "Joe Sysop");
   EXPECT_EQ(mem.sys.sleeps, 3);
+  EXPECT_EQ(mem.sys.slept_ms, 1500u);
+}
+
+TEST_F(SelectMailerTest, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
+  AddSystems();
+  mem.fs.Hold("C:\\FD\\SETUP.FD");
+  mem.sys.on_sleep = [&](int sleeps) {
+    if (sleeps == 4) mem.console.break_pending = true;
+  };
+  mem.sys.env["FD"] = "C:\\FD";
+  Start("D:\\ZFAX -H -L");
+  RunEnd end = EndOf([&] { SelectMailer(*state); });
+  EXPECT_EQ(end.code, 255);
+  EXPECT_FALSE(end.runtime_error);
+  EXPECT_EQ(mem.sys.sleeps, 4);
+  EXPECT_EQ(mem.console.output, "^C\n");
+  EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
 }
 
 TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
