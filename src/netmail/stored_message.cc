@@ -30,18 +30,21 @@ constexpr char kCr = '\r';
   RaiseRuntimeError(error);
 }
 
-// A short write is a full disk: run-time error 101.
-void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_t n) {
+// A full disk shows as a short write (run-time error 101); a write that is
+// refused otherwise ends the run with its own DOS error.
+DosError WriteMessageBytes(RunState& state, NetmailRequest& request, const void* data, size_t n) {
   size_t put = 0;
   DosError e = state.os.fs.Write(request.MessageFile, data, n, &put);
-  if (put < n) FailMessage(state, request, dos::kDiskWrite);
-  if (e != dos::kOk) FailMessage(state, request, e);
+  return e == dos::kOk && put < n ? dos::kDiskWrite : e;
+}
+
+void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_t n) {
+  if (DosError e = WriteMessageBytes(state, request, data, n)) FailMessage(state, request, e);
 }
 
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
-  size_t put = 0;
-  DosError e = state.os.fs.Write(request.MessageFile, header.data(), header.size(), &put);
-  if (put < header.size()) AbortMessage(state, request, "Fehler beim Schreiben!", 255);
+  DosError e = WriteMessageBytes(state, request, header.data(), header.size());
+  if (e == dos::kDiskWrite) AbortMessage(state, request, "Fehler beim Schreiben!", 255);
   if (e != dos::kOk) FailMessage(state, request, e);
 }
 

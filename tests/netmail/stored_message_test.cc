@@ -164,6 +164,23 @@ TEST_F(NetmailTest, LeavesNoFileBehindWhenTheDiskFillsAfterTheHeader) {
   }
 }
 
+// A refused write is no full disk: neither the header's message nor 101,
+// but the refusal's own code.
+TEST_F(NetmailTest, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
+  for (int nth : {1, 2, 3, 15}) {  // header, control lines, first text line, end bytes
+    mem.fs = MemoryFileSystem();
+    SetUp();
+    mem.console.output.clear();
+    mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "NETMAIL", nth, dos::kAccessDenied);
+    auto end = Compose(kTail);
+    ASSERT_TRUE(end) << nth;
+    EXPECT_EQ(end->code, dos::kAccessDenied) << nth;
+    EXPECT_TRUE(end->runtime_error) << nth;
+    EXPECT_EQ(mem.console.output, "") << nth;
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << nth;
+  }
+}
+
 TEST_F(NetmailTest, LeavesNoFileBehindWhenTheReportCannotBeRead) {
   mem.fs.FailNth(MemoryFileSystem::Op::kRead, "ZF.TMP", 1, 30);
   auto end = Compose(kTail);
