@@ -26,6 +26,15 @@ testing::RunResult RunOn(const testing::TempDir& dir, std::vector<std::string> a
   return testing::RunProgram(options);
 }
 
+TEST(DriverExitCodes, AMissingConfigurationIsNamedInUpperCaseAndEndsWith1) {
+  testing::TempDir dir;
+  testing::WriteHostFile(dir / "d/ZFAX/ZFAXIN.LOG", "a log, but no configuration beside it");
+  testing::RunResult result = RunOn(dir, {"d:\\zfax", "-H"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out.substr(result.out.find("\n\n") + 2), "■ ZFaxConfig D:\\ZFAX\\ZFAX.CFG not found\n")
+      << result.out;
+}
+
 TEST(DriverExitCodes, ALogMissingFromTheFaxDirectoryEndsWith1) {
   testing::TempDir dir;
   testing::WriteHostFile(dir / "d/ZFAX/ZFAX.CFG", ConfigFile("D:\\FAX"));
