@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -31,8 +32,9 @@ class World {
   virtual void AddDir(const std::string& path) = 0;
   virtual void AddFile(const std::string& path, const std::string& bytes) = 0;
   virtual void MakeReadOnly(const std::string& path) = 0;
-  // False when the medium cannot keep the attribute.
-  virtual bool MakeHidden(const std::string& path) = 0;
+  // Stores hidden, system and archive bits; false when the medium cannot
+  // keep them.
+  virtual bool SetDosAttributes(const std::string& path, uint8_t attrs) = 0;
   // Runs `body` where files cannot grow past `limit` bytes; its result.
   virtual int WithSizeLimit(int64_t limit, const std::function<int()>& body) = 0;
 };
@@ -44,8 +46,8 @@ class MemoryWorld : public World {
   void AddDir(const std::string& path) override { mem_.AddDir(path); }
   void AddFile(const std::string& path, const std::string& bytes) override { mem_.AddFile(path, bytes); }
   void MakeReadOnly(const std::string& path) override { Reattribute(path, dos::kAttrReadOnly); }
-  bool MakeHidden(const std::string& path) override {
-    Reattribute(path, dos::kAttrHidden | dos::kAttrArchive);
+  bool SetDosAttributes(const std::string& path, uint8_t attrs) override {
+    Reattribute(path, attrs);
     return true;
   }
   int WithSizeLimit(int64_t limit, const std::function<int()>& body) override {
@@ -77,8 +79,11 @@ class HostWorld : public World {
     testing::WriteHostFile(Host(path), bytes);
   }
   void MakeReadOnly(const std::string& path) override { chmod(Host(path).c_str(), 0444); }
-  bool MakeHidden(const std::string& path) override {
-    return setxattr(Host(path).c_str(), "user.DOSATTRIB", "0x22", 5, 0) == 0;
+  // The form DOS emulators and file servers write: "0x24" and a NUL.
+  bool SetDosAttributes(const std::string& path, uint8_t attrs) override {
+    char text[8];
+    int n = std::snprintf(text, sizeof text, "0x%02X", attrs);
+    return setxattr(Host(path).c_str(), "user.DOSATTRIB", text, static_cast<size_t>(n) + 1, 0) == 0;
   }
   int WithSizeLimit(int64_t limit, const std::function<int()>& body) override {
     pid_t pid = fork();
@@ -315,15 +320,19 @@ TEST_P(FileSystemContract, AttributeMaskAdmitsSpecialEntriesOnlyWithTheirBits) {
   world_->MakeReadOnly("C:\\BOX\\RO.TXT");
   world_->AddDir("C:\\BOX\\SUB");
   world_->AddFile("C:\\BOX\\HIDDEN.TXT", "h");
-  const bool hidden = world_->MakeHidden("C:\\BOX\\HIDDEN.TXT");
-  if (!hidden) GTEST_SKIP() << "the temporary file system keeps no extended attributes";
+  world_->AddFile("C:\\BOX\\SYSTEM.TXT", "s");
+  if (!world_->SetDosAttributes("C:\\BOX\\HIDDEN.TXT", dos::kAttrHidden | dos::kAttrArchive) ||
+      !world_->SetDosAttributes("C:\\BOX\\SYSTEM.TXT", dos::kAttrSystem | dos::kAttrArchive))
+    GTEST_SKIP() << "the temporary file system keeps no extended attributes";
   EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrArchive), (std::set<std::string>{"PLAIN.TXT", "RO.TXT"}));
   EXPECT_EQ(Found("C:\\BOX\\*.*", 0), (std::set<std::string>{"PLAIN.TXT", "RO.TXT"}));
   EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrDirectory),
             (std::set<std::string>{"PLAIN.TXT", "RO.TXT", "SUB"}));
   EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrHidden),
             (std::set<std::string>{"PLAIN.TXT", "RO.TXT", "HIDDEN.TXT"}));
-  EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrAny).size(), 4u);
+  EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrSystem),
+            (std::set<std::string>{"PLAIN.TXT", "RO.TXT", "SYSTEM.TXT"}));
+  EXPECT_EQ(Found("C:\\BOX\\*.*", dos::kAttrAny).size(), 5u);
   DirEntry e;
   ASSERT_EQ(fs().Search("C:\\BOX\\HIDDEN.TXT", dos::kAttrAny)->Next(&e), dos::kOk);
   EXPECT_EQ(e.attributes, dos::kAttrHidden | dos::kAttrArchive);
