@@ -1,5 +1,7 @@
 #include "driver/main_flow.h"
 
+#include <new>
+
 #include "driver/delay.h"
 #include "driver/fax_files.h"
 #include "driver/file_helpers.h"
@@ -101,6 +103,9 @@ int RunFaxCrier(RunState& state) {
     return FinishRun(state, RunEnd{0, false, nullptr});
   } catch (const RunEnd& end) {
     return FinishRun(state, end);
+  } catch (const std::bad_alloc&) {
+    // The heap gave out: run-time error 203 like any other, not an abort.
+    return FinishRun(state, RunEnd{dos::kHeapOverflow, true, nullptr});
   }
 }
 

@@ -84,6 +84,7 @@ void HostSystem::RaiseHandleLimit(int handles) {
 }
 
 uint32_t HostSystem::CodeOffset(const void* code_address) {
+  if (code_address == nullptr) return 0;  // no place known, as for a heap that gave out
   uintptr_t base = 0;
   dl_iterate_phdr(TakeFirstObject, &base);
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(code_address) - base);

@@ -81,7 +81,7 @@ class System {
   virtual bool HeapCanSupply(size_t bytes) = 0;
 
   // The offset of a code address from the start of the program image,
-  // as the run-time error line shows it.
+  // as the run-time error line shows it; 0 for no address.
   virtual uint32_t CodeOffset(const void* code_address) = 0;
 };
 

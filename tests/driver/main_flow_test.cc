@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 
 #include "driver/run_state.h"
@@ -113,6 +114,23 @@ TEST_F(MainFlowTest, CtrlBreakEndsTheRunWith255AndNoErrorLine) {
   EXPECT_EQ(Run(""), 255);
   EXPECT_NE(mem.console.output.find("^C\n"), std::string::npos);
   EXPECT_EQ(mem.console.output.find("Runtime error"), std::string::npos);
+}
+
+// A console whose heap gives out when the banner is written.
+struct HeapFailingConsole : MemoryConsole {
+  void Write(std::string_view cp437) override {
+    if (cp437.find("FaxCrier") != std::string_view::npos) throw std::bad_alloc();
+    MemoryConsole::Write(cp437);
+  }
+};
+
+TEST_F(MainFlowTest, AHeapThatGivesOutIsRuntimeError203AfterTheExitProcedures) {
+  HeapFailingConsole console;
+  mem.sys.command_tail = "D:\\ZFAX";
+  RunState state(Platform{mem.fs, console, mem.sys});
+  EXPECT_EQ(RunFaxCrier(state), 203);
+  EXPECT_EQ(state.exit_chain.size(), 0u);
+  EXPECT_EQ(console.output, "Runtime error 203 at 0000:1A2B.\n");
 }
 
 // The sample system: a FrontDoor system and a fax directory whose log's

@@ -90,6 +90,7 @@ TEST(HostSystem, TellsLocalTimeAndCodeOffsetsFromTheImageStart) {
   uint32_t offset = sys.CodeOffset(reinterpret_cast<const void*>(&CommandTailOf));
   EXPECT_GT(offset, 0u);
   EXPECT_LT(offset, 64u << 20);
+  EXPECT_EQ(sys.CodeOffset(nullptr), 0u);  // an error raised nowhere in particular
 }
 
 TEST(HostErrors, HostErrorsBecomeTheirDosCodes) {
