@@ -29,17 +29,24 @@ Text PathInFolder(const Text& folder, const Text& name) {
   return path + name;
 }
 
-Text WorkFileName(int16_t number, uint8_t task) { return NumberText(number) + ".T" + HexByte(task); }
+Text WorkFileName(int16_t number) { return NumberText(number) + ".TMP"; }
 
+// The work file N.TMP is made only if it does not exist, so of the tasks
+// that aim at one number exactly one holds it. N.MSG is tested after that:
+// a task that held N.TMP before may just have renamed it to N.MSG.
 DosError CreateMessageFile(RunState& state, NetmailRequest& request) {
   int16_t number = request.MessageNumber;
   for (int tries = 0; tries < kNumbersToTry; ++tries, number = NextNumber(number)) {
-    if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) continue;
-    Text work = PathInFolder(request.NetmailFolder, WorkFileName(number, state.TaskNumber));
+    Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
     FileHandle handle = kNoHandle;
     DosError e = state.os.fs.CreateNew(work, &handle);
     if (e == dos::kFileExists) continue;  // another task writes this number
     if (e != dos::kOk) return e;
+    if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) {
+      state.os.fs.Close(handle);
+      state.os.fs.Delete(work);
+      continue;
+    }
     request.MessageNumber = number;
     request.MessageFileName = MessageName(number);
     request.WorkFilePath = work;

@@ -13,21 +13,23 @@ struct NetmailRequest;
 
 // Takes request.MessageNumber as the first candidate and moves on past
 // every number whose N.MSG exists (hidden ones included) or whose work
-// file another task holds. Creates the work file and sets MessageNumber,
+// file is there already (another task writing it, or left by a run that
+// was killed). Creates the work file and sets MessageNumber,
 // MessageFileName, WorkFilePath and MessageFile. Returns the DOS error of
 // a create that failed otherwise (folder missing, disk full, denied).
 DosError CreateMessageFile(RunState& state, NetmailRequest& request);
 
-// Renames the closed work file to N.MSG, moving on to N+1 while the name is
-// taken; request.MessageNumber and MessageFileName follow. Returns the DOS
-// error of a rename that failed otherwise.
+// Renames the closed work file to N.MSG. Only a program that does not
+// hold work files can have taken the name meanwhile: then it moves on to
+// N+1 while the name is taken; request.MessageNumber and MessageFileName
+// follow. Returns the DOS error of a rename that failed otherwise.
 DosError PublishMessageFile(RunState& state, NetmailRequest& request);
 
 // The folder, a backslash unless it ends in one, then the name.
 Text PathInFolder(const Text& folder, const Text& name);
 
-// The work file's name for a message number: the number and an extension
-// that carries the task, never ".MSG".
-Text WorkFileName(int16_t number, uint8_t task);
+// The work file's name for a message number, the same for every task:
+// the number and ".TMP", never ".MSG".
+Text WorkFileName(int16_t number);
 
 }  // namespace fc

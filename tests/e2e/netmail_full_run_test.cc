@@ -135,7 +135,7 @@ TEST(NetmailFullRun, SixteenTasksAtOnceLeaveSixteenCompleteDistinctMessages) {
   std::vector<RunResult> results(kTasks);
   std::vector<std::thread> runs;
   for (int task = 1; task <= kTasks; ++task) {
-    RunOptions options = run.Options({"D:\\ZFAX", "-N"});
+    RunOptions options = run.Options({"D:\\ZFAX", "-N", "-DEBUG"});
     options.env["TASK"] = std::to_string(task);
     runs.emplace_back([&results, task, options] { results[task - 1] = RunProgram(options); });
   }
@@ -145,6 +145,16 @@ TEST(NetmailFullRun, SixteenTasksAtOnceLeaveSixteenCompleteDistinctMessages) {
   std::set<std::string> expected = {"1.MSG", "2.MSG", "17.MSG"};
   for (int n = 18; n < 18 + kTasks; ++n) expected.insert(std::to_string(n) + ".MSG");
   EXPECT_EQ(run.NetmailNames(), expected);
+  // Each run names the message it wrote, and no two name the same.
+  std::set<std::string> announced = {"1.MSG", "2.MSG", "17.MSG"};
+  const std::string creating = "Creating NetMail:   C:\\FD\\NETMAIL\\";
+  for (const RunResult& r : results) {
+    size_t at = r.out.find(creating);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    size_t from = at + creating.size();
+    EXPECT_TRUE(announced.insert(r.out.substr(from, r.out.find(',', from) - from)).second) << r.out;
+  }
+  EXPECT_EQ(announced, expected);
   for (int n = 18; n < 18 + kTasks; ++n) {
     auto m = samples::ReadStoredMessage(ReadHostFile(run.Netmail(std::to_string(n) + ".MSG")));
     EXPECT_TRUE(m.valid && m.ends_with_cr_nul) << n;

@@ -222,42 +222,20 @@ TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
   EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage());
 }
 
-TEST_F(NetmailTest, TakesTheNextNumberPastAnotherTasksWorkFile) {
-  task = 3;
-  mem.fs.AddFile(Msg(WorkFileName(18, 3)), "busy");
+TEST_F(NetmailTest, TakesTheNextNumberPastAWorkFileAndLeavesItAlone) {
+  mem.fs.AddFile(Msg(WorkFileName(18)), "busy");  // another task's, or a killed run's
   ASSERT_FALSE(Compose(kTail));
-  EXPECT_EQ(mem.fs.FileBytes(Msg(WorkFileName(18, 3))), "busy");
+  EXPECT_EQ(mem.fs.FileBytes(Msg(WorkFileName(18))), "busy");
   EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage());
   EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));
+  ASSERT_FALSE(Compose(kTail));  // and the next run is not held up by it
+  EXPECT_EQ(mem.fs.FileBytes(Msg("20.MSG")), ExpectedMessage());
 }
 
 TEST_F(NetmailTest, WrapsFromTheHighestNumberToMinus32768) {
   mem.fs.AddFile(Msg("32767.MSG"), "x");
   ASSERT_FALSE(Compose(kTail));
   EXPECT_TRUE(mem.fs.Exists(Msg("-32768.MSG")));
-}
-
-TEST(WorkFileName, NeverEndsInMsgAndDiffersBetweenTasks) {
-  EXPECT_EQ(WorkFileName(18, 2), "18.T02");
-  EXPECT_NE(WorkFileName(18, 1), WorkFileName(18, 16));
-  EXPECT_EQ(WorkFileName(-32768, 255), "-32768.TFF");
-}
-
-TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
-  MemoryPlatform mem;
-  mem.fs.AddFile("C:\\NET\\18.T00", "mine");
-  mem.fs.AddFile("C:\\NET\\18.MSG", "theirs");
-  mem.fs.AddFile("C:\\NET\\19.MSG", "theirs too");
-  RunState state(mem.platform());
-  NetmailRequest request;
-  request.NetmailFolder = "C:\\NET\\";
-  request.MessageNumber = 18;
-  request.WorkFilePath = "C:\\NET\\18.T00";
-  EXPECT_EQ(PublishMessageFile(state, request), dos::kOk);
-  EXPECT_EQ(request.MessageFileName, "20.MSG");
-  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\18.MSG"), "theirs");
-  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\20.MSG"), "mine");
-  EXPECT_FALSE(mem.fs.Exists("C:\\NET\\18.T00"));
 }
 
 TEST(MessageWriterExit, ReleasesTheWorkBuffer) {

@@ -1,0 +1,85 @@
+#include "netmail/message_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "netmail/netmail_request.h"
+#include "netmail_fixture.h"
+
+namespace fc {
+namespace {
+
+using testing_netmail::kFaxFile;
+using testing_netmail::kReport;
+using testing_netmail::NetmailTest;
+
+TEST(WorkFileName, IsTheSameForEveryTaskAndNeverEndsInMsg) {
+  EXPECT_EQ(WorkFileName(18), "18.TMP");
+  EXPECT_EQ(WorkFileName(-32768), "-32768.TMP");
+}
+
+// The in-memory disk, with something done by "another task" just before
+// each exclusive create.
+class OtherTaskFileSystem : public FileSystem {
+ public:
+  OtherTaskFileSystem(MemoryFileSystem& inner, std::function<void(const Text&)> before_create)
+      : inner_(inner), before_create_(std::move(before_create)) {}
+
+  DosError Open(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Open(p, m, h); }
+  DosError Create(const Text& p, FileHandle* h) override { return inner_.Create(p, h); }
+  DosError CreateNew(const Text& p, FileHandle* h) override {
+    before_create_(p);
+    return inner_.CreateNew(p, h);
+  }
+  DosError Read(FileHandle h, void* b, size_t n, size_t* got) override { return inner_.Read(h, b, n, got); }
+  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override { return inner_.Write(h, d, n, put); }
+  DosError Seek(FileHandle h, int64_t pos) override { return inner_.Seek(h, pos); }
+  DosError Size(FileHandle h, int64_t* size) override { return inner_.Size(h, size); }
+  DosError Flush(FileHandle h) override { return inner_.Flush(h); }
+  DosError Close(FileHandle h) override { return inner_.Close(h); }
+  DosError Delete(const Text& p) override { return inner_.Delete(p); }
+  DosError Rename(const Text& from, const Text& to) override { return inner_.Rename(from, to); }
+  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override { return inner_.Search(p, mask); }
+  Text FullPath(const Text& p) override { return inner_.FullPath(p); }
+
+ private:
+  MemoryFileSystem& inner_;
+  std::function<void(const Text&)> before_create_;
+};
+
+// Another task held 18.TMP while this run looked at the folder and has
+// just renamed it to 18.MSG: the run moves on before it announces a name.
+TEST_F(NetmailTest, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
+  OtherTaskFileSystem fs(mem.fs, [this](const Text& path) {
+    if (path == Msg("18.TMP") && !mem.fs.Exists(Msg("18.MSG"))) mem.fs.AddFile(Msg("18.MSG"), "theirs");
+  });
+  mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
+  RunState state(Platform{fs, mem.console, mem.sys});
+  state.FaxFilePath = kFaxFile;
+  ComposeNetmail(state, kReport);
+  EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
+  EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
+  EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "19.MSG", "2.MSG"}));
+}
+
+TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
+  MemoryPlatform mem;
+  mem.fs.AddFile("C:\\NET\\18.TMP", "mine");
+  mem.fs.AddFile("C:\\NET\\18.MSG", "theirs");
+  mem.fs.AddFile("C:\\NET\\19.MSG", "theirs too");
+  RunState state(mem.platform());
+  NetmailRequest request;
+  request.NetmailFolder = "C:\\NET\\";
+  request.MessageNumber = 18;
+  request.WorkFilePath = "C:\\NET\\18.TMP";
+  EXPECT_EQ(PublishMessageFile(state, request), dos::kOk);
+  EXPECT_EQ(request.MessageFileName, "20.MSG");
+  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\18.MSG"), "theirs");
+  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\20.MSG"), "mine");
+  EXPECT_FALSE(mem.fs.Exists("C:\\NET\\18.TMP"));
+}
+
+}  // namespace
+}  // namespace fc
