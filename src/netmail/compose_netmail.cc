@@ -43,9 +43,15 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   request.MessageNumber = static_cast<int16_t>(static_cast<uint16_t>(highest) + 1u);
   request.MessageFileName = NumberText(request.MessageNumber) + ".MSG";
   if (DosError e = CreateMessageFile(state, request)) FailCreate(state, e);
-  if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
-  std::string header = FillMessageHeader(state, request);
-  WriteStoredMessage(state, request, header);
+  // However the run ends before the message is complete (a failed write, a
+  // Ctrl-Break at a console line), its work file goes.
+  try {
+    if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
+    WriteStoredMessage(state, request, FillMessageHeader(state, request));
+  } catch (const RunEnd&) {
+    DiscardMessageFile(state, request);
+    throw;
+  }
   FileHandle report = request.ReportFile;
   request.ReportFile = kNoHandle;
   CheckedClose(state.os.fs, report);

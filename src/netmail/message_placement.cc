@@ -69,4 +69,10 @@ DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
   return dos::kFileExists;
 }
 
+void DiscardMessageFile(RunState& state, NetmailRequest& request) {
+  if (request.MessageFile != kNoHandle) state.os.fs.Close(request.MessageFile);
+  request.MessageFile = kNoHandle;
+  state.os.fs.Delete(request.WorkFilePath);
+}
+
 }  // namespace fc

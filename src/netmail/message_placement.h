@@ -25,6 +25,11 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request);
 // follow. Returns the DOS error of a rename that failed otherwise.
 DosError PublishMessageFile(RunState& state, NetmailRequest& request);
 
+// For a run that ends before the message got its name: closes the work
+// file if it is open and deletes it. Failures go unreported; the file is
+// no message either way.
+void DiscardMessageFile(RunState& state, NetmailRequest& request);
+
 // The folder, a backslash unless it ends in one, then the name.
 Text PathInFolder(const Text& folder, const Text& name);
 

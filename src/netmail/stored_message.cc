@@ -13,6 +13,7 @@
 #include "netmail/netmail_request.h"
 #include "netmail/report_lines.h"
 #include "platform/run_end.h"
+#include "support/checked_io.h"
 #include "support/program_end.h"
 
 namespace fc {
@@ -20,15 +21,6 @@ namespace {
 
 constexpr char kCtrlA = '\x01';
 constexpr char kCr = '\r';
-
-// The unfinished work file goes, then the run ends with run-time error
-// `error`: nothing half-written stays in the folder.
-[[noreturn]] void FailMessage(RunState& state, NetmailRequest& request, DosError error) {
-  if (request.MessageFile != kNoHandle) state.os.fs.Close(request.MessageFile);
-  request.MessageFile = kNoHandle;
-  state.os.fs.Delete(request.WorkFilePath);
-  RaiseRuntimeError(error);
-}
 
 // A full disk shows as a short write (run-time error 101); a write that is
 // refused otherwise ends the run with its own DOS error.
@@ -39,13 +31,13 @@ DosError WriteMessageBytes(RunState& state, NetmailRequest& request, const void*
 }
 
 void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_t n) {
-  if (DosError e = WriteMessageBytes(state, request, data, n)) FailMessage(state, request, e);
+  CheckIo(WriteMessageBytes(state, request, data, n));
 }
 
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
   DosError e = WriteMessageBytes(state, request, header.data(), header.size());
   if (e == dos::kDiskWrite) AbortMessage(state, request, "Fehler beim Schreiben!", 255);
-  if (e != dos::kOk) FailMessage(state, request, e);
+  CheckIo(e);
 }
 
 // The control lines go out through the work buffer in one write.
@@ -60,7 +52,7 @@ void CopyReport(RunState& state, NetmailRequest& request) {
   Text line;
   bool got = false;
   while (true) {
-    if (DosError e = reader.Next(&line, &got)) FailMessage(state, request, e);
+    CheckIo(reader.Next(&line, &got));
     if (!got) return;
     std::string out = MessageTextLine(line);
     WriteBody(state, request, out.data(), out.size());
@@ -69,11 +61,11 @@ void CopyReport(RunState& state, NetmailRequest& request) {
 
 // Durable and closed before it gets the name the mailer looks for.
 void FinishMessage(RunState& state, NetmailRequest& request) {
-  if (DosError e = state.os.fs.Flush(request.MessageFile)) FailMessage(state, request, e);
-  DosError e = state.os.fs.Close(request.MessageFile);
+  CheckIo(state.os.fs.Flush(request.MessageFile));
+  DosError closed = state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
-  if (e != dos::kOk) FailMessage(state, request, e);
-  if (DosError r = PublishMessageFile(state, request)) FailMessage(state, request, r);
+  CheckIo(closed);
+  CheckIo(PublishMessageFile(state, request));
 }
 
 }  // namespace
@@ -112,7 +104,7 @@ void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, in
   state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
   DosError closed = state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
-  if (closed != dos::kOk) FailMessage(state, request, closed);
+  CheckIo(closed);
   if (DosError e = state.os.fs.Delete(request.WorkFilePath))
     state.os.console.WriteLine(ErrorText(static_cast<int16_t>(e)));
   EndRun(exit_code);

@@ -23,9 +23,10 @@ Text ControlLines(RunState& state, const NetmailRequest& request);
 
 // Writes the whole message into request.MessageFile (created by
 // CreateMessageFile), reading the text from request.ReportFile, then gives
-// it its N.MSG name. A failure leaves no file behind: a short header write
-// ends the run with exit code 255, a short write after it with run-time
-// error 101, any other file error with a run-time error of its DOS code.
+// it its N.MSG name. A short header write ends the run with exit code 255
+// (the work file deleted), a short write after it with run-time error 101,
+// any other file error with a run-time error of its DOS code; the caller
+// discards the work file of a run that ends here (DiscardMessageFile).
 void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header);
 
 // Console line `text`, "Lösche " + the message's name, closes and deletes

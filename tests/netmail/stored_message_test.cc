@@ -181,6 +181,31 @@ TEST_F(NetmailTest, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
   }
 }
 
+// Ctrl-Break at any console line between the work file's creation and
+// its rename: the run ends with 255 and the folder is as it was.
+TEST_F(NetmailTest, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
+  struct Case {
+    const char* tail;
+    int64_t disk_free;
+    int break_at;  // console operation
+  };
+  const Case cases[] = {{"D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG", INT64_MAX, 1},
+                        {"D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG", INT64_MAX, 5},
+                        {kTail, 100, 1},   // "Fehler beim Schreiben!"
+                        {kTail, 100, 2}};  // "Lösche 18.MSG"
+  for (const Case& c : cases) {
+    mem.fs = MemoryFileSystem();
+    SetUp();
+    mem.fs.disk_free = c.disk_free;
+    mem.console.break_after_ops = c.break_at;
+    auto end = Compose(c.tail);
+    ASSERT_TRUE(end) << c.break_at;
+    EXPECT_EQ(end->code, 255);
+    EXPECT_FALSE(end->runtime_error);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << c.tail << " " << c.break_at;
+  }
+}
+
 TEST_F(NetmailTest, LeavesNoFileBehindWhenTheReportCannotBeRead) {
   mem.fs.FailNth(MemoryFileSystem::Op::kRead, "ZF.TMP", 1, 30);
   auto end = Compose(kTail);
