@@ -56,6 +56,17 @@ TEST_F(SharedFileTest, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
   }
 }
 
+TEST_F(SharedFileTest, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
+  mem.fs.AddFile(kHistory, "");
+  mem.fs.Hold(kHistory);
+  mem.console.keys = {27};
+  Start("D:\\ZFAX -H");
+  FileHandle h;
+  EXPECT_FALSE(Open(kHistory, &h));
+  EXPECT_EQ(mem.sys.sleeps, 1);
+  EXPECT_EQ(mem.sys.slept_ms, 500u);
+}
+
 TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedWithExitCodeOne) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX");
