@@ -8,7 +8,10 @@
 #include "support/checked_io.h"
 
 namespace fc {
+namespace {
 
+// The 102-byte record of the newest fax, built field by field in a
+// zero-filled buffer: every byte not set here is 0.
 std::string BuildInboundHistoryEntry(const RunState& state) {
   const FaxLogRecord& r = state.record;
   std::string b(kInboundHistoryRecordSize, '\0');
@@ -25,6 +28,8 @@ std::string BuildInboundHistoryEntry(const RunState& state) {
   PutU16(b, 100, r.ConnPageCnt);
   return b;
 }
+
+}  // namespace
 
 void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
   Text base = TaskBaseName(state, "INBOUND", "INB");

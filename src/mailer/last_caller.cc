@@ -9,7 +9,11 @@
 #include "support/checked_io.h"
 
 namespace fc {
+namespace {
 
+// Puts the fax into the record read from the file: the name at 0, the
+// remote station at 31 (length byte and characters only), zeros at 72..79,
+// the Unix time at 80; every other byte stays as read.
 void PutLastCallerFields(RunState& state, std::string& record) {
   const FaxLogRecord& r = state.record;
   PutPString(record, 0, RemoteFaxName(state), 30);
@@ -18,6 +22,8 @@ void PutLastCallerFields(RunState& state, std::string& record) {
   int32_t when = ToUnixTime(state, r.year, r.month, r.day, r.hour, r.minute, 0);
   PutU32(record, 80, static_cast<uint32_t>(when));
 }
+
+}  // namespace
 
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
   Text name = TaskBaseName(state, "LASTCALL", "LASTC") + "." + Cut(mailer_tag, 4);

@@ -1,7 +1,6 @@
 // The fax as the mailer's last caller (-L): record 0 of LASTCALL.FD/.IM.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/dos.h"
@@ -11,11 +10,6 @@ namespace fc {
 struct RunState;
 
 inline constexpr size_t kLastCallerRecordSize = 224;
-
-// Puts the fax into a 224-byte record read from the file: the name at 0,
-// the remote station at 31 (length byte and characters only), zeros at
-// 72..79, the Unix time at 80; every other byte stays as read.
-void PutLastCallerFields(RunState& state, std::string& record);
 
 // Rewrites record 0 of LASTCALL.<tag> (LASTC<task>.<tag> under a task) in
 // history_path. The file must exist and hold a whole record; it is never

@@ -42,6 +42,17 @@ FileHandle OpenSetupFile(RunState& state, const Text& path) {
   }
 }
 
+// The four fields of a setup record (at least kSetupRecordSize bytes).
+void DecodeSetupRecord(std::string_view record, MailerSetup& setup) {
+  setup.HistoryPath = DirectoryField(record, kHistoryPathAt);
+  setup.NetmailPath = DirectoryField(record, kNetmailPathAt);
+  setup.MainAddress.zone = GetU16(record, kMainAddressAt);
+  setup.MainAddress.net = GetU16(record, kMainAddressAt + 2);
+  setup.MainAddress.node = GetU16(record, kMainAddressAt + 4);
+  setup.MainAddress.point = GetU16(record, kMainAddressAt + 6);
+  setup.SysopName = TrimRightNuls(GetChars(record, kSysopNameAt, kSysopNameWidth));
+}
+
 }  // namespace
 
 Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path) {
@@ -51,16 +62,6 @@ Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path) {
   if (FileExists(state, per_task)) return per_task;
   if (FileExists(state, base + ext)) return base + ext;
   return system_path + base + ext;
-}
-
-void DecodeSetupRecord(std::string_view record, MailerSetup& setup) {
-  setup.HistoryPath = DirectoryField(record, kHistoryPathAt);
-  setup.NetmailPath = DirectoryField(record, kNetmailPathAt);
-  setup.MainAddress.zone = GetU16(record, kMainAddressAt);
-  setup.MainAddress.net = GetU16(record, kMainAddressAt + 2);
-  setup.MainAddress.node = GetU16(record, kMainAddressAt + 4);
-  setup.MainAddress.point = GetU16(record, kMainAddressAt + 6);
-  setup.SysopName = TrimRightNuls(GetChars(record, kSysopNameAt, kSysopNameWidth));
 }
 
 MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {

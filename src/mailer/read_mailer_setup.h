@@ -19,7 +19,4 @@ Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path);
 // found, with a run-time error when it cannot be opened or is short.
 MailerSetup ReadMailerSetup(RunState& state, MailerKind kind);
 
-// The four fields of a setup record (at least kSetupRecordSize bytes).
-void DecodeSetupRecord(std::string_view record, MailerSetup& setup);
-
 }  // namespace fc
