@@ -75,6 +75,19 @@ TEST(FaxReport, IsDeletedUnderNAndNotAnnounced) {
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);
 }
 
+TEST(FaxReport, IsCompleteAndClosedWhenTheMailerPartsRunAlsoWithoutN) {
+  ReportRun r;
+  // A FrontDoor without its setup file: the mailer selection ends the run.
+  r.mem.fs.AddDir("D:\\FD");
+  r.mem.sys.env["FD"] = "D:\\FD";
+  r.Run();
+  ASSERT_TRUE(r.end);
+  EXPECT_EQ(r.end->code, 1);
+  EXPECT_EQ(r.mem.fs.OpenHandleCount(), 0u);
+  EXPECT_EQ(r.mem.fs.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP"), ExpectedReport("+49 40 1234567", "00h - OK"));
+  EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);  // announced only afterwards
+}
+
 TEST(FaxReport, StatusNamesTheResultTextOnlyUpTo80) {
   struct Case {
     uint16_t err_lvl;
