@@ -28,6 +28,7 @@ struct BadInput {
   int code;
   bool runtime_error;
   const char* last_line;  // the console's last line before the end, or nullptr
+  std::function<void(MemoryFileSystem&)> fault = nullptr;  // applied once the tree is on the disk
 };
 
 void PutLog(DosTree& t, const std::string& bytes) { t.Put(kLog, bytes); }
@@ -52,6 +53,8 @@ const BadInput kBadInputs[] = {
      [](DosTree& t) { PutLog(t, BuildFaxLog(SampleFaxes(), std::nullopt, 0x0311)); }, 1, false,
      "! No ZFAX 3.00 - 3.1x Logfile or ZyXEL change Logfile Structures"},
     {"no log", [](DosTree& t) { t.Remove(kLog); }, 1, false, "\xFE D:\\ZFAX\\ZFAXIN.LOG not found"},
+    {"a log gone between its look-up and its open", [](DosTree&) {}, 4, false, "\xFE Exiting with Errorlevel 4",
+     [](MemoryFileSystem& fs) { fs.FailNth(MemoryFileSystem::Op::kOpen, "ZFAXIN.LOG", 1, dos::kFileNotFound); }},
     {"a 3.16 config of 1267 bytes", [](DosTree& t) { t.Put(kCfg, BuildFaxConfig(0x0310, "D:\\ZFAX", 1267)); },
      100, true, "\xFE Reading ZFAX 3.16 config"},
     {"a config of one byte", [](DosTree& t) { t.Put(kCfg, "\x10"); }, 100, true, nullptr},
@@ -79,6 +82,7 @@ TEST(BadFaxFiles, EndTheRunWithTheirOwnCodeAndWriteNoReport) {
     c.spoil(tree);
     MemoryPlatform mem;
     tree.WriteTo(mem.fs);
+    if (c.fault) c.fault(mem.fs);
     mem.sys.command_tail = "D:\\ZFAX -H -L -N";
     RunState state(mem.platform());
     int code = -1;
@@ -88,6 +92,7 @@ TEST(BadFaxFiles, EndTheRunWithTheirOwnCodeAndWriteNoReport) {
       ADD_FAILURE() << "the run end escaped";
     }
     EXPECT_EQ(code, c.code);
+    EXPECT_EQ(mem.console.output.find("Runtime error ") != std::string::npos, c.runtime_error) << mem.console.output;
     EXPECT_FALSE(mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
     if (c.last_line) {
       std::vector<std::string> lines = mem.console.Lines();
