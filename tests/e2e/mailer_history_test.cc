@@ -61,7 +61,7 @@ class MailerHistoryRun : public ::testing::Test {
 
 TEST_F(MailerHistoryRun, FrontDoorGetsTheFaxAppendedToItsHistoryAndAsItsLastCaller) {
   samples::DosTree tree = samples::StandardSampleSystem();
-  std::string old_history(102 * 2 + 10, 'h');  // two records and a torn one
+  std::string old_history(250, 'h');  // two records and a torn one of 46 bytes
   tree.Put("C:\\FD\\INBOUND.HIS", old_history);
   testing::RunResult r = Run(tree, {{"FD", "c:\\fd"}, {"TZ", "CET-1"}}, {"-H", "-L"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
