@@ -1,6 +1,5 @@
 #include "netmail/compose_netmail.h"
 
-#include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/text.h"
@@ -41,7 +40,6 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   CheckIo(state.os.fs.Open(request.ReportFileName, dos::kModeReadDenyNone, &request.ReportFile));
   int16_t highest = HighestMessageNumber(state, request.NetmailFolder);
   request.MessageNumber = static_cast<int16_t>(static_cast<uint16_t>(highest) + 1u);
-  request.MessageFileName = NumberText(request.MessageNumber) + ".MSG";
   if (DosError e = CreateMessageFile(state, request)) FailCreate(state, e);
   // However the run ends before the message is complete (a failed write, a
   // Ctrl-Break at a console line), its work file goes.

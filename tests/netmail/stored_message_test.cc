@@ -101,6 +101,17 @@ TEST(ControlLines, GiveFmptAloneForAPointInTheOriginOnly) {
             "\x01PID: FaxCrier 0.55P\xE1\r\x01" "FLAGS FAX\r");
 }
 
+TEST(ControlLines, NameTheDestinationFirstInIntlAndTheOriginInMsgid) {
+  MemoryPlatform mem;
+  RunState state(mem.platform());
+  NetmailRequest request;
+  request.OrigAddress = {1, 234, 56, 7};
+  request.DestAddress = {2, 2448, 100, 9};
+  EXPECT_EQ(ControlLines(state, request),
+            "\x01INTL 2:2448/100 1:234/56\r\x01" "FMPT 7\r\x01TOPT 9\r\x01MSGID: 1:234/56.7 13F33FED\r"
+            "\x01PID: FaxCrier 0.55P\xE1\r\x01" "FLAGS FAX\r");
+}
+
 TEST_F(NetmailTest, KeepsEveryReportLineOneLineOfTheText) {
   std::string long_line(300, 'x');
   std::string exact(255, 'y');
