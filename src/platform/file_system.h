@@ -21,6 +21,13 @@ namespace fc {
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
 
+// What an operation on a handle that is not open gives: 103 (file not
+// open) for kNoHandle, a file never opened or already closed by its owner,
+// and 6 (bad handle) for any other number.
+inline DosError NotOpenError(FileHandle handle) {
+  return handle == kNoHandle ? dos::kFileNotOpen : dos::kInvalidHandle;
+}
+
 struct DirEntry {
   Text name;           // as stored, e.g. "17.MSG"
   uint8_t attributes;  // dos::kAttr* bits

@@ -101,7 +101,7 @@ DosError HostFileSystem::CreateNew(const Text& path, FileHandle* handle) {
 
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
-  if (!Known(handle)) return dos::kInvalidHandle;
+  if (!Known(handle)) return NotOpenError(handle);
   if (dos::AccessOf(modes_[handle]) == dos::kAccessWrite) return dos::kAccessDenied;
   char* out = static_cast<char*>(buffer);
   while (*got < n) {
@@ -116,7 +116,7 @@ DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t*
 
 DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
-  if (!Known(handle)) return dos::kInvalidHandle;
+  if (!Known(handle)) return NotOpenError(handle);
   if (!Writes(modes_[handle])) return dos::kAccessDenied;
   const char* in = static_cast<const char*>(data);
   // A signal never cuts a write short: the loop goes on until all is stored
@@ -134,7 +134,7 @@ DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, si
 }
 
 DosError HostFileSystem::Seek(FileHandle handle, int64_t pos) {
-  if (!Known(handle)) return dos::kInvalidHandle;
+  if (!Known(handle)) return NotOpenError(handle);
   // DOS takes the position as an unsigned 32-bit number.
   off_t target = static_cast<off_t>(static_cast<uint32_t>(pos));
   if (lseek(handle, target, SEEK_SET) < 0) return DosErrorFromErrno(errno);
@@ -142,7 +142,7 @@ DosError HostFileSystem::Seek(FileHandle handle, int64_t pos) {
 }
 
 DosError HostFileSystem::Size(FileHandle handle, int64_t* size) {
-  if (!Known(handle)) return dos::kInvalidHandle;
+  if (!Known(handle)) return NotOpenError(handle);
   struct stat st;
   if (fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
   *size = static_cast<int64_t>(st.st_size);
@@ -150,13 +150,13 @@ DosError HostFileSystem::Size(FileHandle handle, int64_t* size) {
 }
 
 DosError HostFileSystem::Flush(FileHandle handle) {
-  if (!Known(handle)) return dos::kInvalidHandle;
+  if (!Known(handle)) return NotOpenError(handle);
   if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return dos::kDiskWrite;
   return dos::kOk;
 }
 
 DosError HostFileSystem::Close(FileHandle handle) {
-  if (!Known(handle)) return dos::kInvalidHandle;
+  if (!Known(handle)) return NotOpenError(handle);
   modes_.erase(handle);
   // The descriptor is gone even when close() reports an error (Linux).
   if (close(handle) != 0 && errno != EINTR) return DosErrorFromErrno(errno);

@@ -282,7 +282,7 @@ DosError MemoryFileSystem::CreateNew(const Text& path, FileHandle* handle) {
 DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   OpenFile* f = Find(handle);
-  if (!f) return dos::kInvalidHandle;
+  if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kRead, f->key)) return e;
   if (dos::AccessOf(f->mode) == dos::kAccessWrite) return dos::kAccessDenied;
   const std::string& data = nodes_[f->key].data;
@@ -298,7 +298,7 @@ DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_
 DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   OpenFile* f = Find(handle);
-  if (!f) return dos::kInvalidHandle;
+  if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kWrite, f->key)) return e;
   if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
   std::string& bytes = nodes_[f->key].data;
@@ -315,7 +315,7 @@ DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, 
 
 DosError MemoryFileSystem::Seek(FileHandle handle, int64_t pos) {
   OpenFile* f = Find(handle);
-  if (!f) return dos::kInvalidHandle;
+  if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kSeek, f->key)) return e;
   f->pos = static_cast<uint32_t>(pos);
   return dos::kOk;
@@ -323,7 +323,7 @@ DosError MemoryFileSystem::Seek(FileHandle handle, int64_t pos) {
 
 DosError MemoryFileSystem::Size(FileHandle handle, int64_t* size) {
   OpenFile* f = Find(handle);
-  if (!f) return dos::kInvalidHandle;
+  if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kSize, f->key)) return e;
   *size = static_cast<int64_t>(nodes_[f->key].data.size());
   return dos::kOk;
@@ -331,13 +331,13 @@ DosError MemoryFileSystem::Size(FileHandle handle, int64_t* size) {
 
 DosError MemoryFileSystem::Flush(FileHandle handle) {
   OpenFile* f = Find(handle);
-  if (!f) return dos::kInvalidHandle;
+  if (!f) return NotOpenError(handle);
   return InjectedFault(Op::kFlush, f->key);
 }
 
 DosError MemoryFileSystem::Close(FileHandle handle) {
   OpenFile* f = Find(handle);
-  if (!f) return dos::kInvalidHandle;
+  if (!f) return NotOpenError(handle);
   DosError e = InjectedFault(Op::kClose, f->key);
   handles_.erase(handle);
   return e;

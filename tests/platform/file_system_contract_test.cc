@@ -174,6 +174,18 @@ TEST_P(FileSystemContract, HandlesRefuseTheAccessTheyWereNotOpenedFor) {
   EXPECT_EQ(fs().Read(reader, buf, 1, &n), dos::kInvalidHandle);
 }
 
+TEST_P(FileSystemContract, OperationsOnNoOpenFileAreFileNotOpen) {
+  char buf[4];
+  size_t n = 0;
+  int64_t size = 0;
+  EXPECT_EQ(fs().Read(kNoHandle, buf, 1, &n), dos::kFileNotOpen);
+  EXPECT_EQ(fs().Write(kNoHandle, "x", 1, &n), dos::kFileNotOpen);
+  EXPECT_EQ(fs().Seek(kNoHandle, 0), dos::kFileNotOpen);
+  EXPECT_EQ(fs().Size(kNoHandle, &size), dos::kFileNotOpen);
+  EXPECT_EQ(fs().Flush(kNoHandle), dos::kFileNotOpen);
+  EXPECT_EQ(fs().Close(kNoHandle), dos::kFileNotOpen);
+}
+
 struct SharingCase {
   const char* what;
   uint8_t first;   // mode of the open that is already there (0xFF: a Create)
