@@ -149,6 +149,7 @@ TEST(FaxReportName, CarriesTheTaskTextAsSetAndOneBackslash) {
       {"12", "D:\\ZFAX\\", "D:\\ZFAX\\TEMP\\ZF12.TMP"},
       {"abc", "D:\\ZFAX  ", "D:\\ZFAX\\TEMP\\ZFabc.TMP"},
       {"2", "", "TEMP\\ZF2.TMP"},  // a field of only NULs: the current directory
+      {"2", "   ", "TEMP\\ZF2.TMP"},  // or of only blanks
       {"2", "C:\\" + std::string(67, 'D'), "C:\\" + std::string(67, 'D') + "\\TEMP\\ZF2"},  // cut at 79
   };
   for (const Case& c : cases) {
