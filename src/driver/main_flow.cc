@@ -1,6 +1,7 @@
 #include "driver/main_flow.h"
 
 #include <new>
+#include <utility>
 
 #include "driver/delay.h"
 #include "driver/fax_files.h"
@@ -87,11 +88,7 @@ void MainSequence(RunState& state) {
   FindFaxFile(state);
   WriteFaxReport(state);
   state.os.console.WriteLine("");
-  if (state.log_file != kNoHandle) {
-    FileHandle log = state.log_file;
-    state.log_file = kNoHandle;
-    CheckedClose(state.os.fs, log);
-  }
+  CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));
 }
 
 }  // namespace

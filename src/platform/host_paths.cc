@@ -12,6 +12,7 @@ namespace fc {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSlash(char c) { return c == '/'; }
 
 int DriveIndex(char letter) {
   if (letter >= 'a' && letter <= 'z') return letter - 'a';
@@ -19,11 +20,12 @@ int DriveIndex(char letter) {
   return -1;
 }
 
-std::vector<std::string> SplitAny(std::string_view text) {
+// The non-empty components between separators.
+std::vector<std::string> Split(std::string_view text, bool (*is_separator)(char)) {
   std::vector<std::string> parts;
   std::string cur;
   for (char c : text) {
-    if (IsSeparator(c)) {
+    if (is_separator(c)) {
       if (!cur.empty()) parts.push_back(cur);
       cur.clear();
     } else {
@@ -33,6 +35,9 @@ std::vector<std::string> SplitAny(std::string_view text) {
   if (!cur.empty()) parts.push_back(cur);
   return parts;
 }
+
+// A DOS path's components: "\\" and "/" both separate.
+std::vector<std::string> SplitAny(std::string_view text) { return Split(text, IsSeparator); }
 
 // "." and ".." applied to a stack that never climbs above its root.
 void Apply(std::vector<std::string>& stack, const std::vector<std::string>& parts) {
@@ -49,18 +54,7 @@ void Apply(std::vector<std::string>& stack, const std::vector<std::string>& part
 std::string Normalized(const std::string& dir, const std::string& cwd) {
   std::vector<std::string> stack;
   if (dir.empty() || dir[0] != '/') Apply(stack, SplitAny(cwd));
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : dir) {
-    if (c == '/') {
-      if (!cur.empty()) parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) parts.push_back(cur);
-  Apply(stack, parts);
+  Apply(stack, Split(dir, IsSlash));
   std::string out;
   for (const auto& p : stack) out += "/" + p;
   return out.empty() ? "/" : out;
@@ -75,18 +69,7 @@ bool Holds(const std::string& dir, const std::string& path, std::vector<std::str
   }
   if (path.compare(0, dir.size(), dir) != 0) return false;
   if (path.size() > dir.size() && path[dir.size()] != '/') return false;
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : path.substr(dir.size())) {
-    if (c == '/') {
-      if (!cur.empty()) parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) parts.push_back(cur);
-  *rest = parts;
+  *rest = Split(std::string_view(path).substr(dir.size()), IsSlash);
   return true;
 }
 

@@ -77,9 +77,8 @@ void HostSystem::RaiseHandleLimit(int handles) {
   struct rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
   const rlim_t want = static_cast<rlim_t>(handles);
-  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= want) return;
-  if (limit.rlim_cur == RLIM_INFINITY) return;
-  limit.rlim_cur = (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= want) ? want : limit.rlim_max;
+  if (limit.rlim_cur >= want) return;  // RLIM_INFINITY is the largest value
+  limit.rlim_cur = limit.rlim_max >= want ? want : limit.rlim_max;
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 

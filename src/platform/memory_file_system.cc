@@ -34,15 +34,14 @@ std::vector<std::string> SplitComponents(std::string_view text) {
 
 class MemoryDirSearch : public DirSearch {
  public:
-  MemoryDirSearch(const MemoryFileSystem& fs, std::optional<std::string> dir_key, std::string pattern,
-                  uint8_t mask)
+  MemoryDirSearch(const MemoryFileSystem& fs, std::string dir_key, std::string pattern, uint8_t mask)
       : fs_(fs), dir_key_(std::move(dir_key)), pattern_(std::move(pattern)), mask_(mask) {}
 
   DosError Next(DirEntry* entry) override {
-    if (!dir_key_ || (dir_key_->size() > 2 && !IsDir(*dir_key_)) || !fs_.nodes_.count(DriveKey()))
+    if ((dir_key_.size() > 2 && !IsDir(dir_key_)) || !fs_.nodes_.count(DriveKey()))
       return dos::kPathNotFound;
     if (done_) return dos::kNoMoreFiles;
-    const std::string prefix = *dir_key_ + "\\";
+    const std::string prefix = dir_key_ + "\\";
     auto it = started_ ? fs_.nodes_.upper_bound(last_) : fs_.nodes_.lower_bound(prefix);
     started_ = true;
     for (; it != fs_.nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
@@ -69,10 +68,10 @@ class MemoryDirSearch : public DirSearch {
     auto it = fs_.nodes_.find(key);
     return it != fs_.nodes_.end() && it->second.directory;
   }
-  std::string DriveKey() const { return dir_key_->substr(0, 2); }
+  std::string DriveKey() const { return dir_key_.substr(0, 2); }
 
   const MemoryFileSystem& fs_;
-  std::optional<std::string> dir_key_;
+  std::string dir_key_;
   std::string pattern_;
   uint8_t mask_;
   bool started_ = false;
@@ -382,8 +381,7 @@ std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t
   // empty name, as on the host.
   const bool trailing = !pattern.empty() && (pattern.back() == '\\' || pattern.back() == '/');
   if (trailing) last.clear();
-  std::optional<std::string> dir = last.empty() ? key : ParentKey(key);
-  return std::make_unique<MemoryDirSearch>(*this, dir, last, attr_mask);
+  return std::make_unique<MemoryDirSearch>(*this, last.empty() ? key : ParentKey(key), last, attr_mask);
 }
 
 Text MemoryFileSystem::FullPath(const Text& path) {

@@ -21,10 +21,7 @@ bool MatchesPart(std::string_view pattern, std::string_view part) {
   for (; i < pattern.size(); ++i) {
     char p = pattern[i];
     if (p == '*') return true;
-    if (p == '?') {
-      if (i >= part.size()) continue;  // '?' also matches nothing at the end
-      continue;
-    }
+    if (p == '?') continue;  // one character, or none at the part's end
     if (i >= part.size() || Upper(p) != Upper(part[i])) return false;
   }
   return i >= part.size();

@@ -80,23 +80,23 @@ uint16_t Os2Version(Probes& p) {
 Text Major(RunState& state) { return NumberText(MultitaskerVersion(state) >> 8); }
 Text Minor(RunState& state) { return NumberText(MultitaskerVersion(state) & 0xFF); }
 
-// Each number shown asks for the version again; the major is taken first.
+// The name, "v", major "." minor; each number asks for the version again,
+// the major first.
+Text Versioned(RunState& state, const char* name) {
+  Text major = Major(state);
+  return name + major + "." + Minor(state);
+}
+
 Text KindText(RunState& state) {
   namespace mt = multitasker;
   switch (state.MultitaskerKind) {
-    case mt::DESQview: {
-      Text major = Major(state);
-      return "DESQview v" + major + "." + Minor(state);
-    }
-    case mt::TopView: {
+    case mt::DESQview:
+      return Versioned(state, "DESQview v");
+    case mt::TopView:
       if (MultitaskerVersion(state) == 0) return "TaskView, DESQview 2.00-2.25, OmniView, or Compatible";
-      Text major = Major(state);
-      return "TopView v" + major + "." + Minor(state);
-    }
-    case mt::OS2: {
-      Text major = Major(state);
-      return "OS/2 v" + major + "." + Minor(state);
-    }
+      return Versioned(state, "TopView v");
+    case mt::OS2:
+      return Versioned(state, "OS/2 v");
     case mt::WindowsEnhanced:
       return "Windows v3." + Minor(state) + " in Enhanced Mode";
     case mt::DoubleDOS:
@@ -107,10 +107,8 @@ Text KindText(RunState& state) {
       return "DOS 5.0 Task Switcher or Compatible";
     case mt::MultiDosPlus:
       return "MultiDos Plus";
-    case mt::VMiX: {
-      Text major = Major(state);
-      return "VMiX v" + major + "." + Minor(state);
-    }
+    case mt::VMiX:
+      return Versioned(state, "VMiX v");
     case mt::WindowsNT:
       return "Windows NT";
     default:
