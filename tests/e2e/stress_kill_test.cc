@@ -148,7 +148,7 @@ TEST(StressKill, SigintAndSigtermEndTheRunWith255AndLeaveOnlyWholeFiles) {
 }
 
 TEST(StressKill, ABreakWhileWaitingForALockedConfigurationEndsTheRunWithinOneWait) {
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     HostTree tree;
     auto before = tree.Messages();
     pid_t holder = HoldDenyRead(tree.Host("d/ZFAX/ZFAX.CFG"));
