@@ -1,7 +1,5 @@
 #include "netmail/fido_address.h"
 
-#include <string>
-
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
@@ -22,8 +20,6 @@ Text Span(const Text& text, size_t from, size_t to) {
   return text.substr(from - 1, to - from + 1);
 }
 
-Text Unsigned(uint16_t value) { return std::to_string(value); }
-
 }  // namespace
 
 uint16_t ParseAddressNumber(RunState& state, const Text& part) {
@@ -32,7 +28,7 @@ uint16_t ParseAddressNumber(RunState& state, const Text& part) {
     state.os.console.WriteLine("Error in " + part);
     return 0;
   }
-  return static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF);
+  return static_cast<uint16_t>(*value);  // the low 16 bits
 }
 
 uint16_t ParseZone(RunState& state, const Text& cut) {
@@ -80,18 +76,18 @@ FidoAddress ParseFidoAddress(RunState& state, const Text& text) {
 }
 
 Text FormatNetNode(const FidoAddress& address) {
-  return Cut(Unsigned(address.net) + "/" + Unsigned(address.node), 11);
+  return Cut(NumberText(address.net) + "/" + NumberText(address.node), 11);
 }
 
 Text FormatZoneNetNode(const FidoAddress& address) {
   Text text = FormatNetNode(address);
-  if (address.zone != 0) text = Unsigned(address.zone) + ":" + text;
+  if (address.zone != 0) text = NumberText(address.zone) + ":" + text;
   return Cut(text, 16);
 }
 
 Text FormatFidoAddress(const FidoAddress& address) {
   Text text = FormatZoneNetNode(address);
-  if (address.point != 0) text += "." + Unsigned(address.point);
+  if (address.point != 0) text += "." + NumberText(address.point);
   return Cut(text, kAddressTextMax);
 }
 

@@ -13,7 +13,7 @@ int16_t MessageNumberOfName(RunState& state, const Text& name) {
     state.os.console.WriteLine("Bad Msg-Filename " + stem);
     return 0;
   }
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF));
+  return static_cast<int16_t>(static_cast<uint16_t>(*value));  // the low 16 bits, signed
 }
 
 // Hidden and system files are not messages the mailer sees, so the search
