@@ -1,5 +1,6 @@
 // Where a new message goes: a number no file in the folder holds yet, a
-// private work file to write it in, and the N.MSG name once it is complete.
+// work file N.TMP that reserves it and holds the message while it is
+// written, and the N.MSG name once it is complete.
 // An existing file is never emptied or replaced, also when several tasks
 // of a multi-line system write into one folder at the same moment.
 #pragma once

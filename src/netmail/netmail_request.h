@@ -19,10 +19,10 @@ struct NetmailRequest {
   Text NetmailFolder;    // as given; may lack the trailing backslash
   Text ReportFileName;   // the report text, the message's body
   FileHandle ReportFile = kNoHandle;   // open for reading
-  // The message is written under a private name in the folder and gets
+  // The message is written under a work name in the folder and gets
   // its N.MSG name only when it is complete.
   int16_t MessageNumber = 0;
-  Text WorkFilePath;  // folder + the private name
+  Text WorkFilePath;  // folder + the work name
   FileHandle MessageFile = kNoHandle;  // WorkFilePath, open for writing
 };
 
