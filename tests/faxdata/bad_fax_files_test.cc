@@ -72,6 +72,12 @@ const BadInput kBadInputs[] = {
     {"a system fax file",
      [](DosTree& t) { t.files["D:\\ZFAX\\INFAX\\FAX00012.FAX"].attributes = dos::kAttrSystem; }, 2, false,
      "\xFE What's going on ? - The FaxFile was not Found"},
+    {"a directory in place of the fax file",
+     [](DosTree& t) {
+       t.Remove("D:\\ZFAX\\INFAX\\FAX00012.FAX");
+       t.Dir("D:\\ZFAX\\INFAX\\FAX00012.FAX");
+     },
+     2, false, "\xFE What's going on ? - The FaxFile was not Found"},
     {"no TEMP directory", [](DosTree& t) { t.Remove("D:\\ZFAX\\TEMP"); }, 3, true, nullptr},
 };
 
