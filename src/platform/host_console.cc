@@ -105,23 +105,40 @@ void HostConsole::LeaveRawMode() {
   raw_ = false;
 }
 
+bool HostConsole::ReadTerminalByte(int wait_ms, uint8_t* byte) {
+  struct pollfd p {options_.in_fd, POLLIN, 0};
+  if (poll(&p, 1, wait_ms) <= 0 || !(p.revents & POLLIN)) return false;
+  return read(options_.in_fd, byte, 1) == 1;
+}
+
 bool HostConsole::KeyWaiting() {
   CheckBreak();
-  if (pending_key_ >= 0) return true;
+  if (!pending_keys_.empty()) return true;
   if (!EnterRawMode()) return false;
-  struct pollfd p {options_.in_fd, POLLIN, 0};
-  if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
-  unsigned char key = 0;
-  if (read(options_.in_fd, &key, 1) != 1) return false;
-  pending_key_ = key;
+  uint8_t key = 0;
+  if (!ReadTerminalByte(0, &key)) return false;
+  // A terminal sends an arrow or function key as Esc followed at once by
+  // "[" or "O" and more bytes. Such a sequence becomes DOS's extended key,
+  // 0 and a second code, so that only the Esc key itself reads as 27.
+  uint8_t next = 0;
+  if (key == 27 && ReadTerminalByte(15, &next) && (next == '[' || next == 'O')) {
+    uint8_t last = next;
+    for (int i = 0; i < 8 && ReadTerminalByte(15, &last); ++i)
+      if (last >= 0x40 && last <= 0x7E) break;
+    pending_keys_.push_back(0);
+    pending_keys_.push_back(last == 0 ? 1 : last);
+    return true;
+  }
+  pending_keys_.push_back(key);
+  if (key == 27 && next != 0) pending_keys_.push_back(next);
   return true;
 }
 
 uint8_t HostConsole::ReadKey() {
   CheckBreak();
-  if (pending_key_ < 0 && !KeyWaiting()) return 0;
-  uint8_t key = static_cast<uint8_t>(pending_key_);
-  pending_key_ = -1;
+  if (pending_keys_.empty() && !KeyWaiting()) return 0;
+  uint8_t key = pending_keys_.front();
+  pending_keys_.pop_front();
   return key;
 }
 

@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <deque>
 #include <string>
 
 #include "platform/console.h"
@@ -49,7 +50,10 @@ class HostConsole : public Console {
   bool raw_ = false;
   bool raw_failed_ = false;
   struct termios saved_ {};
-  int pending_key_ = -1;
+  // Key codes read from the terminal and not yet taken, DOS style: an
+  // arrow or function key is 0 and then a second code.
+  std::deque<uint8_t> pending_keys_;
+  bool ReadTerminalByte(int wait_ms, uint8_t* byte);
 };
 
 }  // namespace fc

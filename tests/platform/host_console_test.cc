@@ -134,6 +134,13 @@ TEST(HostConsole, OnATerminalReadsAWaitingKeyRawAndRestoresTheModeAfterwards) {
     EXPECT_TRUE(console.KeyWaiting());
     EXPECT_EQ(console.ReadKey(), 27);
     EXPECT_FALSE(console.KeyWaiting());
+    // An arrow key is an extended key (0, then a code), never an Esc.
+    ASSERT_EQ(write(master, "\x1b[A", 3), 3);
+    usleep(50000);
+    EXPECT_TRUE(console.KeyWaiting());
+    EXPECT_EQ(console.ReadKey(), 0);
+    EXPECT_EQ(console.ReadKey(), 'A');
+    EXPECT_FALSE(console.KeyWaiting());
   }
   struct termios after;
   tcgetattr(terminal, &after);
