@@ -21,8 +21,9 @@ std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n) {
 void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes) {
   size_t put = 0;
   DosError e = fs.Write(handle, bytes.data(), bytes.size(), &put);
-  if (put < bytes.size()) RaiseRuntimeError(dos::kDiskWrite);
-  CheckIo(e);
+  // A refusal keeps its own code; only a write that stores less is a full disk.
+  if (e != dos::kOk && e != dos::kDiskWrite) RaiseRuntimeError(e);
+  if (put < bytes.size() || e == dos::kDiskWrite) RaiseRuntimeError(dos::kDiskWrite);
 }
 
 int64_t CheckedSize(FileSystem& fs, FileHandle handle) {
