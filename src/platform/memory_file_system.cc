@@ -301,13 +301,23 @@ DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, 
   if (DosError e = InjectedFault(Op::kWrite, f->key)) return e;
   if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
   std::string& bytes = nodes_[f->key].data;
-  size_t count = n;
-  if (static_cast<int64_t>(count) > disk_free) count = static_cast<size_t>(std::max<int64_t>(disk_free, 0));
-  if (f->pos > bytes.size()) bytes.resize(f->pos, '\0');
-  if (bytes.size() < f->pos + count) bytes.resize(f->pos + count);
+  // As on a real disk, bytes written over existing data need no room;
+  // only what the file grows by is taken from disk_free. A test disk holds
+  // at most kMaxFileBytes in one file (a position far beyond the end, as
+  // after a seek to a negative place, meets a full disk).
+  constexpr size_t kMaxFileBytes = size_t{64} << 20;
+  if (f->pos > kMaxFileBytes) return dos::kDiskWrite;
+  const size_t gap = f->pos > bytes.size() ? f->pos - bytes.size() : 0;
+  const size_t overwrite = f->pos < bytes.size() ? bytes.size() - f->pos : 0;
+  int64_t room = std::max<int64_t>(disk_free, 0);
+  room = std::min<int64_t>(room, static_cast<int64_t>(kMaxFileBytes - f->pos));
+  if (static_cast<int64_t>(gap) > room) return dos::kDiskWrite;
+  size_t count = std::min<size_t>(n, overwrite + static_cast<size_t>(room - static_cast<int64_t>(gap)));
+  if (bytes.size() < f->pos + count) bytes.resize(f->pos + count, '\0');
   std::memcpy(bytes.data() + f->pos, data, count);
+  const size_t grown = gap + (count > overwrite ? count - overwrite : 0);
   f->pos += static_cast<uint32_t>(count);
-  if (disk_free != INT64_MAX) disk_free -= static_cast<int64_t>(count);
+  if (disk_free != INT64_MAX) disk_free -= static_cast<int64_t>(grown);
   *put = count;
   return count < n ? dos::kDiskWrite : dos::kOk;
 }

@@ -3,7 +3,7 @@
 //
 //   MemoryFileSystem fs;                       // drive C:, current dir C:\ .
 //   fs.AddFile("C:\\FD\\INBOUND.HIS", "");     // parent directories appear
-//   fs.disk_free = 100;                        // the disk fills after 100 bytes
+//   fs.disk_free = 100;                        // files may grow by 100 bytes in all
 //   fs.Hold("C:\\ZFAX\\ZFAXIN.LOG", 3);        // next 3 opens meet error 5
 //   fs.FailNth(MemoryFileSystem::Op::kWrite, "18.MSG", 2, dos::kDiskWrite);
 //
@@ -48,7 +48,8 @@ class MemoryFileSystem : public FileSystem {
   // Number of handles open now.
   size_t OpenHandleCount() const { return handles_.size(); }
 
-  // Bytes that fit on the disk before writes come up short (101).
+  // Bytes that files may still grow by before writes come up short (101);
+  // rewriting bytes a file already holds takes no room.
   int64_t disk_free = INT64_MAX;
   // Opens beyond this many open handles fail with DOS error 4.
   size_t max_open_handles = 255;

@@ -91,19 +91,17 @@ TEST_F(LastCallerTest, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
   EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
 }
 
-TEST_F(LastCallerTest, AShortRewriteOnAFullDiskNeverExtendsTheFile) {
-  // Rewriting in place needs no new room on a real disk; the in-memory disk
-  // counts every byte, so a short write there leaves a prefix of the new
-  // record in place and the rest of the file as it was.
+TEST_F(LastCallerTest, ARewriteInPlaceSucceedsOnAFullDiskAndNeverExtendsTheFile) {
+  // Rewriting bytes the file already holds needs no new room on the disk.
   std::string old = samples::BuildLastCallerFile(1);
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
-  mem.fs.disk_free = 20;
+  mem.fs.disk_free = 0;
   Start("D:\\ZFAX -L");
-  RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
-  EXPECT_EQ(end.code, 101);
+  UpdateLastCallerEntry(*state, "C:\\FD\\", "FD");
   std::string after = Bytes("C:\\FD\\LASTCALL.FD");
   ASSERT_EQ(after.size(), 224u);
-  EXPECT_EQ(after.substr(20), old.substr(20));
+  EXPECT_NE(after.substr(0, 84), old.substr(0, 84));
+  EXPECT_EQ(after.substr(84), old.substr(84));
 }
 
 }  // namespace
