@@ -2,7 +2,6 @@
 // field from the bytes of ZFAX.CFG and ZFAXIN.LOG (all little-endian).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
