@@ -57,7 +57,6 @@ Baseline TakeBaseline() {
   b.messages_before = {names.begin(), names.end()};
   TracingFileSystem tracer(run.mem.fs);
   run.through = &tracer;
-  run.mem.fs.disk_free = int64_t{1} << 40;  // counted, so rewrites show as needing no room
   EXPECT_EQ(run.Run(), 0) << run.mem.console.output;
   b.writes = tracer.writes;
   b.history_after = run.Bytes(kHistoryFile);

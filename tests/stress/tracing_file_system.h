@@ -1,13 +1,8 @@
 // A file system that passes every call on to the in-memory one and notes
 // each operation and write (which file, how many bytes asked, stored and
 // new to the disk), so a test can aim a full disk at any byte of any write
-// of a run.
-//
-// The in-memory disk counts every byte written against its free room. A
-// real disk (FAT as ext4) rewrites bytes a file already holds in place and
-// needs room only for bytes that make the file longer; this wrapper gives
-// the in-memory disk that rule by handing back the room of the bytes a
-// write overwrites.
+// of a run. Like a real disk, the in-memory one needs room only for the
+// bytes that make a file longer.
 #pragma once
 
 #include <algorithm>
@@ -69,8 +64,6 @@ class TracingFileSystem : public FileSystem {
       if (auto bytes = inner_.FileBytes(it->second)) size = static_cast<int64_t>(bytes->size());
     int64_t& pos = positions_[h];
     size_t overwrites = static_cast<size_t>(std::clamp<int64_t>(size - pos, 0, static_cast<int64_t>(n)));
-    bool counted = inner_.disk_free != INT64_MAX;
-    if (counted) inner_.disk_free += static_cast<int64_t>(overwrites);
     size_t stored = 0;
     DosError e = inner_.Write(h, data, n, &stored);
     pos += static_cast<int64_t>(stored);
