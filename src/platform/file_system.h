@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 
@@ -42,6 +44,18 @@ class DirSearch {
   // dos::kPathNotFound (3) when the directory part does not exist and
   // dos::kNoMoreFiles (18) when nothing (more) matches.
   virtual DosError Next(DirEntry* entry) = 0;
+
+  // From now on the search passes over every name that `wanted` turns
+  // down before it looks at the entry's attributes, which on the host
+  // costs two system calls an entry. A caller that needs only some names
+  // of a large folder says which.
+  void OnlyNames(std::function<bool(std::string_view name)> wanted) { wanted_ = std::move(wanted); }
+
+ protected:
+  bool Wanted(std::string_view name) const { return !wanted_ || wanted_(name); }
+
+ private:
+  std::function<bool(std::string_view name)> wanted_;
 };
 
 class FileSystem {

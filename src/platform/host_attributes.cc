@@ -21,9 +21,8 @@ int HexDigit(char c) {
 
 // The stored attribute byte: from the FAT itself on vfat, else from the
 // extended attribute.
-std::optional<uint8_t> StoredAttributes(const std::string& host_path) {
-  struct statfs fs;
-  if (statfs(host_path.c_str(), &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC) {
+std::optional<uint8_t> StoredAttributes(const std::string& host_path, bool on_fat) {
+  if (on_fat) {
     int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     uint32_t attrs = 0;
@@ -40,6 +39,11 @@ std::optional<uint8_t> StoredAttributes(const std::string& host_path) {
 
 }  // namespace
 
+bool IsOnFatFileSystem(const std::string& host_path) {
+  struct statfs fs;
+  return statfs(host_path.c_str(), &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC;
+}
+
 std::optional<uint8_t> ParseDosAttribText(std::string_view value) {
   if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return std::nullopt;
   unsigned result = 0;
@@ -51,9 +55,13 @@ std::optional<uint8_t> ParseDosAttribText(std::string_view value) {
 }
 
 uint8_t HostAttributes(const std::string& host_path, const struct stat& st) {
+  return HostAttributes(host_path, st, IsOnFatFileSystem(host_path));
+}
+
+uint8_t HostAttributes(const std::string& host_path, const struct stat& st, bool on_fat) {
   const bool directory = S_ISDIR(st.st_mode);
   uint8_t attrs = directory ? dos::kAttrDirectory : dos::kAttrArchive;
-  if (std::optional<uint8_t> stored = StoredAttributes(host_path)) {
+  if (std::optional<uint8_t> stored = StoredAttributes(host_path, on_fat)) {
     attrs = static_cast<uint8_t>(*stored & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive));
     if (directory) attrs = static_cast<uint8_t>((attrs & ~dos::kAttrArchive) | dos::kAttrDirectory);
   }

@@ -20,7 +20,12 @@ namespace fc {
 // The attribute byte written in a user.DOSATTRIB value, if it holds one.
 std::optional<uint8_t> ParseDosAttribText(std::string_view value);
 
-// The DOS attributes of the host entry at `host_path`, whose stat() is `st`.
+// True when the path lies on a vfat file system.
+bool IsOnFatFileSystem(const std::string& host_path);
+
+// The DOS attributes of the host entry at `host_path`, whose stat() is `st`;
+// `on_fat` as IsOnFatFileSystem tells it, for callers that know already.
 uint8_t HostAttributes(const std::string& host_path, const struct stat& st);
+uint8_t HostAttributes(const std::string& host_path, const struct stat& st, bool on_fat);
 
 }  // namespace fc

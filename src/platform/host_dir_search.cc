@@ -18,11 +18,18 @@ HostDirSearch::~HostDirSearch() {
   if (stream_) closedir(stream_);
 }
 
-bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) const {
+bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) {
   std::string host = JoinHost(dir_, name);
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return false;  // vanished, or a dangling link
-  uint8_t attrs = HostAttributes(host, st);
+  // The entries of a folder share its file system: ask once per device
+  // whether it is vfat, not once per entry of a folder of thousands.
+  if (!fat_known_ || st.st_dev != fat_device_) {
+    fat_device_ = st.st_dev;
+    on_fat_ = IsOnFatFileSystem(host);
+    fat_known_ = true;
+  }
+  uint8_t attrs = HostAttributes(host, st, on_fat_);
   uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
   if ((special & ~mask_) != 0) return false;
   entry->name = name;
@@ -39,7 +46,7 @@ DosError HostDirSearch::NextExact(DirEntry* entry) {
   struct stat st;
   if (lstat(JoinHost(dir_, pattern_).c_str(), &st) != 0) return NextScanned(entry);
   exact_name_ = pattern_;
-  return Admit(pattern_, entry) ? dos::kOk : NextScanned(entry);
+  return Wanted(pattern_) && Admit(pattern_, entry) ? dos::kOk : NextScanned(entry);
 }
 
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
@@ -49,7 +56,7 @@ DosError HostDirSearch::NextScanned(DirEntry* entry) {
   }
   while (dirent* e = readdir(stream_)) {
     std::string name = e->d_name;
-    if (name == exact_name_ || !MatchesDosPattern(pattern_, name)) continue;
+    if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
     if (Admit(name, entry)) return dos::kOk;
   }
   return dos::kNoMoreFiles;

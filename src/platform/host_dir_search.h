@@ -2,6 +2,8 @@
 // a folder of tens of thousands of messages costs no memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <dirent.h>
 
 #include <string>
@@ -24,7 +26,7 @@ class HostDirSearch : public DirSearch {
 
  private:
   // Fills *entry when `name` in the directory is there and the mask admits it.
-  bool Admit(const std::string& name, DirEntry* entry) const;
+  bool Admit(const std::string& name, DirEntry* entry);
   DosError NextExact(DirEntry* entry);
   DosError NextScanned(DirEntry* entry);
 
@@ -34,6 +36,9 @@ class HostDirSearch : public DirSearch {
   uint8_t mask_ = 0;
   DIR* stream_ = nullptr;
   bool exact_tried_ = false;
+  bool fat_known_ = false;  // on_fat_ holds for fat_device_
+  bool on_fat_ = false;
+  dev_t fat_device_ = 0;
   std::string exact_name_;  // the name already given by the exact lookup
 };
 

@@ -53,7 +53,7 @@ class MemoryDirSearch : public DirSearch {
                                      : (node.attributes == 0 ? dos::kAttrArchive : node.attributes);
       uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
       if ((special & ~mask_) != 0) continue;
-      if (!MatchesDosPattern(pattern_, node.name)) continue;
+      if (!MatchesDosPattern(pattern_, node.name) || !Wanted(node.name)) continue;
       entry->name = node.name;
       entry->attributes = attrs;
       entry->size = node.directory ? 0 : static_cast<int64_t>(node.data.size());

@@ -357,6 +357,21 @@ TEST_P(FileSystemContract, AttributeMaskAdmitsSpecialEntriesOnlyWithTheirBits) {
   EXPECT_EQ(fs().CreateNew("C:\\BOX\\hidden.txt", &h), dos::kFileExists);
 }
 
+TEST_P(FileSystemContract, ASearchPassesOverTheNamesItsCallerTurnsDown) {
+  for (const char* name : {"C:\\NET\\1.MSG", "C:\\NET\\2.MSG", "C:\\NET\\17.MSG", "C:\\NET\\3.TXT"})
+    world_->AddFile(name, "m");
+  std::set<std::string> seen, asked;
+  auto search = fs().Search("C:\\NET\\*.MSG", dos::kAttrArchive);
+  search->OnlyNames([&asked](std::string_view name) {
+    asked.insert(std::string(name));
+    return name != "2.MSG";
+  });
+  DirEntry e;
+  while (search->Next(&e) == dos::kOk) seen.insert(e.name);
+  EXPECT_EQ(seen, (std::set<std::string>{"1.MSG", "17.MSG"}));
+  EXPECT_EQ(asked, (std::set<std::string>{"1.MSG", "2.MSG", "17.MSG"}));  // only names that match
+}
+
 TEST_P(FileSystemContract, SearchTellsAMissingDirectoryFromNoMoreFiles) {
   world_->AddFile("C:\\NET\\1.MSG", "x");
   DirEntry e;
