@@ -1,30 +1,46 @@
 #include "netmail/message_numbering.h"
 
+#include <optional>
+#include <string_view>
+
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
 
 namespace fc {
 
-int16_t MessageNumberOfName(RunState& state, const Text& name) {
-  Text stem = name.substr(0, name.find('.'));
-  auto value = ParseInteger(stem);
-  if (!value) {
-    state.os.console.WriteLine("Bad Msg-Filename " + stem);
-    return 0;
-  }
+namespace {
+
+// The number a name holds, without a word on the console.
+std::optional<int16_t> NumberOfName(std::string_view name) {
+  auto value = ParseInteger(name.substr(0, name.find('.')));
+  if (!value) return std::nullopt;
   return static_cast<int16_t>(static_cast<uint16_t>(*value));  // the low 16 bits, signed
+}
+
+}  // namespace
+
+int16_t MessageNumberOfName(RunState& state, const Text& name) {
+  if (auto number = NumberOfName(name)) return *number;
+  state.os.console.WriteLine("Bad Msg-Filename " + name.substr(0, name.find('.')));
+  return 0;
 }
 
 // Hidden and system files are not messages the mailer sees, so the search
 // takes plain files only. A folder can hold thousands of messages: each
-// entry is looked at as the search returns it.
+// entry is looked at as the search returns it, and only a name that could
+// raise the highest number (or that is no number, to be reported) has its
+// attributes read.
 int16_t HighestMessageNumber(RunState& state, const Text& folder) {
   Text pattern = folder;
   AppendCharIfMissing(pattern, '\\');
   pattern += "*.MSG";
   auto search = state.os.fs.Search(pattern, dos::kAttrArchive);
   int16_t highest = 0;
+  search->OnlyNames([&highest](std::string_view name) {
+    auto number = NumberOfName(name);
+    return !number || *number > highest;
+  });
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
     int16_t number = MessageNumberOfName(state, entry.name);
