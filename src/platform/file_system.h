@@ -94,6 +94,10 @@ class FileSystem {
   // Makes the written data durable (fsync on the host).
   virtual DosError Flush(FileHandle handle) = 0;
 
+  // Ends the file at the current position, as a DOS write of 0 bytes does:
+  // what lay behind it is gone. Needs no room on the disk.
+  virtual DosError Truncate(FileHandle handle) = 0;
+
   virtual DosError Close(FileHandle handle) = 0;
 
   virtual DosError Delete(const Text& path) = 0;

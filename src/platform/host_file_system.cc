@@ -155,6 +155,13 @@ DosError HostFileSystem::Flush(FileHandle handle) {
   return dos::kOk;
 }
 
+DosError HostFileSystem::Truncate(FileHandle handle) {
+  if (!Known(handle)) return NotOpenError(handle);
+  off_t here = lseek(handle, 0, SEEK_CUR);
+  if (here < 0 || ftruncate(handle, here) != 0) return DosErrorFromErrno(errno);
+  return dos::kOk;
+}
+
 DosError HostFileSystem::Close(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   modes_.erase(handle);

@@ -22,6 +22,7 @@ class HostFileSystem : public FileSystem {
   DosError Seek(FileHandle handle, int64_t pos) override;
   DosError Size(FileHandle handle, int64_t* size) override;
   DosError Flush(FileHandle handle) override;
+  DosError Truncate(FileHandle handle) override;
   DosError Close(FileHandle handle) override;
   DosError Delete(const Text& path) override;
   DosError Rename(const Text& from, const Text& to) override;

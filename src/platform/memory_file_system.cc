@@ -338,6 +338,19 @@ DosError MemoryFileSystem::Size(FileHandle handle, int64_t* size) {
   return dos::kOk;
 }
 
+DosError MemoryFileSystem::Truncate(FileHandle handle) {
+  OpenFile* f = Find(handle);
+  if (!f) return NotOpenError(handle);
+  if (DosError e = InjectedFault(Op::kTruncate, f->key)) return e;
+  if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
+  std::string& bytes = nodes_[f->key].data;
+  if (f->pos < bytes.size()) {
+    if (disk_free != INT64_MAX) disk_free += static_cast<int64_t>(bytes.size() - f->pos);
+    bytes.resize(f->pos);
+  }
+  return dos::kOk;
+}
+
 DosError MemoryFileSystem::Flush(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);

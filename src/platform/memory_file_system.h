@@ -23,7 +23,7 @@ namespace fc {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  enum class Op { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kFlush, kClose, kDelete, kRename };
+  enum class Op { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kFlush, kTruncate, kClose, kDelete, kRename };
 
   MemoryFileSystem();
 
@@ -63,6 +63,7 @@ class MemoryFileSystem : public FileSystem {
   DosError Seek(FileHandle handle, int64_t pos) override;
   DosError Size(FileHandle handle, int64_t* size) override;
   DosError Flush(FileHandle handle) override;
+  DosError Truncate(FileHandle handle) override;
   DosError Close(FileHandle handle) override;
   DosError Delete(const Text& path) override;
   DosError Rename(const Text& from, const Text& to) override;

@@ -37,6 +37,7 @@ class OtherTaskFileSystem : public FileSystem {
   DosError Seek(FileHandle h, int64_t pos) override { return inner_.Seek(h, pos); }
   DosError Size(FileHandle h, int64_t* size) override { return inner_.Size(h, size); }
   DosError Flush(FileHandle h) override { return inner_.Flush(h); }
+  DosError Truncate(FileHandle h) override { return inner_.Truncate(h); }
   DosError Close(FileHandle h) override { return inner_.Close(h); }
   DosError Delete(const Text& p) override { return inner_.Delete(p); }
   DosError Rename(const Text& from, const Text& to) override { return inner_.Rename(from, to); }

@@ -357,6 +357,21 @@ TEST_P(FileSystemContract, AttributeMaskAdmitsSpecialEntriesOnlyWithTheirBits) {
   EXPECT_EQ(fs().CreateNew("C:\\BOX\\hidden.txt", &h), dos::kFileExists);
 }
 
+TEST_P(FileSystemContract, TruncateEndsTheFileAtThePosition) {
+  world_->AddFile("C:\\FD\\INBOUND.HIS", "0123456789");
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(fs().Open("C:\\FD\\INBOUND.HIS", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
+  ASSERT_EQ(fs().Seek(h, 4), dos::kOk);
+  EXPECT_EQ(fs().Truncate(h), dos::kOk);
+  int64_t size = -1;
+  EXPECT_EQ(fs().Size(h, &size), dos::kOk);
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(fs().Close(h), dos::kOk);
+  ASSERT_EQ(fs().Open("C:\\FD\\INBOUND.HIS", dos::kModeReadDenyNone, &h), dos::kOk);
+  EXPECT_EQ(fs().Truncate(h), dos::kAccessDenied);  // a read-only open may not cut the file
+  EXPECT_EQ(fs().Close(h), dos::kOk);
+}
+
 TEST_P(FileSystemContract, ASearchPassesOverTheNamesItsCallerTurnsDown) {
   for (const char* name : {"C:\\NET\\1.MSG", "C:\\NET\\2.MSG", "C:\\NET\\17.MSG", "C:\\NET\\3.TXT"})
     world_->AddFile(name, "m");

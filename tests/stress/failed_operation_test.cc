@@ -28,6 +28,7 @@ const char* OpName(Op op) {
     case Op::kSeek: return "seek";
     case Op::kSize: return "size";
     case Op::kFlush: return "flush";
+    case Op::kTruncate: return "truncate";
     case Op::kClose: return "close";
     case Op::kDelete: return "delete";
     case Op::kRename: return "rename";

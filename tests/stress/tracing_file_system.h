@@ -85,6 +85,7 @@ class TracingFileSystem : public FileSystem {
     Saw(Op::kFlush, h);
     return inner_.Flush(h);
   }
+  DosError Truncate(FileHandle h) override { return inner_.Truncate(h); }
   DosError Close(FileHandle h) override {
     Saw(Op::kClose, h);
     DosError e = inner_.Close(h);
