@@ -41,10 +41,11 @@ void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
   state.os.console.WriteLine("\xFE Writing " + base + ".HIS");
   FileSystem& fs = state.os.fs;
   // Behind the last whole record: the records already there are never
-  // written, and a torn record at the end (from a full disk) is replaced.
+  // written, and a torn record at the end (from a run killed mid-write) is
+  // replaced. A write that fails takes its part-record back, so the mailer
+  // never reads half an entry.
   int64_t records = CheckedSize(fs, file) / static_cast<int64_t>(kInboundHistoryRecordSize);
-  CheckedSeek(fs, file, records * static_cast<int64_t>(kInboundHistoryRecordSize));
-  WriteAll(fs, file, entry);
+  AppendAllOrNothing(fs, file, records * static_cast<int64_t>(kInboundHistoryRecordSize), entry);
   CheckedClose(fs, file);
 }
 

@@ -18,12 +18,30 @@ std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n) {
   return bytes;
 }
 
+namespace {
+
+// A refusal keeps its own code; only a write that stores less is a full disk.
+DosError WriteError(DosError e, size_t put, size_t asked) {
+  if (e != dos::kOk && e != dos::kDiskWrite) return e;
+  if (put < asked || e == dos::kDiskWrite) return dos::kDiskWrite;
+  return dos::kOk;
+}
+
+}  // namespace
+
 void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes) {
   size_t put = 0;
   DosError e = fs.Write(handle, bytes.data(), bytes.size(), &put);
-  // A refusal keeps its own code; only a write that stores less is a full disk.
-  if (e != dos::kOk && e != dos::kDiskWrite) RaiseRuntimeError(e);
-  if (put < bytes.size() || e == dos::kDiskWrite) RaiseRuntimeError(dos::kDiskWrite);
+  CheckIo(WriteError(e, put, bytes.size()));
+}
+
+void AppendAllOrNothing(FileSystem& fs, FileHandle handle, int64_t at, std::string_view bytes) {
+  CheckedSeek(fs, handle, at);
+  size_t put = 0;
+  DosError written = fs.Write(handle, bytes.data(), bytes.size(), &put);
+  DosError e = WriteError(written, put, bytes.size());
+  if (e != dos::kOk && fs.Seek(handle, at) == dos::kOk) fs.Truncate(handle);
+  CheckIo(e);
 }
 
 int64_t CheckedSize(FileSystem& fs, FileHandle handle) {

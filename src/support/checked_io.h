@@ -18,6 +18,10 @@ void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos);
 std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n);
 // Writes all bytes; fewer stored is run-time error 101.
 void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes);
+// Writes all bytes at `at` as a new end of the file. When the write fails,
+// the file is first cut back to `at`, so that no part of the bytes stays,
+// then the run ends as WriteAll ends it.
+void AppendAllOrNothing(FileSystem& fs, FileHandle handle, int64_t at, std::string_view bytes);
 int64_t CheckedSize(FileSystem& fs, FileHandle handle);
 void CheckedClose(FileSystem& fs, FileHandle handle);
 

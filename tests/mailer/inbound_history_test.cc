@@ -87,8 +87,7 @@ TEST_F(InboundHistoryTest, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) 
   EXPECT_EQ(end.code, 101);
   EXPECT_TRUE(end.runtime_error);
   std::string after = Bytes("C:\\FD\\INBOUND.HIS");
-  EXPECT_EQ(after.substr(0, 204), old);
-  EXPECT_LT(after.size(), 306u);  // a torn part of the new record at most
+  EXPECT_EQ(after, old);  // the part of the new record that fitted is taken back
 
   // The next run's append, with room again, replaces the torn record.
   Fresh();

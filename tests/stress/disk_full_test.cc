@@ -115,7 +115,7 @@ int ExpectedCode(const std::vector<WriteNote>& writes, int64_t room) {
   return 0;
 }
 
-TEST(DiskFull, DISABLED_AtEveryByteOfEveryWriteTheRunEndsCleanlyAndLeavesWholeFiles) {
+TEST(DiskFull, AtEveryByteOfEveryWriteTheRunEndsCleanlyAndLeavesWholeFiles) {
   Baseline b = TakeBaseline();
   ASSERT_FALSE(b.writes.empty());
   std::map<Target, Tally> tallies;
