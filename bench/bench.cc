@@ -227,6 +227,16 @@ int main(int argc, char** argv) {
        << " | /bin/true " << Ms(base.median) << " | " << Ratio(r) << " | <= 4x | "
        << verdict(r <= 4 && full.exit_code == 0) << " |\n";
   }
+  // The same run with its files in memory (tmpfs), where there is one: what
+  // the disk's creating, syncing, renaming and deleting of files adds.
+  if (access("/dev/shm", W_OK) == 0) {
+    std::string dir = "/dev/shm/faxcrier-bench-" + std::to_string(getpid());
+    std::string drives = LaySystem(build, dir, 0, 0);
+    auto [full, base] = Compare(FullRun(build, dir, drives), truth, 101);
+    md << "| the same, its files on tmpfs (for comparison), exit " << full.exit_code << " | " << Ms(full.median)
+       << " | /bin/true " << Ms(base.median) << " | " << Ratio(full.median / base.median) << " | | |\n";
+    fs::remove_all(dir);
+  }
 
   // Large folders: the netmail numbering reads the whole folder, the fax
   // file is found in a large INFAX.
@@ -248,19 +258,25 @@ int main(int argc, char** argv) {
        << (last ? std::string("<= 3x: ") + verdict(r <= 3 && full.exit_code == 0) : std::string()) << " |\n";
   }
   {
-    // Linear in the folder: the cost of one more message at the top
-    // (10,000 to 30,000) no higher than further down (1,000 to 10,000).
-    double low = (full_by_size[10000].median - full_by_size[1000].median) / 9000;
-    double high = (full_by_size[30000].median - full_by_size[10000].median) / 20000;
-    double ls_high = (ls_by_size[30000].median - ls_by_size[10000].median) / 20000;
+    // Linear in the folder: one more message costs the run, measured
+    // against what it costs the listing of the same folders, no more at
+    // the top (10,000 to 30,000) than further down (1,000 to 10,000); the
+    // listing takes the machine's own cost of a larger folder (caches).
+    auto per_message = [](std::map<int, Stats>& by, int from, int to) {
+      return (by[to].median - by[from].median) / (to - from);
+    };
+    double low = per_message(full_by_size, 1000, 10000), high = per_message(full_by_size, 10000, 30000);
+    double ls_low = per_message(ls_by_size, 1000, 10000), ls_high = per_message(ls_by_size, 10000, 30000);
+    double rel_low = low / std::max(ls_low, 1e-9), rel_high = high / std::max(ls_high, 1e-9);
     double grow_mem = static_cast<double>(full_by_size[30000].max_rss_kb) /
                       static_cast<double>(std::max(1L, full_by_size[100].max_rss_kb));
-    char line[512];
+    char line[640];
     std::snprintf(line, sizeof line,
-                  "\nOne more message costs the run %.2f us between 1,000 and 10,000 messages and %.2f us between "
-                  "10,000 and 30,000 (the listing: %.2f us); target: growing no faster than the folder, ",
-                  low * 1e6, high * 1e6, ls_high * 1e6);
-    md << line << verdict(high <= low * 1.25) << ". Peak memory at 30,000 messages is " << Ratio(grow_mem)
+                  "\nOne more message costs the run %.2f us between 1,000 and 10,000 messages (the listing %.2f us, "
+                  "%.2fx) and %.2f us between 10,000 and 30,000 (the listing %.2f us, %.2fx); target: growing no "
+                  "faster than the folder, ",
+                  low * 1e6, ls_low * 1e6, rel_low, high * 1e6, ls_high * 1e6, rel_high);
+    md << line << verdict(rel_high <= rel_low * 1.25) << ". Peak memory at 30,000 messages is " << Ratio(grow_mem)
        << " that at 100 (target: the same, within 10%: " << verdict(grow_mem <= 1.10) << ").\n";
   }
 
