@@ -34,7 +34,7 @@ struct LogRecordSpec {
 };
 
 // The 245 bytes of one record.
-std::string EncodeLogRecord(const LogRecordSpec& spec);
+std::string EncodeLogRecord(const LogRecordSpec& record);
 
 // A 16-byte header and the records. RecCnt is the number of records
 // unless `rec_cnt` says otherwise; `signature` is written as its first

@@ -32,7 +32,7 @@ const Expected& Reference() {
       HostTree tree;
       e.last_before = testing::ReadHostFile(tree.Host("c/FD/LASTCALL.FD"));
       double start = NowSeconds();
-      int code = WaitChild(StartChild(tree.Spec()));
+      int code = WaitChild(StartChild(tree.Launch()));
       lengths.push_back(NowSeconds() - start);
       EXPECT_EQ(code, 0);
       e.history_entry = testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS"));
@@ -70,7 +70,7 @@ void Trial(int sig, double delay, Outcome& out) {
   const Expected& e = Reference();
   HostTree tree;
   auto before = tree.Messages();
-  pid_t pid = StartChild(tree.Spec());
+  pid_t pid = StartChild(tree.Launch());
   // Before its handlers are in place (while the loader runs) a break ends
   // any process by the signal's default; the moments count from there.
   if (sig != SIGKILL) WaitUntilCatching(pid, sig);
@@ -91,7 +91,7 @@ void Trial(int sig, double delay, Outcome& out) {
     if (out.first_problem.empty()) out.first_problem = "after " + std::to_string(delay * 1000) + " ms: " + problem;
   }
   auto after_kill = tree.Messages();
-  int rerun = WaitChild(StartChild(tree.Spec()));
+  int rerun = WaitChild(StartChild(tree.Launch()));
   std::string rerun_problem = rerun != 0 ? "the next run ended with " + std::to_string(rerun)
                                          : tree.NetmailProblem(after_kill);
   if (rerun_problem.empty() && tree.Messages().size() != after_kill.size() + 1)
@@ -153,7 +153,7 @@ TEST(StressKill, ABreakWhileWaitingForALockedConfigurationEndsTheRunWithinOneWai
     auto before = tree.Messages();
     pid_t holder = HoldDenyRead(tree.Host("d/ZFAX/ZFAX.CFG"));
     ASSERT_GT(holder, 0);
-    pid_t pid = StartChild(tree.Spec());
+    pid_t pid = StartChild(tree.Launch());
     SleepSeconds(1.2);  // a few 500 ms waits into the lock retries
     double sent = NowSeconds();
     kill(pid, sig);

@@ -44,11 +44,11 @@ TEST(StressParallel, SixteenTasksAtOnceWriteSixteenWholeMessagesAndTheirOwnHisto
     ASSERT_EQ(pipe(gate), 0);
     std::map<int, pid_t> pids;
     for (int task = 1; task <= kTasks; ++task) {
-      ChildSpec spec = tree.Spec();
-      spec.env["TASK"] = std::to_string(task);
-      spec.gate = gate[0];
-      spec.gate_writer = gate[1];
-      pids[task] = StartChild(spec);
+      ChildLaunch launch = tree.Launch();
+      launch.env["TASK"] = std::to_string(task);
+      launch.gate = gate[0];
+      launch.gate_writer = gate[1];
+      pids[task] = StartChild(launch);
     }
     close(gate[0]);
     double start = NowSeconds();

@@ -23,7 +23,7 @@ inline double NowSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-struct ChildSpec {
+struct ChildLaunch {
   std::string program;
   std::vector<std::string> args;
   std::map<std::string, std::string> env;  // added to PATH and HOME
@@ -35,13 +35,13 @@ struct ChildSpec {
 };
 
 // Forks and execs; standard input, output and error are /dev/null.
-inline pid_t StartChild(const ChildSpec& spec) {
-  std::vector<std::string> argv_s{spec.program};
-  argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
+inline pid_t StartChild(const ChildLaunch& launch) {
+  std::vector<std::string> argv_s{launch.program};
+  argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
   std::vector<std::string> env_s;
   for (const char* keep : {"PATH", "HOME"})
     if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
-  for (const auto& [k, v] : spec.env) env_s.push_back(k + "=" + v);
+  for (const auto& [k, v] : launch.env) env_s.push_back(k + "=" + v);
   std::vector<char*> argv, envp;
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -53,13 +53,13 @@ inline pid_t StartChild(const ChildSpec& spec) {
     dup2(devnull, 0);
     dup2(devnull, 1);
     dup2(devnull, 2);
-    if (spec.gate_writer >= 0) close(spec.gate_writer);
-    if (spec.gate >= 0) {
+    if (launch.gate_writer >= 0) close(launch.gate_writer);
+    if (launch.gate >= 0) {
       char c;
-      while (read(spec.gate, &c, 1) > 0) {
+      while (read(launch.gate, &c, 1) > 0) {
       }
     }
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -28,13 +28,13 @@ struct HostTree {
   std::string Host(const std::string& relative) const { return dir / relative; }
   std::string Netmail() const { return Host("c/FD/NETMAIL"); }
 
-  ChildSpec Spec(const std::vector<std::string>& args = {"D:\\ZFAX", "-H", "-L", "-N"}) const {
-    ChildSpec spec;
-    spec.program = FAXCRIER_BINARY;
-    spec.args = args;
-    spec.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
-    spec.cwd = dir.path();
-    return spec;
+  ChildLaunch Launch(const std::vector<std::string>& args = {"D:\\ZFAX", "-H", "-L", "-N"}) const {
+    ChildLaunch launch;
+    launch.program = FAXCRIER_BINARY;
+    launch.args = args;
+    launch.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
+    launch.cwd = dir.path();
+    return launch;
   }
 
   std::set<std::string> Messages() const {
