@@ -13,6 +13,7 @@
 #include <string>
 
 #include "stress/host_tree.h"
+#include "testing/lock_holder.h"
 
 namespace fc::stress {
 namespace {
@@ -151,16 +152,15 @@ TEST(StressKill, ABreakWhileWaitingForALockedConfigurationEndsTheRunWithinOneWai
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     HostTree tree;
     auto before = tree.Messages();
-    pid_t holder = HoldDenyRead(tree.Host("d/ZFAX/ZFAX.CFG"));
-    ASSERT_GT(holder, 0);
+    testing::LockHolder holder(tree.Host("d/ZFAX/ZFAX.CFG"), {.markers = {0, 2}});
+    ASSERT_TRUE(holder.ok());
     pid_t pid = StartChild(tree.Launch());
     SleepSeconds(1.2);  // a few 500 ms waits into the lock retries
     double sent = NowSeconds();
     kill(pid, sig);
     int code = WaitChild(pid);
     double took = NowSeconds() - sent;
-    kill(holder, SIGTERM);
-    WaitChild(holder);
+    holder.Release();
     std::printf("break %d during the lock wait: exit %d after %.0f ms\n", sig, code, took * 1000);
     EXPECT_EQ(code, 255);
     EXPECT_LT(took, 0.6);

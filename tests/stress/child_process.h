@@ -95,41 +95,6 @@ inline bool WaitUntilCatching(pid_t pid, int sig) {
   return false;
 }
 
-// Holds a file the way another DOS program with "deny read" sharing does:
-// read locks on the marker bytes "has read access" and "denies read" far
-// behind the data (offset 2^62), kept by a child's open file description
-// until the child is ended. Gives the child's process id, -1 on failure.
-inline pid_t HoldDenyRead(const std::string& host_path) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(ready[0]);
-    int fd = open(host_path.c_str(), O_RDONLY);
-    const off_t base = static_cast<off_t>(1) << 62;
-    for (off_t marker : {base + 0, base + 2}) {
-      struct flock lock {};
-      lock.l_type = F_RDLCK;
-      lock.l_whence = SEEK_SET;
-      lock.l_start = marker;
-      lock.l_len = 1;
-      if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) _exit(1);
-    }
-    if (write(ready[1], "k", 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  close(ready[1]);
-  char c;
-  bool ok = read(ready[0], &c, 1) == 1;
-  close(ready[0]);
-  if (!ok) {
-    WaitChild(pid);
-    return -1;
-  }
-  return pid;
-}
-
 inline void SleepSeconds(double s) {
   if (s <= 0) return;
   timespec ts{static_cast<time_t>(s), static_cast<long>((s - static_cast<double>(static_cast<time_t>(s))) * 1e9)};
