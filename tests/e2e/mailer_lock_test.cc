@@ -14,6 +14,7 @@
 
 #include "mailer_files.h"
 #include "sample_system.h"
+#include "testing/exec_args.h"
 #include "testing/lock_holder.h"
 #include "testing/run_binary.h"
 #include "testing/temp_dir.h"
@@ -38,17 +39,9 @@ struct TerminalResult {
 // Runs the program on a pseudo-terminal, types the keystrokes at their
 // times and collects the screen until the program ends (killed after 30 s).
 TerminalResult RunAtTerminal(const testing::RunOptions& options, const std::vector<Keystroke>& keys) {
-  std::vector<std::string> args{options.program};
-  args.insert(args.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env{"TERM=xterm"};
-  for (const char* keep : {"PATH", "HOME"})
-    if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-  for (const auto& [k, v] : options.env) env.push_back(k + "=" + v);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::map<std::string, std::string> env = options.env;
+  env.emplace("TERM", "xterm");
+  testing::ExecArgs exec(options.program, options.args, env);
 
   TerminalResult result;
   int master = -1;
@@ -57,8 +50,7 @@ TerminalResult RunAtTerminal(const testing::RunOptions& options, const std::vect
   if (pid < 0) return result;
   if (pid == 0) {
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    exec.Exec();
   }
   size_t next_key = 0;
   for (;;) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/exec_args.h"
+
 namespace fc::stress {
 
 inline double NowSeconds() {
@@ -26,7 +28,7 @@ inline double NowSeconds() {
 struct ChildLaunch {
   std::string program;
   std::vector<std::string> args;
-  std::map<std::string, std::string> env;  // added to PATH and HOME
+  std::map<std::string, std::string> env;  // added to PATH, HOME and LANG
   std::string cwd;
   // When >= 0, the child waits until this descriptor reads end-of-file
   // before it starts the program (a start gate shared by many children).
@@ -36,17 +38,7 @@ struct ChildLaunch {
 
 // Forks and execs; standard input, output and error are /dev/null.
 inline pid_t StartChild(const ChildLaunch& launch) {
-  std::vector<std::string> argv_s{launch.program};
-  argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
-  std::vector<std::string> env_s;
-  for (const char* keep : {"PATH", "HOME"})
-    if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
-  for (const auto& [k, v] : launch.env) env_s.push_back(k + "=" + v);
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  testing::ExecArgs exec(launch.program, launch.args, launch.env);
   pid_t pid = fork();
   if (pid == 0) {
     int devnull = open("/dev/null", O_RDWR);
@@ -60,8 +52,7 @@ inline pid_t StartChild(const ChildLaunch& launch) {
       }
     }
     if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    exec.Exec();
   }
   return pid;
 }

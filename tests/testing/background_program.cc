@@ -11,22 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/exec_args.h"
+
 namespace fc::testing {
 
 BackgroundProgram::BackgroundProgram(const RunOptions& options) : timeout_seconds_(options.timeout_seconds) {
   int out[2];
   if (pipe(out) != 0) return;
-  std::vector<std::string> argv_s{options.program};
-  argv_s.insert(argv_s.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env_s;
-  for (const char* keep : {"PATH", "HOME", "LANG"})
-    if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
-  for (auto& [k, v] : options.env) env_s.push_back(k + "=" + v);
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  ExecArgs exec(options.program, options.args, options.env);
   pid_ = fork();
   if (pid_ == 0) {
     int devnull = open("/dev/null", O_RDONLY);
@@ -35,8 +27,7 @@ BackgroundProgram::BackgroundProgram(const RunOptions& options) : timeout_second
     dup2(out[1], 2);
     close(out[0]);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    exec.Exec();
   }
   close(out[1]);
   out_fd_ = out[0];

@@ -10,33 +10,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "testing/exec_args.h"
+
 namespace fc::testing {
-namespace {
-
-std::vector<std::string> ChildEnvironment(const RunOptions& options) {
-  std::vector<std::string> env;
-  for (const char* keep : {"PATH", "HOME", "LANG"})
-    if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-  // A sanitizer build's program may run under faketime, whose preloaded
-  // library comes before the sanitizer's run time.
-  if (!options.env.count("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  for (auto& [k, v] : options.env) env.push_back(k + "=" + v);
-  return env;
-}
-
-}  // namespace
-
 RunResult RunProgram(const RunOptions& options) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
-  std::vector<std::string> argv_s{options.program};
-  argv_s.insert(argv_s.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env_s = ChildEnvironment(options);
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  ExecArgs exec(options.program, options.args, options.env);
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -47,8 +27,7 @@ RunResult RunProgram(const RunOptions& options) {
     close(out_pipe[0]);
     close(err_pipe[0]);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    exec.Exec();
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
