@@ -4,6 +4,7 @@
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "platform/run_end.h"
+#include "support/checked_io.h"
 
 namespace fc {
 
@@ -23,7 +24,7 @@ FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
     FileHandle handle = kNoHandle;
     DosError e = state.os.fs.Open(path, dos::kModeReadDenyNone, &handle);
     if (e == dos::kOk) return handle;
-    if (e == dos::kAccessDenied) {
+    if (e == dos::kSharingViolation) {
       ++state.LockRetryCount;
       DelayMs(state, 500);
       if (state.LockRetryCount > 30) {
@@ -37,7 +38,7 @@ FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
       state.os.console.WriteLine("\xFE Exiting with Errorlevel 4");
       EndRun(4);
     }
-    RaiseRuntimeError(e);
+    CheckIo(e);
   }
 }
 

@@ -37,7 +37,7 @@ FileHandle OpenSetupFile(RunState& state, const Text& path) {
     FileHandle handle = kNoHandle;
     DosError e = state.os.fs.Open(path, dos::kModeReadDenyNone, &handle);
     if (e == dos::kOk) return handle;
-    if (e != dos::kAccessDenied) RaiseRuntimeError(e);
+    if (e != dos::kSharingViolation) CheckIo(e);
     DelayMs(state, 500);
   }
 }

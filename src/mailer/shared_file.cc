@@ -4,6 +4,7 @@
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "platform/run_end.h"
+#include "support/checked_io.h"
 
 namespace fc {
 namespace {
@@ -29,7 +30,7 @@ bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle*
     *handle = kNoHandle;
     DosError e = state.os.fs.Open(upper, mode, handle);
     if (e == dos::kOk) return true;
-    if (e == dos::kAccessDenied) {
+    if (e == dos::kSharingViolation) {
       DelayMs(state, kLockWaitMs);
       if (EscPressed(state)) return false;
       continue;
@@ -38,7 +39,7 @@ bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle*
       state.os.console.WriteLine("\xFE " + upper + " not found");
       EndRun(1);
     }
-    RaiseRuntimeError(e);
+    CheckIo(e);
   }
 }
 

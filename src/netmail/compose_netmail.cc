@@ -33,7 +33,8 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
 // under -DEBUG (whose first line would have met the failed create) with the
 // create's DOS error, otherwise (at the header write) with "file not open".
 [[noreturn]] void FailCreate(RunState& state, DosError error) {
-  RaiseRuntimeError(SwitchPresent(state, "-DEBUG") ? error : dos::kFileNotOpen);
+  if (SwitchPresent(state, "-DEBUG")) CheckIo(error);
+  RaiseRuntimeError(dos::kFileNotOpen);
 }
 
 void WriteNetmail(RunState& state, NetmailRequest& request) {

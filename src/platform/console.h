@@ -22,6 +22,11 @@ class Console {
 
   virtual void ClearScreen() = 0;
 
+  // True when keys can arrive at all (standard input is a terminal or the
+  // keyboard); without one no key is ever waiting, so a wait that only a
+  // key could end must be bounded.
+  virtual bool HasKeyboard() = 0;
+
   // True when a key is waiting; never waits.
   virtual bool KeyWaiting() = 0;
 

@@ -24,6 +24,11 @@ inline constexpr DosError kTooManyOpenFiles = 4;
 inline constexpr DosError kAccessDenied = 5;
 inline constexpr DosError kInvalidHandle = 6;
 inline constexpr DosError kNoMoreFiles = 18;
+// Another open holds the file in a conflicting sharing mode: the one
+// refusal that waiting can cure. The program shows it as 5 wherever a DOS
+// number is printed or becomes an exit code, as the DOS programs it
+// replaces did.
+inline constexpr DosError kSharingViolation = 32;
 inline constexpr DosError kFileExists = 80;
 // The run time's own file errors.
 inline constexpr DosError kReadPastEnd = 100;

@@ -63,8 +63,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens an existing file with a DOS open mode (access in bits 0-2,
-  // sharing in bits 4-6). 2: no such file, 3: no such directory, 5: access
-  // denied or a sharing refusal, 4: too many open files.
+  // sharing in bits 4-6). 2: no such file, 3: no such directory, 4: too
+  // many open files, 32: another open holds the file in a conflicting
+  // sharing mode (waiting may cure it), 5: any other refusal (permission,
+  // read-only, not a regular file), which waiting cannot cure.
   virtual DosError Open(const Text& path, uint8_t mode, FileHandle* handle) = 0;
 
   // Creates a file, or empties an existing one, open for reading and

@@ -34,6 +34,7 @@ class HostConsole : public Console {
   HostConsole(const HostConsole&) = delete;
   HostConsole& operator=(const HostConsole&) = delete;
 
+  bool HasKeyboard() override { return options_.keyboard; }
   void Write(std::string_view cp437) override;
   void SetColor(uint8_t color) override;
   void ClearScreen() override;

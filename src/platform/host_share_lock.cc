@@ -71,9 +71,9 @@ bool SetMarker(int fd, int marker) {
 }
 
 DosError ClaimSharing(int fd, uint8_t mode) {
-  if (!TakeGate(fd)) return dos::kAccessDenied;
+  if (!TakeGate(fd)) return dos::kSharingViolation;
   DosError result = dos::kOk;
-  if (Conflicts(fd, mode) || !SetOwnMarkers(fd, mode)) result = dos::kAccessDenied;
+  if (Conflicts(fd, mode) || !SetOwnMarkers(fd, mode)) result = dos::kSharingViolation;
   flock(fd, LOCK_UN);
   return result;
 }

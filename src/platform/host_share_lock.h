@@ -9,7 +9,7 @@
 //
 // Read locks never conflict with each other, so any number of opens can
 // hold the same marker; an F_OFD_GETLK write-lock probe on a marker tells
-// whether any other open holds it. A new open is refused (DOS error 5) when
+// whether any other open holds it. A new open is refused (DOS error 32) when
 // it wants read access and someone denies read, wants write access and
 // someone denies write, denies read and someone reads, or denies write and
 // someone writes. So that two opens cannot both test before either has

@@ -38,6 +38,7 @@ class HostSystem : public System {
   TickSource* BiosTicks() override { return nullptr; }
   EnvironmentProbes& Probes() override { return probes_; }
   void RaiseHandleLimit(int handles) override;
+  bool ShareModesEnforced() override { return true; }
   bool HeapCanSupply(size_t) override { return true; }
   uint32_t CodeOffset(const void* code_address) override;
 

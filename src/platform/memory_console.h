@@ -24,6 +24,10 @@ class MemoryConsole : public Console {
   // A Ctrl-Break arrives after this many more console operations (-1: never).
   int break_after_ops = -1;
 
+  // Whether keys can arrive (a terminal on the host).
+  bool keyboard = true;
+
+  bool HasKeyboard() override { return keyboard; }
   void Write(std::string_view cp437) override;
   void SetColor(uint8_t color) override;
   void ClearScreen() override;

@@ -239,11 +239,11 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   Node& node = it->second;
   if (node.held_opens != 0) {
     if (node.held_opens > 0) --node.held_opens;
-    return dos::kAccessDenied;
+    return dos::kSharingViolation;
   }
   if (dos::AccessOf(mode) != dos::kAccessRead && (node.attributes & dos::kAttrReadOnly))
     return dos::kAccessDenied;
-  if (!SharingAllows(key, mode)) return dos::kAccessDenied;
+  if (!SharingAllows(key, mode)) return dos::kSharingViolation;
   return NewHandle(key, mode, handle);
 }
 
@@ -254,9 +254,8 @@ DosError MemoryFileSystem::Create(const Text& path, FileHandle* handle) {
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
   if (it != nodes_.end()) {
-    if (it->second.directory || (it->second.attributes & dos::kAttrReadOnly) ||
-        !SharingAllows(key, dos::kAccessReadWrite))
-      return dos::kAccessDenied;
+    if (it->second.directory || (it->second.attributes & dos::kAttrReadOnly)) return dos::kAccessDenied;
+    if (!SharingAllows(key, dos::kAccessReadWrite)) return dos::kSharingViolation;
     it->second.data.clear();
   } else {
     Node node;

@@ -4,7 +4,7 @@
 //   MemoryFileSystem fs;                       // drive C:, current dir C:\ .
 //   fs.AddFile("C:\\FD\\INBOUND.HIS", "");     // parent directories appear
 //   fs.disk_free = 100;                        // files may grow by 100 bytes in all
-//   fs.Hold("C:\\ZFAX\\ZFAXIN.LOG", 3);        // next 3 opens meet error 5
+//   fs.Hold("C:\\ZFAX\\ZFAXIN.LOG", 3);        // next 3 opens meet error 32
 //   fs.FailNth(MemoryFileSystem::Op::kWrite, "18.MSG", 2, dos::kDiskWrite);
 //
 // Sharing modes are enforced between the handles open in this file system
@@ -38,7 +38,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<Text> List(const Text& dir) const;
   void SetCurrentDirectory(const Text& dos_dir);  // e.g. "C:\\FD"
   // Another task holds the file: the next `opens` opens (-1: every open
-  // until Release) fail with DOS error 5.
+  // until Release) meet a sharing refusal (DOS error 32).
   void Hold(const Text& path, int opens = -1);
   void Release(const Text& path);
   // The nth (1-based) operation of this kind on a path containing

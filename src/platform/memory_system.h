@@ -76,6 +76,8 @@ class MemorySystem : public System {
   MemoryProbes probes;
   int handle_limit = 20;
   size_t heap_free = SIZE_MAX;
+  // False: a DOS without SHARE, where a deny-all open always succeeds.
+  bool share_modes_enforced = true;
 
   std::string GetEnv(const std::string& name) override {
     auto it = env.find(name);
@@ -94,6 +96,7 @@ class MemorySystem : public System {
   void RaiseHandleLimit(int handles) override {
     if (handle_limit < handles) handle_limit = handles;
   }
+  bool ShareModesEnforced() override { return share_modes_enforced; }
   bool HeapCanSupply(size_t bytes) override { return bytes <= heap_free; }
   uint32_t CodeOffset(const void*) override { return 0x00001A2B; }
 

@@ -76,6 +76,11 @@ class System {
   // Lets the process hold at least `handles` open files at once.
   virtual void RaiseHandleLimit(int handles) = 0;
 
+  // Whether sharing modes are enforced between programs, so that an open
+  // refused with deny-all tells a file another program holds from one
+  // nobody holds: always on the host, on DOS only with SHARE loaded.
+  virtual bool ShareModesEnforced() = 0;
+
   // Whether the heap can supply a block of `bytes`; false means heap
   // overflow (run-time error 203).
   virtual bool HeapCanSupply(size_t bytes) = 0;

@@ -4,7 +4,10 @@
 
 namespace fc {
 
+// A sharing refusal that is not waited out shows as 5, the number DOS
+// programs have always reported for it.
 void CheckIo(DosError error) {
+  if (error == dos::kSharingViolation) error = dos::kAccessDenied;
   if (error != dos::kOk) RaiseRuntimeError(error);
 }
 

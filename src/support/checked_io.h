@@ -10,7 +10,8 @@
 
 namespace fc {
 
-// Ends the run as run-time error `error` unless it is 0.
+// Ends the run as run-time error `error` unless it is 0; a sharing
+// refusal (32) ends it as 5.
 void CheckIo(DosError error);
 
 void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos);

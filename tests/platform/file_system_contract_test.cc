@@ -198,18 +198,18 @@ constexpr uint8_t kByCreate = 0xFF;
 TEST_P(FileSystemContract, SharingModesCollideAsInDos) {
   const SharingCase cases[] = {
       {"read deny none twice", 64, 64, dos::kOk},
-      {"two read/write deny write opens", 34, 34, dos::kAccessDenied},
+      {"two read/write deny write opens", 34, 34, dos::kSharingViolation},
       {"a reader beside deny write", 34, 64, dos::kOk},
       {"deny write beside a reader", 64, 34, dos::kOk},
-      {"a reader beside deny all", 0x12, 64, dos::kAccessDenied},
-      {"a reader beside deny read", 0x30, 64, dos::kAccessDenied},
-      {"deny read beside a reader", 64, 0x30, dos::kAccessDenied},
-      {"deny write beside a writer", 0x41, 0x20, dos::kAccessDenied},
-      {"a writer beside deny write", 0x20, 0x41, dos::kAccessDenied},
+      {"a reader beside deny all", 0x12, 64, dos::kSharingViolation},
+      {"a reader beside deny read", 0x30, 64, dos::kSharingViolation},
+      {"deny read beside a reader", 64, 0x30, dos::kSharingViolation},
+      {"deny write beside a writer", 0x41, 0x20, dos::kSharingViolation},
+      {"a writer beside deny write", 0x20, 0x41, dos::kSharingViolation},
       {"a writer beside deny read only", 0x30, 0x41, dos::kOk},
-      {"deny all beside compatibility mode", 0x00, 0x12, dos::kAccessDenied},
+      {"deny all beside compatibility mode", 0x00, 0x12, dos::kSharingViolation},
       {"a reader beside compatibility read/write", 0x02, 64, dos::kOk},
-      {"deny write beside a created file", kByCreate, 0x20, dos::kAccessDenied},
+      {"deny write beside a created file", kByCreate, 0x20, dos::kSharingViolation},
       {"a reader beside a created file", kByCreate, 64, dos::kOk},
   };
   world_->AddFile("C:\\SHARE.DAT", "data");

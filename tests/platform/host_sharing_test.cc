@@ -31,7 +31,7 @@ class HostSharing : public ::testing::Test {
 TEST_F(HostSharing, AnotherProcessDenyingReadRefusesOurOpensUntilItLetsGo) {
   testing::LockHolder holder(tmp_ / "ZFAX/ZFAXIN.LOG", {{0, 2}});
   ASSERT_TRUE(holder.ok());
-  EXPECT_EQ(OpenLog(dos::kModeReadDenyNone), dos::kAccessDenied);
+  EXPECT_EQ(OpenLog(dos::kModeReadDenyNone), dos::kSharingViolation);
   EXPECT_EQ(OpenLog(dos::kAccessWrite | dos::kShareDenyNone), dos::kOk);
   holder.Release();
   EXPECT_EQ(OpenLog(dos::kModeReadDenyNone), dos::kOk);
@@ -40,7 +40,7 @@ TEST_F(HostSharing, AnotherProcessDenyingReadRefusesOurOpensUntilItLetsGo) {
 TEST_F(HostSharing, AnotherProcessWritingRefusesDenyWrite) {
   testing::LockHolder holder(tmp_ / "ZFAX/ZFAXIN.LOG", {{1}});
   ASSERT_TRUE(holder.ok());
-  EXPECT_EQ(OpenLog(dos::kModeReadWriteDenyWrite), dos::kAccessDenied);
+  EXPECT_EQ(OpenLog(dos::kModeReadWriteDenyWrite), dos::kSharingViolation);
   EXPECT_EQ(OpenLog(dos::kModeReadDenyNone), dos::kOk);
 }
 
@@ -80,11 +80,11 @@ TEST_F(HostSharing, OurOpensShowTheirAccessAndDenialsToOtherProcesses) {
   EXPECT_EQ(MarkersSeenFromAnotherProcess(log), 0);
 }
 
-TEST_F(HostSharing, AGateHeldLongerThanAMomentIsAccessDenied) {
+TEST_F(HostSharing, AGateHeldLongerThanAMomentIsASharingRefusal) {
   testing::LockHolder holder(tmp_ / "ZFAX/ZFAXIN.LOG", {{}, true});
   ASSERT_TRUE(holder.ok());
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(OpenLog(dos::kModeReadDenyNone), dos::kAccessDenied);
+  EXPECT_EQ(OpenLog(dos::kModeReadDenyNone), dos::kSharingViolation);
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(150));
   EXPECT_LT(waited, std::chrono::milliseconds(1000));
