@@ -10,6 +10,9 @@
 
 namespace fc {
 
+// How much a diagnostic line matters (the journal's priorities).
+enum class Severity { kError, kWarning, kInfo };
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -33,6 +36,12 @@ class Console {
   // Takes the waiting key (27 is Esc; 0 starts an extended key whose
   // second code follows). Only called after KeyWaiting() said true.
   virtual uint8_t ReadKey() = 0;
+
+  // A line for the person who runs the program, outside the DOS console's
+  // own texts: on the host standard error, "faxcrier: " first (and the
+  // syslog priority under the journal); on DOS nowhere. Never checks
+  // Ctrl-Break and never fails.
+  virtual void Diagnostic(Severity severity, std::string_view line) = 0;
 
   // Acts on a pending Ctrl-Break (see above); returns when there is none.
   virtual void CheckBreak() = 0;

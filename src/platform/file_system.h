@@ -118,6 +118,13 @@ class FileSystem {
   // and ".." resolved, a trailing backslash kept. Without a current drive
   // letter the result is a host path.
   virtual Text FullPath(const Text& path) = 0;
+
+  // For diagnostics only: the host path that a DOS path names, and what
+  // the host said when the last operation failed ("permission denied",
+  // "a FIFO, not a regular file"). Empty where the DOS path and code say
+  // all there is (DOS itself, the in-memory disk).
+  virtual std::string HostPathFor(const Text& /*path*/) { return {}; }
+  virtual std::string LastFailureDetail() { return {}; }
 };
 
 }  // namespace fc

@@ -1,6 +1,7 @@
 #include "platform/host_console.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,23 @@ constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool Set(const char* name) { return std::getenv(name) != nullptr; }
 
+// systemd names the stream it connected as "device:inode".
+bool StandardErrorIsJournal(int fd) {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  struct stat st;
+  if (!stream || fstat(fd, &st) != 0) return false;
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) == stream;
+}
+
+const char* JournalPriority(Severity severity) {
+  switch (severity) {
+    case Severity::kError: return "<3>";
+    case Severity::kWarning: return "<4>";
+    case Severity::kInfo: return "<6>";
+  }
+  return "";
+}
+
 }  // namespace
 
 ConsoleOptions ConsoleOptionsFromEnvironment() {
@@ -29,6 +47,7 @@ ConsoleOptions ConsoleOptionsFromEnvironment() {
   const char* term = std::getenv("TERM");
   o.ansi = isatty(o.out_fd) && !Set("NO_COLOR") && !(term && std::strcmp(term, "dumb") == 0);
   o.keyboard = isatty(o.in_fd);
+  o.journal = StandardErrorIsJournal(o.err_fd);
   return o;
 }
 
@@ -53,6 +72,20 @@ void HostConsole::Emit(std::string_view bytes) {
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;  // a console that went away loses the text, not the run
     bytes.remove_prefix(static_cast<size_t>(w));
+  }
+}
+
+void HostConsole::Diagnostic(Severity severity, std::string_view line) {
+  std::string text = options_.journal ? JournalPriority(severity) : "";
+  text += "faxcrier: ";
+  text.append(line);
+  text += "\n";
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    ssize_t w = write(options_.err_fd, rest.data(), rest.size());
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    rest.remove_prefix(static_cast<size_t>(w));
   }
 }
 

@@ -18,6 +18,8 @@ struct ConsoleOptions {
   bool utf8 = true;   // false: bytes unchanged
   bool ansi = false;  // clear screen and colours as ANSI sequences
   bool keyboard = false;  // standard input is a terminal
+  int err_fd = 2;
+  bool journal = false;   // standard error is the journal's stream (JOURNAL_STREAM)
 };
 
 // The options for the process: from FAXCRIER_CONSOLE, NO_COLOR, TERM and
@@ -35,6 +37,7 @@ class HostConsole : public Console {
   HostConsole& operator=(const HostConsole&) = delete;
 
   bool HasKeyboard() override { return options_.keyboard; }
+  void Diagnostic(Severity severity, std::string_view line) override;
   void Write(std::string_view cp437) override;
   void SetColor(uint8_t color) override;
   void ClearScreen() override;

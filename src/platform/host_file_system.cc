@@ -230,3 +230,12 @@ Text HostFileSystem::FullPath(const Text& path) {
 }
 
 }  // namespace fc
+
+namespace fc {
+
+std::string HostFileSystem::HostPathFor(const Text& path) {
+  std::string host;
+  return HostPathOf(path, &host) == dos::kOk ? host : std::string();
+}
+
+}  // namespace fc

@@ -28,6 +28,7 @@ class HostFileSystem : public FileSystem {
   DosError Rename(const Text& from, const Text& to) override;
   std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
   Text FullPath(const Text& path) override;
+  std::string HostPathFor(const Text& path) override;
 
   // The host path a DOS path resolves to (3 for an unmapped drive).
   DosError HostPathOf(const Text& path, std::string* host);

@@ -28,6 +28,9 @@ class MemoryConsole : public Console {
   bool keyboard = true;
 
   bool HasKeyboard() override { return keyboard; }
+  // Every diagnostic line, in order, with its severity.
+  std::vector<std::pair<Severity, std::string>> diagnostics;
+  void Diagnostic(Severity severity, std::string_view line) override { diagnostics.emplace_back(severity, line); }
   void Write(std::string_view cp437) override;
   void SetColor(uint8_t color) override;
   void ClearScreen() override;
