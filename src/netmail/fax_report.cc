@@ -59,7 +59,7 @@ void WriteFaxReport(RunState& state) {
   FileSystem& fs = state.os.fs;
   Text name = ReportFileName(state);
   FileHandle report = kNoHandle;
-  CheckIo(fs.Create(name, &report));
+  CheckIo(fs.Create(name, dos::kModeCreate, &report));
   WriteAll(fs, report, ReportText(state.record, state.FaxFileSize));
   CheckedClose(fs, report);
   ComposeNetmail(state, name);

@@ -39,7 +39,7 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request) {
   for (int tries = 0; tries < kNumbersToTry; ++tries, number = NextNumber(number)) {
     Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
     FileHandle handle = kNoHandle;
-    DosError e = state.os.fs.CreateNew(work, &handle);
+    DosError e = state.os.fs.CreateNew(work, dos::kModeCreate, &handle);
     if (e == dos::kFileExists) continue;  // another task writes this number
     if (e != dos::kOk) return e;
     if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) {

@@ -58,6 +58,7 @@ inline constexpr uint8_t kShareDenyNone = 0x40;
 // The two modes the program uses.
 inline constexpr uint8_t kModeReadDenyNone = 64;       // the fax software's files
 inline constexpr uint8_t kModeReadWriteDenyWrite = 34; // the mailer's history files
+inline constexpr uint8_t kModeCreate = kAccessReadWrite | kShareCompat;  // a plain create
 
 inline uint8_t AccessOf(uint8_t mode) { return mode & 0x07; }
 inline uint8_t SharingOf(uint8_t mode) { return mode & 0x70; }

@@ -70,13 +70,15 @@ class FileSystem {
   virtual DosError Open(const Text& path, uint8_t mode, FileHandle* handle) = 0;
 
   // Creates a file, or empties an existing one, open for reading and
-  // writing in compatibility mode.
-  virtual DosError Create(const Text& path, FileHandle* handle) = 0;
+  // writing with the sharing bits of `mode` (dos::kModeCreate: compatibility
+  // mode). An existing file is emptied only once the sharing rules allow
+  // this open: a refused create (32) leaves it as it was.
+  virtual DosError Create(const Text& path, uint8_t mode, FileHandle* handle) = 0;
 
   // Creates a file that must not exist yet: dos::kFileExists (80) when a
   // file or directory of that name is there (hidden ones included). The
   // check and the creation are one step, safe against other processes.
-  virtual DosError CreateNew(const Text& path, FileHandle* handle) = 0;
+  virtual DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) = 0;
 
   // Reads up to n bytes at the file position; *got is the count read
   // (short only at the end of the file).

@@ -15,8 +15,8 @@ namespace {
 
 bool Writes(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessRead; }
 
-// Creates and compatibility-mode opens take part as read/write.
-constexpr uint8_t kCreateMode = dos::kAccessReadWrite | dos::kShareCompat;
+// Creates take part as read/write with the caller's sharing bits.
+uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
 
 // link() cannot replace an existing name; where the file system has no
 // hard links, renameat2's RENAME_NOREPLACE does the same in one step.
@@ -77,12 +77,12 @@ DosError HostFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle
   return OpenHost(host, Writes(mode) ? O_RDWR : O_RDONLY, mode, handle);
 }
 
-DosError HostFileSystem::Create(const Text& path, FileHandle* handle) {
+DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
   // Emptied only once the sharing protocol allows writing.
-  if (DosError e = OpenHost(host, O_RDWR | O_CREAT, kCreateMode, handle)) return e;
+  if (DosError e = OpenHost(host, O_RDWR | O_CREAT, CreateMode(mode), handle)) return e;
   if (ftruncate(*handle, 0) != 0) {
     DosError e = DosErrorFromErrno(errno, host);
     Close(*handle);
@@ -92,11 +92,11 @@ DosError HostFileSystem::Create(const Text& path, FileHandle* handle) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::CreateNew(const Text& path, FileHandle* handle) {
+DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
-  return OpenHost(host, O_RDWR | O_CREAT | O_EXCL, kCreateMode, handle);
+  return OpenHost(host, O_RDWR | O_CREAT | O_EXCL, CreateMode(mode), handle);
 }
 
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {

@@ -62,6 +62,8 @@ DateTime HostSystem::Now() {
   return now;
 }
 
+uint32_t HostSystem::ElapsedMs() { return static_cast<uint32_t>(MonotonicNs() / 1'000'000); }
+
 void HostSystem::SleepMs(uint32_t ms) {
   console_.CheckBreak();
   const int64_t end = MonotonicNs() + int64_t{ms} * 1'000'000;

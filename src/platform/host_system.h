@@ -39,6 +39,7 @@ class HostSystem : public System {
   EnvironmentProbes& Probes() override { return probes_; }
   void RaiseHandleLimit(int handles) override;
   bool ShareModesEnforced() override { return true; }
+  uint32_t ElapsedMs() override;
   bool HeapCanSupply(size_t) override { return true; }
   uint32_t CodeOffset(const void* code_address) override;
 

@@ -228,6 +228,13 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::Find(FileHandle handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// A create is always read/write; only its sharing bits are the caller's.
+uint8_t CreateAccess(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
+
+}  // namespace
+
 DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   auto key = Key(path);
@@ -247,7 +254,8 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   return NewHandle(key, mode, handle);
 }
 
-DosError MemoryFileSystem::Create(const Text& path, FileHandle* handle) {
+DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+  mode = CreateAccess(mode);
   *handle = kNoHandle;
   auto key = Key(path);
   if (DosError e = InjectedFault(Op::kCreate, key)) return e;
@@ -255,17 +263,22 @@ DosError MemoryFileSystem::Create(const Text& path, FileHandle* handle) {
   auto it = nodes_.find(key);
   if (it != nodes_.end()) {
     if (it->second.directory || (it->second.attributes & dos::kAttrReadOnly)) return dos::kAccessDenied;
-    if (!SharingAllows(key, dos::kAccessReadWrite)) return dos::kSharingViolation;
+    if (it->second.held_opens != 0) {
+      if (it->second.held_opens > 0) --it->second.held_opens;
+      return dos::kSharingViolation;
+    }
+    if (!SharingAllows(key, mode)) return dos::kSharingViolation;
     it->second.data.clear();
   } else {
     Node node;
     node.name = LastComponent(path);
     nodes_[key] = node;
   }
-  return NewHandle(key, dos::kAccessReadWrite, handle);
+  return NewHandle(key, mode, handle);
 }
 
-DosError MemoryFileSystem::CreateNew(const Text& path, FileHandle* handle) {
+DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+  mode = CreateAccess(mode);
   *handle = kNoHandle;
   auto key = Key(path);
   if (DosError e = InjectedFault(Op::kCreate, key)) return e;
@@ -274,7 +287,7 @@ DosError MemoryFileSystem::CreateNew(const Text& path, FileHandle* handle) {
   Node node;
   node.name = LastComponent(path);
   nodes_[key] = node;
-  return NewHandle(key, dos::kAccessReadWrite, handle);
+  return NewHandle(key, mode, handle);
 }
 
 DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {

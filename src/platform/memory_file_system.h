@@ -56,8 +56,8 @@ class MemoryFileSystem : public FileSystem {
 
   // --- FileSystem ---
   DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Create(const Text& path, FileHandle* handle) override;
-  DosError CreateNew(const Text& path, FileHandle* handle) override;
+  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
   DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
   DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
   DosError Seek(FileHandle handle, int64_t pos) override;

@@ -85,9 +85,13 @@ class MemorySystem : public System {
   }
   Text CommandTail() override { return command_tail; }
   DateTime Now() override { return now; }
+  // The fake monotonic clock: waits advance it, and so may a test.
+  uint32_t elapsed_ms = 0;
+  uint32_t ElapsedMs() override { return elapsed_ms; }
   void SleepMs(uint32_t ms) override {
     console_.CheckBreak();
     slept_ms += ms;
+    elapsed_ms += ms;
     ++sleeps;
     if (on_sleep) on_sleep(sleeps);
   }

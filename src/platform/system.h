@@ -64,6 +64,11 @@ class System {
   // Local date and time.
   virtual DateTime Now() = 0;
 
+  // Milliseconds from some fixed moment, never going back (the monotonic
+  // clock on the host, the BIOS tick count on DOS), so that a wait can
+  // count the time an attempt took inside its step.
+  virtual uint32_t ElapsedMs() = 0;
+
   // Waits about ms milliseconds; a Ctrl-Break that arrives meanwhile ends
   // the run with exit code 255 (as Console::CheckBreak).
   virtual void SleepMs(uint32_t ms) = 0;

@@ -27,10 +27,10 @@ class OtherTaskFileSystem : public FileSystem {
       : inner_(inner), before_create_(std::move(before_create)) {}
 
   DosError Open(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Open(p, m, h); }
-  DosError Create(const Text& p, FileHandle* h) override { return inner_.Create(p, h); }
-  DosError CreateNew(const Text& p, FileHandle* h) override {
+  DosError Create(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Create(p, m, h); }
+  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     before_create_(p);
-    return inner_.CreateNew(p, h);
+    return inner_.CreateNew(p, m, h);
   }
   DosError Read(FileHandle h, void* b, size_t n, size_t* got) override { return inner_.Read(h, b, n, got); }
   DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override { return inner_.Write(h, d, n, put); }

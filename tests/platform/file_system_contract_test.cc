@@ -217,7 +217,7 @@ TEST_P(FileSystemContract, SharingModesCollideAsInDos) {
     SCOPED_TRACE(c.what);
     FileHandle first = kNoHandle;
     if (c.first == kByCreate)
-      ASSERT_EQ(fs().Create("C:\\SHARE.DAT", &first), dos::kOk);
+      ASSERT_EQ(fs().Create("C:\\SHARE.DAT", dos::kModeCreate, &first), dos::kOk);
     else
       ASSERT_EQ(fs().Open("C:\\SHARE.DAT", c.first, &first), dos::kOk);
     EXPECT_EQ(OpenMode("C:\\SHARE.DAT", c.second), c.expected);
@@ -233,7 +233,7 @@ TEST_P(FileSystemContract, MissingFilesDirectoriesAndDrivesGiveTheirCodes) {
   EXPECT_EQ(h, kNoHandle);
   EXPECT_EQ(fs().Open("C:\\NODIR\\NONE.TXT", 64, &h), dos::kPathNotFound);
   EXPECT_EQ(fs().Open("Q:\\NONE.TXT", 64, &h), dos::kPathNotFound);
-  EXPECT_EQ(fs().Create("C:\\NODIR\\NEW.TXT", &h), dos::kPathNotFound);
+  EXPECT_EQ(fs().Create("C:\\NODIR\\NEW.TXT", dos::kModeCreate, &h), dos::kPathNotFound);
   EXPECT_EQ(fs().Delete("C:\\FD\\NONE.TXT"), dos::kFileNotFound);
   EXPECT_EQ(fs().Open("C:\\FD", 64, &h), dos::kAccessDenied);
 }
@@ -244,7 +244,7 @@ TEST_P(FileSystemContract, ReadOnlyFilesRefuseWritingOpensCreateAndDelete) {
   FileHandle h;
   EXPECT_EQ(OpenMode("C:\\RO.TXT", 64), dos::kOk);
   EXPECT_EQ(fs().Open("C:\\RO.TXT", dos::kModeReadWriteDenyWrite, &h), dos::kAccessDenied);
-  EXPECT_EQ(fs().Create("C:\\RO.TXT", &h), dos::kAccessDenied);
+  EXPECT_EQ(fs().Create("C:\\RO.TXT", dos::kModeCreate, &h), dos::kAccessDenied);
   EXPECT_EQ(fs().Delete("C:\\RO.TXT"), dos::kAccessDenied);
   EXPECT_EQ(ReadAll("C:\\RO.TXT"), "keep");
   DirEntry e;
@@ -255,15 +255,15 @@ TEST_P(FileSystemContract, ReadOnlyFilesRefuseWritingOpensCreateAndDelete) {
 TEST_P(FileSystemContract, CreateEmptiesAFileAndCreateNewRefusesAnExistingOne) {
   world_->AddFile("C:\\OLD.TXT", "old bytes");
   FileHandle h;
-  ASSERT_EQ(fs().Create("C:\\OLD.TXT", &h), dos::kOk);
+  ASSERT_EQ(fs().Create("C:\\OLD.TXT", dos::kModeCreate, &h), dos::kOk);
   fs().Close(h);
   EXPECT_EQ(ReadAll("C:\\OLD.TXT"), "");
   world_->AddFile("C:\\KEEP.TXT", "mine");
-  EXPECT_EQ(fs().CreateNew("c:\\keep.txt", &h), dos::kFileExists);
+  EXPECT_EQ(fs().CreateNew("c:\\keep.txt", dos::kModeCreate, &h), dos::kFileExists);
   world_->AddDir("C:\\SUB");
-  EXPECT_EQ(fs().CreateNew("C:\\SUB", &h), dos::kFileExists);
+  EXPECT_EQ(fs().CreateNew("C:\\SUB", dos::kModeCreate, &h), dos::kFileExists);
   EXPECT_EQ(ReadAll("C:\\KEEP.TXT"), "mine");
-  ASSERT_EQ(fs().CreateNew("C:\\Fresh.Msg", &h), dos::kOk);
+  ASSERT_EQ(fs().CreateNew("C:\\Fresh.Msg", dos::kModeCreate, &h), dos::kOk);
   size_t put;
   fs().Write(h, "new", 3, &put);
   fs().Close(h);
@@ -354,7 +354,7 @@ TEST_P(FileSystemContract, AttributeMaskAdmitsSpecialEntriesOnlyWithTheirBits) {
   EXPECT_EQ(e.attributes, dos::kAttrDirectory);
   EXPECT_EQ(e.size, 0);
   FileHandle h;
-  EXPECT_EQ(fs().CreateNew("C:\\BOX\\hidden.txt", &h), dos::kFileExists);
+  EXPECT_EQ(fs().CreateNew("C:\\BOX\\hidden.txt", dos::kModeCreate, &h), dos::kFileExists);
 }
 
 TEST_P(FileSystemContract, TruncateEndsTheFileAtThePosition) {
@@ -423,7 +423,7 @@ TEST_P(FileSystemContract, SeekBeyondTheEndReadsNothing) {
 TEST_P(FileSystemContract, AFullDiskStoresWhatFitsAndReportsAShortWrite) {
   int result = world_->WithSizeLimit(10, [this] {
     FileHandle h;
-    if (fs().Create("C:\\BIG.DAT", &h) != dos::kOk) return 1;
+    if (fs().Create("C:\\BIG.DAT", dos::kModeCreate, &h) != dos::kOk) return 1;
     size_t put = 0;
     std::string data(100, 'x');
     DosError e = fs().Write(h, data.data(), data.size(), &put);

@@ -38,13 +38,13 @@ class TracingFileSystem : public FileSystem {
     ops.push_back({Op::kOpen, path});
     return Note(inner_.Open(path, mode, handle), path, handle);
   }
-  DosError Create(const Text& path, FileHandle* handle) override {
+  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override {
     ops.push_back({Op::kCreate, path});
-    return Note(inner_.Create(path, handle), path, handle);
+    return Note(inner_.Create(path, mode, handle), path, handle);
   }
-  DosError CreateNew(const Text& path, FileHandle* handle) override {
+  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override {
     ops.push_back({Op::kCreate, path});
-    return Note(inner_.CreateNew(path, handle), path, handle);
+    return Note(inner_.CreateNew(path, mode, handle), path, handle);
   }
   DosError Read(FileHandle h, void* buffer, size_t n, size_t* got) override {
     Saw(Op::kRead, h);

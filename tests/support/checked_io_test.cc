@@ -10,7 +10,7 @@ namespace {
 
 int RuntimeErrorOfWrite(MemoryFileSystem& fs) {
   FileHandle h = kNoHandle;
-  EXPECT_EQ(fs.Create("C:\\OUT.TXT", &h), dos::kOk);
+  EXPECT_EQ(fs.Create("C:\\OUT.TXT", dos::kModeCreate, &h), dos::kOk);
   try {
     WriteAll(fs, h, "twelve bytes");
   } catch (const RunEnd& end) {
