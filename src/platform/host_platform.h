@@ -10,14 +10,23 @@
 
 namespace fc {
 
+// The exit code of a run that ends at start-up because FAXCRIER_DRIVES is
+// malformed (no code of the program's own table).
+inline constexpr int kExitBadDriveMap = 250;
+
 class HostPlatform {
  public:
   virtual ~HostPlatform() = default;
   virtual Platform platform() = 0;
 };
 
-// Reads FAXCRIER_DRIVES and FAXCRIER_CONSOLE, installs the Ctrl-Break
-// signal handlers and takes the parameters from argv[1..].
+// Opens /dev/null on closed standard handles first, then reads
+// FAXCRIER_DRIVES and FAXCRIER_CONSOLE, installs the Ctrl-Break signal
+// handlers and takes the parameters from argv[1..]. A malformed
+// FAXCRIER_DRIVES ends the process here, before any file is touched: one
+// line on standard error that says what is wrong, exit code 250. An unset
+// one maps no drive, so that the usage text still shows and every path is
+// "path not found".
 std::unique_ptr<HostPlatform> MakeHostPlatform(int argc, char** argv);
 
 }  // namespace fc
