@@ -68,13 +68,15 @@ DosError HostFileSystem::FailErrno(int err, const std::string& host) {
   return Fail(DosErrorFromErrno(err, host), HostErrorText(err));
 }
 
+DosError HostFileSystem::Unmapped(const DosLocation& where) {
+  if (paths_.drives().Empty()) return Fail(where.error, "no drive is mapped: FAXCRIER_DRIVES is not set");
+  return Fail(where.error,
+              std::string("drive ") + static_cast<char>('A' + where.drive) + ": is not mapped in FAXCRIER_DRIVES");
+}
+
 DosError HostFileSystem::HostPathOf(const Text& path, std::string* host) {
   DosLocation where = paths_.Locate(path);
-  if (where.error) {
-    if (paths_.drives().Empty()) return Fail(where.error, "no drive is mapped: FAXCRIER_DRIVES is not set");
-    return Fail(where.error, std::string("drive ") + static_cast<char>('A' + where.drive) +
-                                 ": is not mapped in FAXCRIER_DRIVES");
-  }
+  if (where.error) return Unmapped(where);
   *host = paths_.HostPath(where);
   return dos::kOk;
 }
@@ -282,7 +284,7 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
 std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
   detail_.clear();
   DosLocation where = paths_.Locate(pattern);
-  if (where.error) return std::make_unique<HostDirSearch>(where.error);
+  if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
   // A trailing separator searches the directory itself for an empty name.
   std::string name;
   size_t dir_count = where.parts.size();

@@ -518,6 +518,8 @@ TEST_P(FileSystemContract, AFullDiskStoresWhatFitsAndReportsAShortWrite) {
 // is wanted, or a file that DOS could not hold. Each refusal comes at once
 // (a FIFO never blocks), nothing is written through a link, and the
 // search and CreateNew agree that the name is taken.
+constexpr int64_t kHuge = (int64_t{4} << 30) + 100;  // past the end of any DOS file
+
 struct HostileEntryCase {
   const char* what;
   // Puts the entry at the path; false when this machine cannot.
@@ -529,7 +531,6 @@ struct HostileEntryCase {
 };
 
 TEST_P(FileSystemContract, EntriesThatAreNoPlainFileAreRefusedAtOnceAndNeverWrittenThrough) {
-  constexpr int64_t kHuge = (int64_t{4} << 30) + 100;
   const int64_t kOutside = static_cast<int64_t>(std::strlen(kOutsideBytes));
   const uint8_t kShownBits = dos::kAttrDirectory | dos::kAttrSystem | dos::kAttrReadOnly;
   const HostileEntryCase cases[] = {
@@ -547,7 +548,7 @@ TEST_P(FileSystemContract, EntriesThatAreNoPlainFileAreRefusedAtOnceAndNeverWrit
        dos::kFileNotFound, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
       {"a read-only file", [](World& w, const std::string& p) { w.AddFile(p, "ro"); w.MakeReadOnly(p); return true; },
        dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, true, dos::kAttrReadOnly, 2},
-      {"a file of 4 GiB and more", [kHuge](World& w, const std::string& p) { return w.AddHugeFile(p, kHuge); },
+      {"a file of 4 GiB and more", [](World& w, const std::string& p) { return w.AddHugeFile(p, kHuge); },
        dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kOk, true, 0, kHuge},
   };
   world_->AddFile("C:\\BOX\\OTHER.TXT", "other");

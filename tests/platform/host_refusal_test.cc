@@ -5,8 +5,6 @@
 // its privileges or mounts for itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,6 +17,7 @@
 #include <functional>
 
 #include "platform/host_file_system.h"
+#include "testing/file_flags.h"
 #include "testing/in_child.h"
 #include "testing/lock_holder.h"
 #include "testing/temp_dir.h"
@@ -27,19 +26,6 @@ namespace fc {
 namespace {
 
 enum class RunAs { kTest, kNobody, kReadOnlyMount };
-
-// Sets or clears the immutable flag; false where the file system or the
-// privileges do not allow it.
-bool SetImmutable(const std::string& path, bool on) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return ok;
-}
 
 struct RefusalCase {
   const char* what;
@@ -108,7 +94,7 @@ TEST(HostRefusals, ComeAtOnceAndSayWhy) {
        }, RunAs::kTest, Read, dos::kAccessDenied, "4 GiB or larger"},
       {"an immutable file", [](const std::string& d) {
          File(d);
-         return SetImmutable(d + "/E.DAT", true) ? "" : "the immutable flag needs root and ext4 or the like";
+         return testing::SetImmutable(d + "/E.DAT", true) ? "" : "the immutable flag needs root and ext4 or the like";
        }, RunAs::kTest, Write, dos::kAccessDenied, "not permitted (an immutable or append-only file)"},
       {"a file of another user", [](const std::string& d) { return File(d, 0600); },
        RunAs::kNobody, Read, dos::kAccessDenied, "permission denied"},
@@ -153,7 +139,7 @@ TEST(HostRefusals, ComeAtOnceAndSayWhy) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       return std::to_string(e) + "|" + fs.LastFailureDetail() + "|" + std::to_string(ms.count());
     });
-    SetImmutable(dir + "/E.DAT", false);
+    testing::SetImmutable(dir + "/E.DAT", false);
     if (got.rfind("skip:", 0) == 0) {
       std::printf("  [ skipped ] %s: %s\n", c.what, got.c_str() + 5);
       continue;
