@@ -12,6 +12,7 @@
 #include "netmail/stored_message.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -33,26 +34,33 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
 // under -DEBUG (whose first line would have met the failed create) with the
 // create's DOS error, otherwise (at the header write) with "file not open".
 [[noreturn]] void FailCreate(RunState& state, DosError error) {
+  NoteFileStep(state, "creating", state.file_step.path, error);
   if (SwitchPresent(state, "-DEBUG")) CheckIo(error);
   RaiseRuntimeError(dos::kFileNotOpen);
 }
 
 void WriteNetmail(RunState& state, NetmailRequest& request) {
+  NoteFileStep(state, "opening", request.ReportFileName);
   CheckIo(state.os.fs.Open(request.ReportFileName, dos::kModeReadDenyNone, &request.ReportFile));
-  int16_t highest = HighestMessageNumber(state, request.NetmailFolder);
-  request.MessageNumber = static_cast<int16_t>(static_cast<uint16_t>(highest) + 1u);
-  if (DosError e = CreateMessageFile(state, request)) FailCreate(state, e);
+  // One more than the highest; above 32767 the lowest free number.
+  request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder) + 1;
+  DosError created = CreateMessageFile(state, request);
+  if (created == dos::kFileExists) EndForFullFolder(state, request);
+  if (created != dos::kOk) FailCreate(state, created);
   // However the run ends before the message is complete (a failed write, a
-  // Ctrl-Break at a console line), its work file goes.
+  // Ctrl-Break), its work file goes.
   try {
-    if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
     WriteStoredMessage(state, request, FillMessageHeader(state, request));
   } catch (const RunEnd&) {
     DiscardMessageFile(state, request);
     throw;
   }
+  // Shown once the message has its name: the number it got, which may be
+  // past the one it was begun under when another program took that name.
+  if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
   FileHandle report = request.ReportFile;
   request.ReportFile = kNoHandle;
+  NoteFileStep(state, "closing", request.ReportFileName);
   CheckedClose(state.os.fs, report);
 }
 

@@ -21,7 +21,7 @@ struct NetmailRequest {
   FileHandle ReportFile = kNoHandle;   // open for reading
   // The message is written under a work name in the folder and gets
   // its N.MSG name only when it is complete.
-  int16_t MessageNumber = 0;
+  int32_t MessageNumber = 0;  // 1 to 32767 once placed
   Text WorkFilePath;  // folder + the work name
   FileHandle MessageFile = kNoHandle;  // WorkFilePath, open for writing
 };

@@ -7,4 +7,6 @@ namespace fc {
   throw RunEnd{number, true, __builtin_return_address(0)};
 }
 
+[[noreturn]] void RaiseRuntimeErrorAt(int number, const void* address) { throw RunEnd{number, true, address}; }
+
 }  // namespace fc

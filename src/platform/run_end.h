@@ -22,4 +22,9 @@ struct RunEnd {
 // the error line names the caller's code address.
 [[noreturn]] void RaiseRuntimeError(int number);
 
+// The same, raised on behalf of a caller: the error line names `address`,
+// the return address that a checking helper took of its own caller, so
+// that every place that meets an error shows its own address.
+[[noreturn]] void RaiseRuntimeErrorAt(int number, const void* address);
+
 }  // namespace fc

@@ -2,6 +2,7 @@
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -41,6 +42,7 @@ Text RuntimeErrorLine(int number, uint32_t code_offset) {
 
 int FinishRun(RunState& state, const RunEnd& end) {
   RunExitProcedures(state);
+  DiagnoseFailedFileStep(state, end);
   if (end.runtime_error) WriteUnbroken(state, RuntimeErrorLine(end.code, state.os.sys.CodeOffset(end.address)));
   return end.code & 0xFF;
 }
