@@ -39,9 +39,11 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
   RaiseRuntimeError(dos::kFileNotOpen);
 }
 
+// The report is read through the handle its writer holds, not opened
+// again by name: the name may be another run's of the task by now.
 void WriteNetmail(RunState& state, NetmailRequest& request) {
-  NoteFileStep(state, "opening", request.ReportFileName);
-  CheckIo(state.os.fs.Open(request.ReportFileName, dos::kModeReadDenyNone, &request.ReportFile));
+  NoteFileStep(state, "reading", request.ReportFileName);
+  CheckedSeek(state.os.fs, request.ReportFile, 0);
   // One more than the highest; above 32767 the lowest free number.
   request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder) + 1;
   DosError created = CreateMessageFile(state, request);
@@ -58,10 +60,6 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   // Shown once the message has its name: the number it got, which may be
   // past the one it was begun under when another program took that name.
   if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
-  FileHandle report = request.ReportFile;
-  request.ReportFile = kNoHandle;
-  NoteFileStep(state, "closing", request.ReportFileName);
-  CheckedClose(state.os.fs, report);
 }
 
 }  // namespace
@@ -83,9 +81,10 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
   request.Attributes = kNetmailAttributes;
 }
 
-void ComposeNetmail(RunState& state, const Text& report_file_name) {
+void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle report_file) {
   NetmailRequest request;
   request.ReportFileName = Cut(report_file_name, 79);
+  request.ReportFile = report_file;
   MailerSetup setup = SelectMailer(state);
   PrepareNetmailRequest(state, setup, request);
   if (!SwitchPresent(state, "-N")) return;

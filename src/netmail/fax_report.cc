@@ -68,13 +68,24 @@ FileHandle CreateReportFile(RunState& state, const Text& name) {
   return handle;
 }
 
+// Whether another open holds the file: an open that denies all to others
+// is refused as a sharing refusal.
+bool HeldByAnotherOpen(RunState& state, const Text& name) {
+  FileHandle probe = kNoHandle;
+  DosError e = state.os.fs.Open(name, dos::kAccessRead | dos::kShareDenyAll, &probe);
+  if (e == dos::kOk) state.os.fs.Close(probe);
+  return e == dos::kSharingViolation;
+}
+
 // Once closed, the name may already be the next run's of this task: it
-// holds the file (32) or has been and gone with it (2). Either way the
-// file is no longer this run's to delete.
+// holds the file (32; a platform that tells no more says 5, and the file
+// is found held) or has been and gone with it (2). Either way the file is
+// no longer this run's to delete.
 void DeleteReportFile(RunState& state, const Text& name) {
   NoteFileStep(state, "deleting", name);
   DosError e = state.os.fs.Delete(name);
   if (e == dos::kSharingViolation || e == dos::kFileNotFound) return;
+  if (e == dos::kAccessDenied && HeldByAnotherOpen(state, name)) return;
   CheckIo(e);
 }
 
@@ -126,7 +137,7 @@ void WriteFaxReport(RunState& state) {
   NoteFileStep(state, "writing", name);
   WriteAll(fs, report, ReportText(state.record, state.FaxFileSize));
   // Still held while the netmail copies it.
-  ComposeNetmail(state, name);
+  ComposeNetmail(state, name, report);
   NoteFileStep(state, "closing", name);
   CheckedClose(fs, report);
   if (SwitchPresent(state, "-N")) {

@@ -54,58 +54,83 @@ bool MayBeCompleteMessage(FileSystem& fs, FileHandle handle, int64_t size) {
   return tail[0] == '\r' && tail[1] == '\0';
 }
 
-// Opens the work file denying all to others and keeps it, emptied, when
-// `wanted` says so of its size; true with *handle held.
-template <typename Wanted>
-bool TakeOver(RunState& state, const Text& work_path, FileHandle* handle, Wanted wanted) {
+// Opens a work file denying all to others and keeps it, emptied, unless it
+// may be a complete message (a live run's between its close and its
+// rename) or, unless `own_new_file`, it is empty: on the host a new file is
+// claimed a moment after it is made, and until then it is another run's
+// that only looks unheld. 0 with *handle held; else the open's refusal
+// (32: someone has it; 2: it is gone) or 80 when it is left as it is.
+DosError TakeOver(RunState& state, const Text& work_path, bool own_new_file, FileHandle* handle) {
   FileSystem& fs = state.os.fs;
   *handle = kNoHandle;
-  if (fs.Open(work_path, kNobodyElseHasIt, handle) != dos::kOk) return false;  // someone has it open
+  if (!state.os.sys.ShareModesEnforced()) return dos::kFileExists;  // an open cannot tell who has it
+  if (DosError e = fs.Open(work_path, kNobodyElseHasIt, handle)) return e;
   int64_t size = 0;
-  bool keep = fs.Size(*handle, &size) == dos::kOk && wanted(size) && fs.Seek(*handle, 0) == dos::kOk &&
+  bool keep = fs.Size(*handle, &size) == dos::kOk && (size > 0 || own_new_file) &&
+              !MayBeCompleteMessage(fs, *handle, size) && fs.Seek(*handle, 0) == dos::kOk &&
               fs.Truncate(*handle) == dos::kOk;
-  if (!keep) {
-    fs.Close(*handle);
-    *handle = kNoHandle;
-  }
-  return keep;
+  if (keep) return dos::kOk;
+  fs.Close(*handle);
+  *handle = kNoHandle;
+  return dos::kFileExists;
 }
 
-// A work file this run has just made, which another run's look (for a dead
-// work file) kept it from holding: the look is over within moments, and
-// the file, still empty, is this run's.
-bool TakeOverOwnNewFile(RunState& state, const Text& work_path, FileHandle* handle) {
-  constexpr int kTries = 10;
-  for (int i = 0; i < kTries; ++i) {
-    if (TakeOver(state, work_path, handle, [](int64_t size) { return size == 0; })) return true;
+// Another run's look at a work file (for a dead one) holds it a moment:
+// an open or a delete that meets it is tried again for a few milliseconds.
+constexpr int kLookTries = 20;
+
+bool MetALook(DosError e) { return e == dos::kSharingViolation || e == dos::kAccessDenied; }
+
+// This run made the file, but another run's look came between its
+// creation and its claim: once the look is over, the file is this run's.
+bool TakeOverOwnNewFile(RunState& state, const Text& work, FileHandle* handle) {
+  for (int i = 0; i < kLookTries; ++i) {
+    DosError e = TakeOver(state, work, true, handle);
+    if (e == dos::kOk) return true;
+    if (e != dos::kSharingViolation) return false;
     DelayMs(state, 1);
   }
   return false;
 }
 
+// Deletes a work file this run has let go of; another run may be looking.
+void DeleteOwnWorkFile(RunState& state, const Text& work) {
+  for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) DelayMs(state, 1);
+}
+
 enum class Try { kPlaced, kTaken, kFailed };
 
-// One number: its work file made and held, and its N.MSG not there.
+// The work file of a number made and held, or a dead one taken over.
+// 80: the file is there (gone again before the look, 2: made anew).
+DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
+  for (int tries = 0; tries < 2; ++tries) {
+    DosError e = state.os.fs.CreateNew(work, kWorkFileMode, handle);
+    if (e == dos::kSharingViolation) return TakeOverOwnNewFile(state, work, handle) ? dos::kOk : dos::kFileExists;
+    if (e != dos::kFileExists) return e;
+    DosError taken = TakeOver(state, work, false, handle);
+    if (taken == dos::kOk) return dos::kOk;
+    if (taken != dos::kFileNotFound) return dos::kFileExists;
+  }
+  return dos::kFileExists;
+}
+
+// One number: its work file held, and its N.MSG not there.
 Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError* error) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
   NoteFileStep(state, "creating", work);
   FileHandle handle = kNoHandle;
-  DosError e = fs.CreateNew(work, kWorkFileMode, &handle);
-  // Made, but looked at by another run before this one held it (on the
-  // host the claim follows the creation).
-  if (e == dos::kSharingViolation) e = TakeOverOwnNewFile(state, work, &handle) ? dos::kOk : dos::kFileExists;
-  if (e == dos::kFileExists && TakeOverDeadWorkFile(state, work, &handle)) e = dos::kOk;
+  DosError e = HoldWorkFile(state, work, &handle);
   if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
   if (e != dos::kOk) {
     *error = e;
     return Try::kFailed;
   }
-  // N.MSG is tested after that: a task that held N.TMP before may just
+// N.MSG is tested after that: a task that held N.TMP before may just
   // have renamed it to N.MSG.
   if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) {
     fs.Close(handle);
-    fs.Delete(work);
+    DeleteOwnWorkFile(state, work);
     return Try::kTaken;
   }
   request.MessageNumber = number;
@@ -128,13 +153,7 @@ Text PathInFolder(const Text& folder, const Text& name) {
 Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 
 bool TakeOverDeadWorkFile(RunState& state, const Text& work_path, FileHandle* handle) {
-  *handle = kNoHandle;
-  if (!state.os.sys.ShareModesEnforced()) return false;  // an open cannot tell who has it
-  FileSystem& fs = state.os.fs;
-  // Empty: perhaps one that another run has just made and does not hold
-  // yet. Complete: perhaps a live run's between its close and its rename.
-  return TakeOver(state, work_path, handle,
-                  [&](int64_t size) { return size > 0 && !MayBeCompleteMessage(fs, *handle, size); });
+  return TakeOver(state, work_path, false, handle) == dos::kOk;
 }
 
 // Every number is tried once at most. Above the highest the search goes on
@@ -177,7 +196,7 @@ DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
 void DiscardMessageFile(RunState& state, NetmailRequest& request) {
   if (request.MessageFile != kNoHandle) state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
-  if (!request.WorkFilePath.empty()) state.os.fs.Delete(request.WorkFilePath);
+  if (!request.WorkFilePath.empty()) DeleteOwnWorkFile(state, request.WorkFilePath);
 }
 
 void EndForFullFolder(RunState& state, const NetmailRequest& request) {

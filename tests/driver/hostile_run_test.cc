@@ -158,41 +158,80 @@ TEST_F(HostileRunTest, ASecondRunOfTheTaskWaitsForTheReportFromABudgetOfItsOwn) 
 
 // The hand-over: this run has closed the report, and before its delete
 // the next run of the task has made the name its own (it holds the file:
-// 32) or has even been and gone with it (2). Neither fails this run, and
-// the next run's report stays its own.
+// 32, or 5 from a platform that tells no more) or has even been and gone
+// with it (2). None of it fails this run, and the next run's report stays
+// its own.
+enum class NextRun { kHoldsItSays32, kHoldsItSays5, kWasDoneWithIt };
+
 class HandOverFileSystem : public testing::ForwardingFileSystem {
  public:
-  HandOverFileSystem(MemoryFileSystem& inner, bool next_run_done)
-      : ForwardingFileSystem(inner), next_run_done_(next_run_done) {}
+  HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : ForwardingFileSystem(inner), next_(next) {}
   DosError Delete(const Text& path) override {
     if (path.find("ZF.TMP") == Text::npos || handed_over_) return inner_.Delete(path);
     handed_over_ = true;
-    if (next_run_done_) return inner_.Delete(path) == dos::kOk ? dos::kFileNotFound : dos::kInvalidFunction;
+    if (next_ == NextRun::kWasDoneWithIt)
+      return inner_.Delete(path) == dos::kOk ? dos::kFileNotFound : dos::kInvalidFunction;
     FileHandle next = kNoHandle;
     if (inner_.Create(path, dos::kModeReadWriteDenyWrite, &next) != dos::kOk) return dos::kInvalidFunction;
     size_t put = 0;
     inner_.Write(next, "the next run's report", 21, &put);
-    return dos::kSharingViolation;  // a file another open holds is not deleted
+    return next_ == NextRun::kHoldsItSays32 ? dos::kSharingViolation : dos::kAccessDenied;
   }
 
  private:
-  bool next_run_done_;
+  NextRun next_;
   bool handed_over_ = false;
 };
 
 TEST_F(HostileRunTest, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRun) {
-  for (bool next_run_done : {false, true}) {
+  for (NextRun next : {NextRun::kHoldsItSays32, NextRun::kHoldsItSays5, NextRun::kWasDoneWithIt}) {
     HostileRun run;
     run.Lay();
-    HandOverFileSystem fs(run.mem.fs, next_run_done);
+    HandOverFileSystem fs(run.mem.fs, next);
     run.through = &fs;
-    EXPECT_EQ(run.RunFax(), 0) << next_run_done;
-    if (next_run_done) {
+    EXPECT_EQ(run.RunFax(), 0) << static_cast<int>(next);
+    if (next == NextRun::kWasDoneWithIt) {
       EXPECT_FALSE(run.mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
     } else {
       EXPECT_EQ(run.Bytes("D:\\ZFAX\\TEMP\\ZF.TMP"), "the next run's report");
     }
   }
+}
+
+// The next run of the task may even have taken the name over while this
+// run still works on its report (on the host its delete can fall between
+// this run's create and its claim): the text comes through this run's own
+// handle, whole.
+class NameTakenOverFileSystem : public testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+    DosError e = inner_.Write(h, d, n, put);
+    if (!done_ && inner_.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP").value_or("").find("Fax Cover") != Text::npos) {
+      done_ = true;
+      inner_.Rename("D:\\ZFAX\\TEMP\\ZF.TMP", "D:\\ZFAX\\TEMP\\LOST.TMP");  // the name goes
+      inner_.AddFile("D:\\ZFAX\\TEMP\\ZF.TMP", "the next run's report");
+    }
+    return e;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+TEST_F(HostileRunTest, AReportWhoseNameWasTakenOverStillGoesWholeIntoTheNetmail) {
+  Lay();
+  NameTakenOverFileSystem fs(mem.fs);
+  through = &fs;
+  std::vector<Text> before = OriginalNetmail();
+  EXPECT_EQ(RunFax(), 0);
+  std::string message;
+  for (const Text& name : Netmail())
+    if (std::find(before.begin(), before.end(), name) == before.end())
+      message = Bytes(std::string(kNetmail) + "\\" + name);
+  EXPECT_NE(message.find("Remote ID: +49 40 1234567\r"), std::string::npos) << message;
+  EXPECT_NE(message.find("--- Fax Cover Message\r\r"), std::string::npos) << message;
+  EXPECT_EQ(message.find("the next run"), std::string::npos);
 }
 
 // The log's existence is tested by the name that is opened, also when the

@@ -59,7 +59,7 @@ TEST_F(NetmailTest, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
   RunState state(Platform{fs, mem.console, mem.sys});
   state.FaxFilePath = kFaxFile;
-  ComposeNetmail(state, kReport);
+  ComposeNetmail(state, kReport, OpenReport());
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
@@ -83,7 +83,7 @@ TEST_F(NetmailTest, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
   RunState state(Platform{fs, mem.console, mem.sys});
   state.FaxFilePath = kFaxFile;
-  ComposeNetmail(state, kReport);
+  ComposeNetmail(state, kReport, OpenReport());
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
   EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));

@@ -60,11 +60,19 @@ class NetmailTest : public ::testing::Test {
     state.TaskNumber = task;
     state.TaskPresent = task != 0;
     try {
-      ComposeNetmail(state, kReport);
+      ComposeNetmail(state, kReport, OpenReport());
     } catch (const RunEnd& end) {
       return end;
     }
     return std::nullopt;
+  }
+
+  // The report open for reading, as its writer gives it; kNoHandle when it
+  // is missing.
+  FileHandle OpenReport() {
+    FileHandle report = kNoHandle;
+    mem.fs.Open(kReport, dos::kModeReadDenyNone, &report);
+    return report;
   }
 
   std::vector<std::string> FolderNames() { return mem.fs.List(kFolder); }

@@ -55,7 +55,7 @@ TEST_F(NetmailTest, WritesTheWholeMessageByteForByte) {
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"}));
   EXPECT_EQ(mem.fs.FileBytes(Msg("17.MSG")), "old 17.MSG");
-  EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // only the report's, which its writer closes
   EXPECT_EQ(mem.console.output, "");
 }
 
@@ -132,7 +132,7 @@ TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
   mem.sys.command_tail = kTail;
   RunState state(mem.platform());
   state.FaxFilePath = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
-  ComposeNetmail(state, kReport);
+  ComposeNetmail(state, kReport, OpenReport());
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.subject, state.FaxFilePath.substr(state.FaxFilePath.size() - 71));
   EXPECT_EQ(m.subject_field[71], '\0');
@@ -249,13 +249,19 @@ TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
   }
 }
 
-TEST_F(NetmailTest, EndsWithTheOpenErrorWhenTheReportIsMissing) {
-  ASSERT_EQ(mem.fs.Delete(kReport), dos::kOk);
-  auto end = Compose(kTail);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->code, 2);
-  EXPECT_TRUE(end->runtime_error);
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
+// The text comes through the report's handle, from its start, not from a
+// new open of its name: the name may be another run's by then.
+TEST_F(NetmailTest, ReadsTheReportThroughTheHandleItIsGiven) {
+  mem.sys.command_tail = kTail;
+  RunState state(mem.platform());
+  state.FaxFilePath = kFaxFile;
+  FileHandle report = OpenReport();
+  ASSERT_EQ(mem.fs.Seek(report, 300), dos::kOk);  // where the writer left it
+  ASSERT_EQ(mem.fs.Rename(kReport, "D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
+  mem.fs.AddFile(kReport, "another run's report");
+  ComposeNetmail(state, kReport, report);
+  EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // the report's: its writer closes it
 }
 
 TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
@@ -267,8 +273,8 @@ TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
 
 // A work file that another run holds is alive; one that nobody holds was
 // left by a killed run and is taken over where share modes tell the two
-// apart, unless it is empty (just made, not yet held) or a complete
-// message (a live run's between its close and its rename).
+// apart, unless it is empty (perhaps just made, not yet claimed) or a
+// complete message (a live run's between its close and its rename).
 TEST_F(NetmailTest, TakesOverADeadWorkFileAndPassesALiveOne) {
   const std::string complete = ExpectedMessage();
   struct Case {
@@ -282,7 +288,7 @@ TEST_F(NetmailTest, TakesOverADeadWorkFileAndPassesALiveOne) {
       {"held by another task", "busy", true, true, false},
       {"left by a killed run", "half a message", false, true, true},
       {"left by a killed run, share modes unknown", "half a message", false, false, false},
-      {"empty: just made by another run", "", false, true, false},
+      {"empty: perhaps just made, not yet claimed", "", false, true, false},
       {"complete: another run's before its rename", complete, false, true, false},
   };
   for (const Case& c : cases) {
