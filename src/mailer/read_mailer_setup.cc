@@ -86,6 +86,7 @@ MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {
   FileHandle file = OpenSetupFile(state, t, path);
   NoteFileStep(state, "reading", path);
   std::string record = ReadExact(fs, file, kSetupRecordSize);
+  NoteFileStep(state, "closing", path);
   CheckedClose(fs, file);
   DecodeSetupRecord(record, setup);
   return setup;
