@@ -583,13 +583,14 @@ TEST(HostilePlatform, UnusableHistoryFilesAreNeverWaitedOnNorWrittenThrough) {
   for (const auto& c : HistoryRefusalCases()) RunCase(c, Check::kHostIntact);
 }
 
-// enabled once the program gives up on unusable history files
-TEST(HostilePlatform, DISABLED_UnusableHistoryFilesAreGivenUpTheNetmailWrittenAndTheRunEndsWith1) {
+// A history file refused for good costs only its entry: the netmail is
+// written and the batch hears of it through exit code 1.
+TEST(HostilePlatform, UnusableHistoryFilesAreGivenUpTheNetmailWrittenAndTheRunEndsWith1) {
   for (const auto& c : HistoryRefusalCases()) RunCase(c, Check::kEverything);
 }
 
-// enabled once the program gives up on unusable history files
-TEST(HostilePlatform, DISABLED_WithoutATerminalTheWaitsForHeldFilesAreBounded) {
+// Without a terminal no Esc can end a wait, so the waits end on their own.
+TEST(HostilePlatform, WithoutATerminalTheWaitsForHeldFilesAreBounded) {
   for (const auto& c : BoundedWaitCases()) RunCase(c, Check::kEverything);
 }
 
