@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/asciiz_path.h"
 #include "platform/host_errors.h"
-#include "platform/wildcard.h"
 
 namespace fc {
 namespace {
@@ -177,7 +177,7 @@ std::string MatchDirectoryEntry(const std::string& dir, const std::string& name)
   bool found = false;
   while (dirent* e = readdir(d.get())) {
     std::string_view candidate = e->d_name;
-    if (!EqualsIgnoringCase(candidate, name)) continue;
+    if (!EqualsIgnoringAsciiCase(candidate, name)) continue;
     if (!found || candidate < best) best = candidate;
     found = true;
   }
@@ -238,9 +238,7 @@ std::string PathResolver::FullText(const DosLocation& where) {
   for (const auto& p : where.parts) full += '\\' + p;
   if (where.parts.empty() || where.trailing_separator) full += '\\';
   // DOS spells its full paths in upper case.
-  for (char& c : full)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return full;
+  return AsciiUpper(full);
 }
 
 }  // namespace fc

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/asciiz_path.h"
 #include "platform/wildcard.h"
 
 namespace fc {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
 
 std::vector<std::string> SplitComponents(std::string_view text) {
   std::vector<std::string> parts;
@@ -98,7 +92,7 @@ MemoryFileSystem::MemoryFileSystem() { AddDrive('C'); }
 void MemoryFileSystem::AddDrive(char letter) {
   Node root;
   root.directory = true;
-  root.name = std::string(1, Upper(letter)) + ":";
+  root.name = std::string(1, AsciiUpper(letter)) + ":";
   nodes_[root.name] = root;
 }
 
@@ -107,7 +101,7 @@ std::string MemoryFileSystem::Key(const Text& path) const {
   char drive = current_drive_;
   bool rooted = false;
   if (rest.size() >= 2 && rest[1] == ':') {
-    drive = Upper(rest[0]);
+    drive = AsciiUpper(rest[0]);
     rest.remove_prefix(2);
   }
   if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rooted = true;
@@ -120,7 +114,7 @@ std::string MemoryFileSystem::Key(const Text& path) const {
       if (!stack.empty()) stack.pop_back();
       continue;
     }
-    stack.push_back(UpperAscii(c));
+    stack.push_back(AsciiUpper(c));
   }
   std::string key = std::string(1, drive) + ":";
   for (auto& c : stack) key += "\\" + c;
@@ -212,7 +206,7 @@ void MemoryFileSystem::Hold(const Text& path, int opens) { nodes_[Key(path)].hel
 void MemoryFileSystem::Release(const Text& path) { nodes_[Key(path)].held_opens = 0; }
 
 void MemoryFileSystem::FailNth(Op op, const Text& path_part, int nth, DosError error) {
-  faults_.push_back(Fault{op, UpperAscii(path_part), nth, error});
+  faults_.push_back(Fault{op, AsciiUpper(path_part), nth, error});
 }
 
 DosError MemoryFileSystem::InjectedFault(Op op, const std::string& key) {
