@@ -285,18 +285,12 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   detail_.clear();
   DosLocation where = paths_.Locate(pattern);
   if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
-  // A trailing separator searches the directory itself for an empty name.
-  std::string name;
-  size_t dir_count = where.parts.size();
-  if (!where.trailing_separator && !where.parts.empty()) {
-    name = where.parts.back();
-    --dir_count;
-  }
-  return std::make_unique<HostDirSearch>(paths_.HostPath(where, dir_count), name, attr_mask);
+  std::string name = TakeSearchName(where);
+  return std::make_unique<HostDirSearch>(paths_.HostPath(where), name, attr_mask);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.
-Text HostFileSystem::FullPath(const Text& path) { return PathResolver::FullText(paths_.Locate(path)); }
+Text HostFileSystem::FullPath(const Text& path) { return DosFullPathText(paths_.Locate(path)); }
 
 std::string HostFileSystem::HostPathFor(const Text& path) {
   std::string host;

@@ -4,28 +4,9 @@
 #include <cstring>
 
 #include "platform/ascii.h"
-#include "platform/asciiz_path.h"
 #include "platform/wildcard.h"
 
 namespace fc {
-namespace {
-
-std::vector<std::string> SplitComponents(std::string_view text) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\\' || c == '/') {
-      if (!cur.empty()) parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) parts.push_back(cur);
-  return parts;
-}
-
-}  // namespace
 
 class MemoryDirSearch : public DirSearch {
  public:
@@ -96,28 +77,13 @@ void MemoryFileSystem::AddDrive(char letter) {
   nodes_[root.name] = root;
 }
 
-std::string MemoryFileSystem::Key(const Text& path) const {
-  std::string_view rest = AsciizPath(path);
-  char drive = current_drive_;
-  bool rooted = false;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    drive = AsciiUpper(rest[0]);
-    rest.remove_prefix(2);
-  }
-  if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rooted = true;
-  std::vector<std::string> stack;
-  if (!rooted && drive == current_drive_)
-    for (auto& c : SplitComponents(current_dir_)) stack.push_back(c);
-  for (auto& c : SplitComponents(rest)) {
-    if (c == ".") continue;
-    if (c == "..") {
-      if (!stack.empty()) stack.pop_back();
-      continue;
-    }
-    stack.push_back(AsciiUpper(c));
-  }
-  std::string key = std::string(1, drive) + ":";
-  for (auto& c : stack) key += "\\" + c;
+DosPath MemoryFileSystem::Resolve(const Text& path) const {
+  return ResolveDosPath(path, current_drive_, current_dir_);
+}
+
+std::string MemoryFileSystem::Key(const DosPath& where) {
+  std::string key{DriveLetter(where.drive), ':'};
+  for (const std::string& part : where.parts) key += "\\" + AsciiUpper(part);
   return key;
 }
 
@@ -126,36 +92,34 @@ std::string MemoryFileSystem::ParentKey(const std::string& key) {
   return slash == std::string::npos ? key : key.substr(0, slash);
 }
 
-std::string MemoryFileSystem::LastComponent(const Text& full) {
-  std::string_view path = AsciizPath(full);
-  auto parts = SplitComponents(path.size() >= 2 && path[1] == ':' ? path.substr(2) : path);
-  return parts.empty() ? std::string() : parts.back();
+std::string MemoryFileSystem::NameOf(const DosPath& where) {
+  return where.parts.empty() ? std::string() : where.parts.back();
 }
 
 void MemoryFileSystem::AddDir(const Text& path) {
-  auto key = Key(path);
-  if (!nodes_.count(key.substr(0, 2))) AddDrive(key[0]);
-  std::string walk = key.substr(0, 2);
-  for (auto& c : SplitComponents(key.substr(2))) {
-    walk += "\\" + c;
+  const DosPath where = Resolve(path);
+  std::string walk{DriveLetter(where.drive), ':'};
+  if (!nodes_.count(walk)) AddDrive(walk[0]);
+  for (const std::string& part : where.parts) {
+    walk += "\\" + AsciiUpper(part);
     auto& node = nodes_[walk];
     if (node.name.empty()) {
       node.directory = true;
-      node.name = c;
+      node.name = AsciiUpper(part);
     }
   }
   // Keep the spelling of the last component as given.
-  auto last = LastComponent(path);
-  if (!last.empty() && key.size() > 2) nodes_[key].name = last;
+  if (!where.parts.empty()) nodes_[walk].name = NameOf(where);
 }
 
 void MemoryFileSystem::AddFile(const Text& path, const std::string& bytes, uint8_t attributes) {
-  auto key = Key(path);
+  const DosPath where = Resolve(path);
+  auto key = Key(where);
   std::string parent = ParentKey(key);
   if (parent.size() > 2) AddDir(parent);
   else if (!nodes_.count(parent)) AddDrive(parent[0]);
   Node node;
-  node.name = LastComponent(path);
+  node.name = NameOf(where);
   node.data = bytes;
   node.attributes = attributes;
   nodes_[key] = node;
@@ -196,9 +160,9 @@ std::vector<Text> MemoryFileSystem::List(const Text& dir) const {
 }
 
 void MemoryFileSystem::SetCurrentDirectory(const Text& dos_dir) {
-  auto key = Key(dos_dir);
-  current_drive_ = key[0];
-  current_dir_ = key.substr(2);
+  DosPath where = Resolve(dos_dir);
+  current_drive_ = where.drive;
+  current_dir_ = std::move(where.parts);
 }
 
 void MemoryFileSystem::Hold(const Text& path, int opens) { nodes_[Key(path)].held_opens = opens; }
@@ -304,7 +268,8 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
 DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
   mode = CreateAccess(mode);
   *handle = kNoHandle;
-  auto key = Key(path);
+  const DosPath where = Resolve(path);
+  auto key = Key(where);
   if (DosError e = InjectedFault(Op::kCreate, key)) return e;
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
@@ -318,7 +283,7 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
     it->second.data.clear();
   } else {
     Node node;
-    node.name = LastComponent(path);
+    node.name = NameOf(where);
     nodes_[key] = node;
   }
   return NewHandle(key, mode, handle);
@@ -327,12 +292,13 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
 DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   mode = CreateAccess(mode);
   *handle = kNoHandle;
-  auto key = Key(path);
+  const DosPath where = Resolve(path);
+  auto key = Key(where);
   if (DosError e = InjectedFault(Op::kCreate, key)) return e;
   if (DosError e = CheckParent(key)) return e;
   if (nodes_.count(key)) return dos::kFileExists;  // any entry, a dangling link too
   Node node;
-  node.name = LastComponent(path);
+  node.name = NameOf(where);
   nodes_[key] = node;
   return NewHandle(key, mode, handle);
 }
@@ -443,8 +409,9 @@ DosError MemoryFileSystem::Delete(const Text& path) {
 }
 
 DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
+  const DosPath target = Resolve(to);
   auto from_key = Key(from);
-  auto to_key = Key(to);
+  auto to_key = Key(target);
   if (DosError e = InjectedFault(Op::kRename, from_key)) return e;
   if (DosError e = CheckParent(from_key)) return e;
   if (DosError e = CheckParent(to_key)) return e;
@@ -453,7 +420,7 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   if (nodes_.count(to_key)) return dos::kFileExists;
   if (from_key[0] != to_key[0]) return 17;  // not the same device
   Node node = it->second;
-  node.name = LastComponent(to);
+  node.name = NameOf(target);
   nodes_.erase(it);
   nodes_[to_key] = node;
   for (auto& [h, f] : handles_)
@@ -461,24 +428,12 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& full_pattern, uint8_t attr_mask) {
-  const Text pattern(AsciizPath(full_pattern));
-  std::string key = Key(pattern);
-  std::string last = LastComponent(pattern);
-  // A trailing separator names no entry: the directory is searched for an
-  // empty name, as on the host.
-  const bool trailing = !pattern.empty() && (pattern.back() == '\\' || pattern.back() == '/');
-  if (trailing) last.clear();
-  return std::make_unique<MemoryDirSearch>(*this, last.empty() ? key : ParentKey(key), last, attr_mask);
+std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+  DosPath dir = Resolve(pattern);
+  std::string name = TakeSearchName(dir);
+  return std::make_unique<MemoryDirSearch>(*this, Key(dir), name, attr_mask);
 }
 
-Text MemoryFileSystem::FullPath(const Text& full_path) {
-  const Text path(AsciizPath(full_path));
-  auto key = Key(path);
-  Text full = key.size() == 2 ? key + "\\" : key;
-  bool trailing = !path.empty() && (path.back() == '\\' || path.back() == '/');
-  if (trailing && full.back() != '\\') full += "\\";
-  return full;
-}
+Text MemoryFileSystem::FullPath(const Text& path) { return DosFullPathText(Resolve(path)); }
 
 }  // namespace fc
