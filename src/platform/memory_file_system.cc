@@ -221,6 +221,14 @@ bool MemoryFileSystem::SharingAllows(const std::string& key, uint8_t mode) const
   return true;
 }
 
+DosError MemoryFileSystem::SharingRefusal(Node& node, const std::string& key, uint8_t mode) {
+  if (node.held_opens != 0) {
+    if (node.held_opens > 0) --node.held_opens;
+    return dos::kSharingViolation;
+  }
+  return SharingAllows(key, mode) ? dos::kOk : dos::kSharingViolation;
+}
+
 DosError MemoryFileSystem::NewHandle(const std::string& key, uint8_t mode, FileHandle* handle) {
   if (handles_.size() >= max_open_handles) return dos::kTooManyOpenFiles;
   FileHandle h = next_handle_++;
@@ -257,11 +265,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   }
   Node& node = it->second;
   if (DosError e = OpenRefusal(node, writes)) return e;
-  if (node.held_opens != 0) {
-    if (node.held_opens > 0) --node.held_opens;
-    return dos::kSharingViolation;
-  }
-  if (!SharingAllows(key, mode)) return dos::kSharingViolation;
+  if (DosError e = SharingRefusal(node, key, mode)) return e;
   return NewHandle(key, mode, handle);
 }
 
@@ -275,11 +279,7 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
   auto it = nodes_.find(key);
   if (it != nodes_.end()) {
     if (DosError e = OpenRefusal(it->second, true)) return e;
-    if (it->second.held_opens != 0) {
-      if (it->second.held_opens > 0) --it->second.held_opens;
-      return dos::kSharingViolation;
-    }
-    if (!SharingAllows(key, mode)) return dos::kSharingViolation;
+    if (DosError e = SharingRefusal(it->second, key, mode)) return e;
     it->second.data.clear();
   } else {
     Node node;

@@ -130,6 +130,9 @@ class MemoryFileSystem : public FileSystem {
   static DosError OpenRefusal(const Node& node, bool writes);
   DosError InjectedFault(Op op, const std::string& key);
   bool SharingAllows(const std::string& key, uint8_t mode) const;
+  // 32 while another task holds the node (one refusal of a counted hold
+  // used up) or an open handle's sharing mode conflicts with `mode`.
+  DosError SharingRefusal(Node& node, const std::string& key, uint8_t mode);
   DosError NewHandle(const std::string& key, uint8_t mode, FileHandle* handle);
   OpenFile* Find(FileHandle handle);
 
