@@ -13,10 +13,13 @@
 namespace fc {
 namespace {
 
+// Host paths separate at '/' only: a '\\' is part of a host name.
+constexpr std::string_view kHostSeparator = "/";
+
 std::string Normalized(const std::string& dir, const std::string& cwd) {
   std::vector<std::string> stack;
-  if (dir.empty() || dir[0] != '/') Descend(stack, cwd, kDosSeparators);
-  Descend(stack, dir, "/");
+  if (dir.empty() || dir[0] != '/') Descend(stack, cwd, kHostSeparator);
+  Descend(stack, dir, kHostSeparator);
   std::string out;
   for (const auto& p : stack) out += "/" + p;
   return out.empty() ? "/" : out;
@@ -26,12 +29,12 @@ std::string Normalized(const std::string& dir, const std::string& cwd) {
 // components below it.
 bool Holds(const std::string& dir, const std::string& path, std::vector<std::string>* rest) {
   if (dir == "/") {
-    *rest = SplitComponents(path, kDosSeparators);
+    *rest = SplitComponents(path, kHostSeparator);
     return true;
   }
   if (path.compare(0, dir.size(), dir) != 0) return false;
   if (path.size() > dir.size() && path[dir.size()] != '/') return false;
-  *rest = SplitComponents(std::string_view(path).substr(dir.size()), "/");
+  *rest = SplitComponents(std::string_view(path).substr(dir.size()), kHostSeparator);
   return true;
 }
 

@@ -33,6 +33,17 @@ TEST(CurrentDrive, IsTheDeepestMappedDirectoryHoldingTheWorkingDirectory) {
   EXPECT_EQ(DosFullPathText(other.Locate("x")), "C:\\FAXESX\\X");
 }
 
+// A '\\' in a host directory's name is part of the name, whichever
+// directory the drive is mapped at.
+TEST(CurrentDrive, AHostNameWithABackslashStaysOneComponent) {
+  for (const char* root : {"/", "/srv"}) {
+    PathResolver resolver(ParseDriveMap(std::string("C=") + root, "/"), "/srv/a\\b");
+    EXPECT_EQ(resolver.current_dir().back(), "a\\b") << root;
+    EXPECT_EQ(resolver.HostPath(resolver.Locate("X")), "/srv/a\\b/X") << root;
+  }
+  EXPECT_EQ(ParseDriveMap("E=rel", "/home/a\\b").Of('E'), "/home/a\\b/rel");
+}
+
 TEST(CurrentDrive, OutsideEveryDriveItIsTheFirstMappedDriveAtItsRoot) {
   PathResolver outside(ParseDriveMap("F=/srv/fido;D=/srv/fax", "/"), "/");
   EXPECT_EQ(outside.current_drive(), 3);
