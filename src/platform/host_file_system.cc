@@ -258,7 +258,7 @@ DosError HostFileSystem::Delete(const Text& path) {
   if (fd >= 0) {
     struct stat opened;
     bool same = fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
-    bool in_use = same && (MarkerHeldByOthers(fd, kMarkerRead) || MarkerHeldByOthers(fd, kMarkerWrite));
+    bool in_use = same && HeldOpenByOthers(fd);
     close(fd);
     if (in_use) return Fail(dos::kSharingViolation, "held open by another program");
   }

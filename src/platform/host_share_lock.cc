@@ -9,6 +9,12 @@
 namespace fc {
 namespace {
 
+constexpr int64_t kShareMarkerBase = int64_t{1} << 62;
+constexpr int kMarkerRead = 0;
+constexpr int kMarkerWrite = 1;
+constexpr int kMarkerDenyRead = 2;
+constexpr int kMarkerDenyWrite = 3;
+
 // The gate is held only while an open tests and sets its markers, so a
 // wait of some 200 ms covers any open that is merely in progress.
 constexpr int kGateTries = 40;
@@ -33,6 +39,20 @@ int TakeGate(int fd) {
     nanosleep(&pause, nullptr);
   }
   return EWOULDBLOCK;
+}
+
+// Whether any other open of the file holds marker `marker`.
+bool MarkerHeldByOthers(int fd, int marker) {
+  struct flock probe = MarkerLock(marker, F_WRLCK);
+  if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
+  return probe.l_type != F_UNLCK;
+}
+
+// Sets a read lock on one marker for this open; false with errno set when
+// it cannot.
+bool SetMarker(int fd, int marker) {
+  struct flock lock = MarkerLock(marker, F_RDLCK);
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 bool Reads(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessWrite; }
@@ -61,16 +81,7 @@ bool SetOwnMarkers(int fd, uint8_t mode) {
 
 }  // namespace
 
-bool MarkerHeldByOthers(int fd, int marker) {
-  struct flock probe = MarkerLock(marker, F_WRLCK);
-  if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
-  return probe.l_type != F_UNLCK;
-}
-
-bool SetMarker(int fd, int marker) {
-  struct flock lock = MarkerLock(marker, F_RDLCK);
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
+bool HeldOpenByOthers(int fd) { return MarkerHeldByOthers(fd, kMarkerRead) || MarkerHeldByOthers(fd, kMarkerWrite); }
 
 DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
   std::string reason;
