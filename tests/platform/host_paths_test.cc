@@ -128,9 +128,8 @@ TEST_F(HostNames, AnUnmappedDriveIsPathNotFoundAndDirectoriesMatchAnyCase) {
   ASSERT_EQ(fs.Open("infax\\FAX00012.FAX", 64, &h), dos::kOk);
   fs.Close(h);
   EXPECT_EQ(fs.FullPath("INFAX\\"), "D:\\ZFAX\\INFAX\\");
-  std::string host;
-  ASSERT_EQ(fs.HostPathOf("D:\\ZFAX\\TEMP\\ZF2.TMP", &host), dos::kOk);
-  EXPECT_EQ(host, tmp_.path() + "/fax/ZFax/TEMP/ZF2.TMP");
+  EXPECT_EQ(fs.HostPathFor("D:\\ZFAX\\TEMP\\ZF2.TMP"), tmp_.path() + "/fax/ZFax/TEMP/ZF2.TMP");
+  EXPECT_EQ(fs.HostPathFor("C:\\ZFAX\\ZFAX.CFG"), "");
 }
 
 // The sysop may link directories into a drive's tree: they are followed.
