@@ -10,14 +10,12 @@
 #include "platform/host_errors.h"
 #include "platform/host_file_kind.h"
 #include "platform/host_share_lock.h"
+#include "platform/share_modes.h"
 
 namespace fc {
 namespace {
 
-bool Writes(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessRead; }
-
-// Creates take part as read/write with the caller's sharing bits.
-uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
+bool Writes(uint8_t mode) { return ClaimOf(mode).writes; }
 
 // A Create that keeps meeting a name that comes and goes gives up.
 constexpr int kCreateRaces = 3;
@@ -176,7 +174,7 @@ DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* h
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (!Known(handle)) return NotOpenError(handle);
-  if (dos::AccessOf(modes_[handle]) == dos::kAccessWrite) return dos::kAccessDenied;
+  if (!ClaimOf(modes_[handle]).reads) return dos::kAccessDenied;
   char* out = static_cast<char*>(buffer);
   while (*got < n) {
     ssize_t r = read(handle, out + *got, n - *got);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/share_modes.h"
+
 namespace fc {
 namespace {
 
@@ -55,28 +57,20 @@ bool SetMarker(int fd, int marker) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-bool Reads(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessWrite; }
-bool Writes(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessRead; }
-bool DeniesRead(uint8_t mode) {
-  uint8_t s = dos::SharingOf(mode);
-  return s == dos::kShareDenyAll || s == dos::kShareDenyRead;
-}
-bool DeniesWrite(uint8_t mode) {
-  uint8_t s = dos::SharingOf(mode);
-  return s == dos::kShareDenyAll || s == dos::kShareDenyWrite;
-}
-
-bool Conflicts(int fd, uint8_t mode) {
-  return (Reads(mode) && MarkerHeldByOthers(fd, kMarkerDenyRead)) ||
-         (Writes(mode) && MarkerHeldByOthers(fd, kMarkerDenyWrite)) ||
-         (DeniesRead(mode) && MarkerHeldByOthers(fd, kMarkerRead)) ||
-         (DeniesWrite(mode) && MarkerHeldByOthers(fd, kMarkerWrite));
+// What all other opens of the file hold together, marker by marker.
+ShareClaim HeldByOthers(int fd) {
+  return ShareClaim{
+      .reads = MarkerHeldByOthers(fd, kMarkerRead),
+      .writes = MarkerHeldByOthers(fd, kMarkerWrite),
+      .denies_read = MarkerHeldByOthers(fd, kMarkerDenyRead),
+      .denies_write = MarkerHeldByOthers(fd, kMarkerDenyWrite),
+  };
 }
 
-bool SetOwnMarkers(int fd, uint8_t mode) {
-  return (!Reads(mode) || SetMarker(fd, kMarkerRead)) && (!Writes(mode) || SetMarker(fd, kMarkerWrite)) &&
-         (!DeniesRead(mode) || SetMarker(fd, kMarkerDenyRead)) &&
-         (!DeniesWrite(mode) || SetMarker(fd, kMarkerDenyWrite));
+bool SetOwnMarkers(int fd, const ShareClaim& claim) {
+  return (!claim.reads || SetMarker(fd, kMarkerRead)) && (!claim.writes || SetMarker(fd, kMarkerWrite)) &&
+         (!claim.denies_read || SetMarker(fd, kMarkerDenyRead)) &&
+         (!claim.denies_write || SetMarker(fd, kMarkerDenyWrite));
 }
 
 }  // namespace
@@ -93,10 +87,10 @@ DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
     result = dos::kAccessDenied;
     reason = "the file system keeps no locks for sharing modes";
   } else {
-    if (Conflicts(fd, mode)) {
+    if (Collides(ClaimOf(mode), HeldByOthers(fd))) {
       result = dos::kSharingViolation;
       reason = "held by another program in a conflicting sharing mode";
-    } else if (!SetOwnMarkers(fd, mode)) {
+    } else if (!SetOwnMarkers(fd, ClaimOf(mode))) {
       // Someone holds a marker in a way the protocol never does, or the
       // file system keeps no locks at all: only the first can pass.
       bool conflict = errno == EAGAIN || errno == EACCES;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/share_modes.h"
 #include "platform/wildcard.h"
 
 namespace fc {
@@ -204,20 +205,9 @@ DosError MemoryFileSystem::OpenRefusal(const Node& node, bool writes) {
 }
 
 bool MemoryFileSystem::SharingAllows(const std::string& key, uint8_t mode) const {
-  auto denies = [](uint8_t m, bool read) {
-    uint8_t s = dos::SharingOf(m);
-    if (s == dos::kShareDenyAll) return true;
-    return read ? s == dos::kShareDenyRead : s == dos::kShareDenyWrite;
-  };
-  auto reads = [](uint8_t m) { return dos::AccessOf(m) != dos::kAccessWrite; };
-  auto writes = [](uint8_t m) { return dos::AccessOf(m) != dos::kAccessRead; };
-  for (auto& [h, f] : handles_) {
-    if (f.key != key) continue;
-    if (reads(mode) && denies(f.mode, true)) return false;
-    if (writes(mode) && denies(f.mode, false)) return false;
-    if (denies(mode, true) && reads(f.mode)) return false;
-    if (denies(mode, false) && writes(f.mode)) return false;
-  }
+  const ShareClaim wanted = ClaimOf(mode);
+  for (auto& [h, f] : handles_)
+    if (f.key == key && Collides(wanted, ClaimOf(f.mode))) return false;
   return true;
 }
 
@@ -242,13 +232,6 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::Find(FileHandle handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-namespace {
-
-// A create is always read/write; only its sharing bits are the caller's.
-uint8_t CreateAccess(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
-
-}  // namespace
-
 DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   auto key = Key(path);
@@ -256,7 +239,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
   if (it == nodes_.end()) return dos::kFileNotFound;
-  const bool writes = dos::AccessOf(mode) != dos::kAccessRead;
+  const bool writes = ClaimOf(mode).writes;
   // Only a reading open follows a link at the end of the path.
   if (it->second.symlink && !writes) {
     key = it->second.link_key;
@@ -270,7 +253,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
 }
 
 DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateAccess(mode);
+  mode = CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
   auto key = Key(where);
@@ -290,7 +273,7 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
 }
 
 DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateAccess(mode);
+  mode = CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
   auto key = Key(where);
@@ -308,7 +291,7 @@ DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kRead, f->key)) return e;
-  if (dos::AccessOf(f->mode) == dos::kAccessWrite) return dos::kAccessDenied;
+  if (!ClaimOf(f->mode).reads) return dos::kAccessDenied;
   const std::string& data = nodes_[f->key].data;
   if (f->pos < data.size()) {
     size_t count = std::min(n, data.size() - f->pos);
@@ -324,7 +307,7 @@ DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, 
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kWrite, f->key)) return e;
-  if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
+  if (!ClaimOf(f->mode).writes) return dos::kAccessDenied;
   std::string& bytes = nodes_[f->key].data;
   // As on a real disk, bytes written over existing data need no room;
   // only what the file grows by is taken from disk_free. A test disk holds
@@ -367,7 +350,7 @@ DosError MemoryFileSystem::Truncate(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kTruncate, f->key)) return e;
-  if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
+  if (!ClaimOf(f->mode).writes) return dos::kAccessDenied;
   std::string& bytes = nodes_[f->key].data;
   if (f->pos < bytes.size()) {
     if (disk_free != INT64_MAX) disk_free += static_cast<int64_t>(bytes.size() - f->pos);
