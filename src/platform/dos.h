@@ -7,8 +7,8 @@
 
 namespace fc {
 
-// Texts are byte strings in code page 437; a DOS "PString" is a std::string
-// that callers cut to its maximum length with Cut() (src/driver/text.h).
+// Texts are byte strings in code page 437, of any length: where DOS kept a
+// string of at most N characters, the program cuts the Text to N itself.
 using Text = std::string;
 
 // A DOS error code or a run-time error number; 0 means success.

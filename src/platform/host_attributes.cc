@@ -54,10 +54,6 @@ std::optional<uint8_t> ParseDosAttribText(std::string_view value) {
   return static_cast<uint8_t>(result);
 }
 
-uint8_t HostAttributes(const std::string& host_path, const struct stat& st) {
-  return HostAttributes(host_path, st, IsOnFatFileSystem(host_path));
-}
-
 uint8_t HostAttributes(const std::string& host_path, const struct stat& st, bool on_fat) {
   const bool directory = S_ISDIR(st.st_mode);
   uint8_t attrs = directory ? dos::kAttrDirectory : dos::kAttrArchive;

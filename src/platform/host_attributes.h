@@ -23,9 +23,9 @@ std::optional<uint8_t> ParseDosAttribText(std::string_view value);
 // True when the path lies on a vfat file system.
 bool IsOnFatFileSystem(const std::string& host_path);
 
-// The DOS attributes of the host entry at `host_path`, whose stat() is `st`;
-// `on_fat` as IsOnFatFileSystem tells it, for callers that know already.
-uint8_t HostAttributes(const std::string& host_path, const struct stat& st);
+// The DOS attributes of the host entry at `host_path`, whose stat() is `st`
+// and whose file system IsOnFatFileSystem has told (a search asks once per
+// device, not once per entry).
 uint8_t HostAttributes(const std::string& host_path, const struct stat& st, bool on_fat);
 
 }  // namespace fc

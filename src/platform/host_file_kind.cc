@@ -1,6 +1,14 @@
 #include "platform/host_file_kind.h"
 
+#include <cstdint>
+
 namespace fc {
+namespace {
+
+// Files of this size or larger cannot be a DOS file.
+constexpr int64_t kDosFileLimit = int64_t{1} << 32;
+
+}  // namespace
 
 std::string EntryTypeProblem(const struct stat& st) {
   if (S_ISREG(st.st_mode)) return "";

@@ -8,13 +8,9 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <string>
 
 namespace fc {
-
-// Files of this size or larger cannot be a DOS file.
-inline constexpr int64_t kDosFileLimit = int64_t{1} << 32;
 
 // Why an entry of this type is no file ("a FIFO, not a regular file",
 // "a symbolic link"), or empty for a regular file.

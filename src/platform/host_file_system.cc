@@ -10,14 +10,12 @@
 #include "platform/host_errors.h"
 #include "platform/host_file_kind.h"
 #include "platform/host_share_lock.h"
+#include "platform/share_modes.h"
 
 namespace fc {
 namespace {
 
-bool Writes(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessRead; }
-
-// Creates take part as read/write with the caller's sharing bits.
-uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
+bool Writes(uint8_t mode) { return ClaimOf(mode).writes; }
 
 // A Create that keeps meeting a name that comes and goes gives up.
 constexpr int kCreateRaces = 3;
@@ -176,7 +174,7 @@ DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* h
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (!Known(handle)) return NotOpenError(handle);
-  if (dos::AccessOf(modes_[handle]) == dos::kAccessWrite) return dos::kAccessDenied;
+  if (!ClaimOf(modes_[handle]).reads) return dos::kAccessDenied;
   char* out = static_cast<char*>(buffer);
   while (*got < n) {
     ssize_t r = read(handle, out + *got, n - *got);
@@ -258,7 +256,7 @@ DosError HostFileSystem::Delete(const Text& path) {
   if (fd >= 0) {
     struct stat opened;
     bool same = fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
-    bool in_use = same && (MarkerHeldByOthers(fd, kMarkerRead) || MarkerHeldByOthers(fd, kMarkerWrite));
+    bool in_use = same && HeldOpenByOthers(fd);
     close(fd);
     if (in_use) return Fail(dos::kSharingViolation, "held open by another program");
   }
@@ -285,18 +283,12 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   detail_.clear();
   DosLocation where = paths_.Locate(pattern);
   if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
-  // A trailing separator searches the directory itself for an empty name.
-  std::string name;
-  size_t dir_count = where.parts.size();
-  if (!where.trailing_separator && !where.parts.empty()) {
-    name = where.parts.back();
-    --dir_count;
-  }
-  return std::make_unique<HostDirSearch>(paths_.HostPath(where, dir_count), name, attr_mask);
+  std::string name = TakeSearchName(where);
+  return std::make_unique<HostDirSearch>(paths_.HostPath(where), name, attr_mask);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.
-Text HostFileSystem::FullPath(const Text& path) { return PathResolver::FullText(paths_.Locate(path)); }
+Text HostFileSystem::FullPath(const Text& path) { return DosFullPathText(paths_.Locate(path)); }
 
 std::string HostFileSystem::HostPathFor(const Text& path) {
   std::string host;

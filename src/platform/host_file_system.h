@@ -41,10 +41,9 @@ class HostFileSystem : public FileSystem {
   std::string HostPathFor(const Text& path) override;
   std::string LastFailureDetail() override { return detail_; }
 
+ private:
   // The host path a DOS path resolves to (3 for an unmapped drive).
   DosError HostPathOf(const Text& path, std::string* host);
-
- private:
   // Opens an existing file, following a symbolic link at the end only when
   // `follow` (reading opens).
   DosError OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle);

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_path.h"
 
 namespace fc {
 
 struct DriveMap {
-  std::array<std::string, 26> dirs;  // host directory per letter A-Z; empty: unmapped
+  std::array<std::string, kDriveCount> dirs;  // host directory per letter A-Z; empty: unmapped
   const std::string& Of(char letter) const;
   bool Empty() const;
 };
@@ -37,31 +38,25 @@ std::string DriveMapProblem(std::string_view text);
 // entries are passed over.
 DriveMap ParseDriveMap(std::string_view text, const std::string& cwd);
 
-// A DOS path resolved as far as names go, without touching the disk.
-struct DosLocation {
+// A DOS path resolved as far as names go, without touching the disk, and
+// whether its drive is mapped.
+struct DosLocation : DosPath {
   DosError error = dos::kOk;  // 3 for an unmapped drive
-  int drive = 0;              // 0 = A
-  std::vector<std::string> parts;  // components below the drive root
-  bool trailing_separator = false;
 };
 
 class PathResolver {
  public:
   PathResolver(DriveMap drives, const std::string& host_cwd);
 
-  // Drive, "." and "..", current drive and directory; no disk access. The
-  // path ends at its first NUL, as an ASCIIZ path does. An unmapped drive
-  // gives error 3 with the drive and components still filled in.
+  // The path resolved against the current drive and directory
+  // (ResolveDosPath); no disk access. An unmapped drive gives error 3 with
+  // the drive and components still filled in.
   DosLocation Locate(std::string_view dos_path) const;
 
-  // The host path of a location on a mapped drive, each component matched
+  // The host path of a path on a mapped drive, each component matched
   // without regard to ASCII case (exact name first, else the first equal
   // one in byte order); components that match nothing keep their spelling.
-  std::string HostPath(const DosLocation& where) const;
-  std::string HostPath(const DosLocation& where, size_t component_count) const;
-
-  // The DOS full path in upper case ("D:\ZFAX\").
-  static std::string FullText(const DosLocation& where);
+  std::string HostPath(const DosPath& where) const;
 
   int current_drive() const { return current_drive_; }
   const std::vector<std::string>& current_dir() const { return current_dir_; }

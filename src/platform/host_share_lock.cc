@@ -6,8 +6,16 @@
 
 #include <cerrno>
 
+#include "platform/share_modes.h"
+
 namespace fc {
 namespace {
+
+constexpr int64_t kShareMarkerBase = int64_t{1} << 62;
+constexpr int kMarkerRead = 0;
+constexpr int kMarkerWrite = 1;
+constexpr int kMarkerDenyRead = 2;
+constexpr int kMarkerDenyWrite = 3;
 
 // The gate is held only while an open tests and sets its markers, so a
 // wait of some 200 ms covers any open that is merely in progress.
@@ -35,42 +43,39 @@ int TakeGate(int fd) {
   return EWOULDBLOCK;
 }
 
-bool Reads(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessWrite; }
-bool Writes(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessRead; }
-bool DeniesRead(uint8_t mode) {
-  uint8_t s = dos::SharingOf(mode);
-  return s == dos::kShareDenyAll || s == dos::kShareDenyRead;
-}
-bool DeniesWrite(uint8_t mode) {
-  uint8_t s = dos::SharingOf(mode);
-  return s == dos::kShareDenyAll || s == dos::kShareDenyWrite;
-}
-
-bool Conflicts(int fd, uint8_t mode) {
-  return (Reads(mode) && MarkerHeldByOthers(fd, kMarkerDenyRead)) ||
-         (Writes(mode) && MarkerHeldByOthers(fd, kMarkerDenyWrite)) ||
-         (DeniesRead(mode) && MarkerHeldByOthers(fd, kMarkerRead)) ||
-         (DeniesWrite(mode) && MarkerHeldByOthers(fd, kMarkerWrite));
-}
-
-bool SetOwnMarkers(int fd, uint8_t mode) {
-  return (!Reads(mode) || SetMarker(fd, kMarkerRead)) && (!Writes(mode) || SetMarker(fd, kMarkerWrite)) &&
-         (!DeniesRead(mode) || SetMarker(fd, kMarkerDenyRead)) &&
-         (!DeniesWrite(mode) || SetMarker(fd, kMarkerDenyWrite));
-}
-
-}  // namespace
-
+// Whether any other open of the file holds marker `marker`.
 bool MarkerHeldByOthers(int fd, int marker) {
   struct flock probe = MarkerLock(marker, F_WRLCK);
   if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
   return probe.l_type != F_UNLCK;
 }
 
+// Sets a read lock on one marker for this open; false with errno set when
+// it cannot.
 bool SetMarker(int fd, int marker) {
   struct flock lock = MarkerLock(marker, F_RDLCK);
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
+
+// What all other opens of the file hold together, marker by marker.
+ShareClaim HeldByOthers(int fd) {
+  return ShareClaim{
+      .reads = MarkerHeldByOthers(fd, kMarkerRead),
+      .writes = MarkerHeldByOthers(fd, kMarkerWrite),
+      .denies_read = MarkerHeldByOthers(fd, kMarkerDenyRead),
+      .denies_write = MarkerHeldByOthers(fd, kMarkerDenyWrite),
+  };
+}
+
+bool SetOwnMarkers(int fd, const ShareClaim& claim) {
+  return (!claim.reads || SetMarker(fd, kMarkerRead)) && (!claim.writes || SetMarker(fd, kMarkerWrite)) &&
+         (!claim.denies_read || SetMarker(fd, kMarkerDenyRead)) &&
+         (!claim.denies_write || SetMarker(fd, kMarkerDenyWrite));
+}
+
+}  // namespace
+
+bool HeldOpenByOthers(int fd) { return MarkerHeldByOthers(fd, kMarkerRead) || MarkerHeldByOthers(fd, kMarkerWrite); }
 
 DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
   std::string reason;
@@ -82,10 +87,10 @@ DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
     result = dos::kAccessDenied;
     reason = "the file system keeps no locks for sharing modes";
   } else {
-    if (Conflicts(fd, mode)) {
+    if (Collides(ClaimOf(mode), HeldByOthers(fd))) {
       result = dos::kSharingViolation;
       reason = "held by another program in a conflicting sharing mode";
-    } else if (!SetOwnMarkers(fd, mode)) {
+    } else if (!SetOwnMarkers(fd, ClaimOf(mode))) {
       // Someone holds a marker in a way the protocol never does, or the
       // file system keeps no locks at all: only the first can pass.
       bool conflict = errno == EAGAIN || errno == EACCES;

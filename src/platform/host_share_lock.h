@@ -27,12 +27,6 @@
 
 namespace fc {
 
-inline constexpr int64_t kShareMarkerBase = int64_t{1} << 62;
-inline constexpr int kMarkerRead = 0;
-inline constexpr int kMarkerWrite = 1;
-inline constexpr int kMarkerDenyRead = 2;
-inline constexpr int kMarkerDenyWrite = 3;
-
 // Takes part in the protocol for an open descriptor `fd` (readable, and
 // read/write when `mode` includes writing) with the DOS open mode `mode`.
 // 0: the markers are set and stay until fd is closed; 32: another open
@@ -41,11 +35,8 @@ inline constexpr int kMarkerDenyWrite = 3;
 // a few words on a refusal.
 DosError ClaimSharing(int fd, uint8_t mode, std::string* why = nullptr);
 
-// Whether any other open of the file holds marker `marker` (0-3).
-bool MarkerHeldByOthers(int fd, int marker);
-
-// Sets a read lock on one marker for this open (F_OFD_SETLK); false with
-// errno set when it cannot.
-bool SetMarker(int fd, int marker);
+// Whether another open of the file, in any program that takes part, has it
+// open for reading or writing (holds B+0 or B+1).
+bool HeldOpenByOthers(int fd);
 
 }  // namespace fc

@@ -7,7 +7,10 @@
 namespace fc {
 namespace {
 
-// The one global of the program: written by the signal handler only.
+// Whether a break has arrived: set by the handler of SIGINT, SIGTERM and
+// SIGHUP, cleared by TakeBreak() when a console operation or a wait acts on
+// it. A break that arrives while TakeBreak() clears the flag merges with
+// the one being taken, which ends the run anyway.
 volatile sig_atomic_t g_break_arrived = 0;
 
 void NoteBreak(int) { g_break_arrived = 1; }
@@ -29,7 +32,5 @@ bool TakeBreak() {
   g_break_arrived = 0;
   return true;
 }
-
-void RaiseBreakFlag() { g_break_arrived = 1; }
 
 }  // namespace fc

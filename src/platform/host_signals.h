@@ -14,7 +14,4 @@ void InstallBreakHandlers();
 // True once when a break has arrived since the last call.
 bool TakeBreak();
 
-// Notes a break as the handlers do (for tests).
-void RaiseBreakFlag();
-
 }  // namespace fc

@@ -3,35 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/asciiz_path.h"
+#include "platform/ascii.h"
+#include "platform/share_modes.h"
 #include "platform/wildcard.h"
 
 namespace fc {
-namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
-std::vector<std::string> SplitComponents(std::string_view text) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\\' || c == '/') {
-      if (!cur.empty()) parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) parts.push_back(cur);
-  return parts;
-}
-
-}  // namespace
 
 class MemoryDirSearch : public DirSearch {
  public:
@@ -98,32 +74,17 @@ MemoryFileSystem::MemoryFileSystem() { AddDrive('C'); }
 void MemoryFileSystem::AddDrive(char letter) {
   Node root;
   root.directory = true;
-  root.name = std::string(1, Upper(letter)) + ":";
+  root.name = std::string(1, AsciiUpper(letter)) + ":";
   nodes_[root.name] = root;
 }
 
-std::string MemoryFileSystem::Key(const Text& path) const {
-  std::string_view rest = AsciizPath(path);
-  char drive = current_drive_;
-  bool rooted = false;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    drive = Upper(rest[0]);
-    rest.remove_prefix(2);
-  }
-  if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) rooted = true;
-  std::vector<std::string> stack;
-  if (!rooted && drive == current_drive_)
-    for (auto& c : SplitComponents(current_dir_)) stack.push_back(c);
-  for (auto& c : SplitComponents(rest)) {
-    if (c == ".") continue;
-    if (c == "..") {
-      if (!stack.empty()) stack.pop_back();
-      continue;
-    }
-    stack.push_back(UpperAscii(c));
-  }
-  std::string key = std::string(1, drive) + ":";
-  for (auto& c : stack) key += "\\" + c;
+DosPath MemoryFileSystem::Resolve(const Text& path) const {
+  return ResolveDosPath(path, current_drive_, current_dir_);
+}
+
+std::string MemoryFileSystem::Key(const DosPath& where) {
+  std::string key{DriveLetter(where.drive), ':'};
+  for (const std::string& part : where.parts) key += "\\" + AsciiUpper(part);
   return key;
 }
 
@@ -132,36 +93,34 @@ std::string MemoryFileSystem::ParentKey(const std::string& key) {
   return slash == std::string::npos ? key : key.substr(0, slash);
 }
 
-std::string MemoryFileSystem::LastComponent(const Text& full) {
-  std::string_view path = AsciizPath(full);
-  auto parts = SplitComponents(path.size() >= 2 && path[1] == ':' ? path.substr(2) : path);
-  return parts.empty() ? std::string() : parts.back();
+std::string MemoryFileSystem::NameOf(const DosPath& where) {
+  return where.parts.empty() ? std::string() : where.parts.back();
 }
 
 void MemoryFileSystem::AddDir(const Text& path) {
-  auto key = Key(path);
-  if (!nodes_.count(key.substr(0, 2))) AddDrive(key[0]);
-  std::string walk = key.substr(0, 2);
-  for (auto& c : SplitComponents(key.substr(2))) {
-    walk += "\\" + c;
+  const DosPath where = Resolve(path);
+  std::string walk{DriveLetter(where.drive), ':'};
+  if (!nodes_.count(walk)) AddDrive(walk[0]);
+  for (const std::string& part : where.parts) {
+    walk += "\\" + AsciiUpper(part);
     auto& node = nodes_[walk];
     if (node.name.empty()) {
       node.directory = true;
-      node.name = c;
+      node.name = AsciiUpper(part);
     }
   }
   // Keep the spelling of the last component as given.
-  auto last = LastComponent(path);
-  if (!last.empty() && key.size() > 2) nodes_[key].name = last;
+  if (!where.parts.empty()) nodes_[walk].name = NameOf(where);
 }
 
 void MemoryFileSystem::AddFile(const Text& path, const std::string& bytes, uint8_t attributes) {
-  auto key = Key(path);
+  const DosPath where = Resolve(path);
+  auto key = Key(where);
   std::string parent = ParentKey(key);
   if (parent.size() > 2) AddDir(parent);
   else if (!nodes_.count(parent)) AddDrive(parent[0]);
   Node node;
-  node.name = LastComponent(path);
+  node.name = NameOf(where);
   node.data = bytes;
   node.attributes = attributes;
   nodes_[key] = node;
@@ -202,9 +161,9 @@ std::vector<Text> MemoryFileSystem::List(const Text& dir) const {
 }
 
 void MemoryFileSystem::SetCurrentDirectory(const Text& dos_dir) {
-  auto key = Key(dos_dir);
-  current_drive_ = key[0];
-  current_dir_ = key.substr(2);
+  DosPath where = Resolve(dos_dir);
+  current_drive_ = where.drive;
+  current_dir_ = std::move(where.parts);
 }
 
 void MemoryFileSystem::Hold(const Text& path, int opens) { nodes_[Key(path)].held_opens = opens; }
@@ -212,7 +171,7 @@ void MemoryFileSystem::Hold(const Text& path, int opens) { nodes_[Key(path)].hel
 void MemoryFileSystem::Release(const Text& path) { nodes_[Key(path)].held_opens = 0; }
 
 void MemoryFileSystem::FailNth(Op op, const Text& path_part, int nth, DosError error) {
-  faults_.push_back(Fault{op, UpperAscii(path_part), nth, error});
+  faults_.push_back(Fault{op, AsciiUpper(path_part), nth, error});
 }
 
 DosError MemoryFileSystem::InjectedFault(Op op, const std::string& key) {
@@ -246,21 +205,18 @@ DosError MemoryFileSystem::OpenRefusal(const Node& node, bool writes) {
 }
 
 bool MemoryFileSystem::SharingAllows(const std::string& key, uint8_t mode) const {
-  auto denies = [](uint8_t m, bool read) {
-    uint8_t s = dos::SharingOf(m);
-    if (s == dos::kShareDenyAll) return true;
-    return read ? s == dos::kShareDenyRead : s == dos::kShareDenyWrite;
-  };
-  auto reads = [](uint8_t m) { return dos::AccessOf(m) != dos::kAccessWrite; };
-  auto writes = [](uint8_t m) { return dos::AccessOf(m) != dos::kAccessRead; };
-  for (auto& [h, f] : handles_) {
-    if (f.key != key) continue;
-    if (reads(mode) && denies(f.mode, true)) return false;
-    if (writes(mode) && denies(f.mode, false)) return false;
-    if (denies(mode, true) && reads(f.mode)) return false;
-    if (denies(mode, false) && writes(f.mode)) return false;
-  }
+  const ShareClaim wanted = ClaimOf(mode);
+  for (auto& [h, f] : handles_)
+    if (f.key == key && Collides(wanted, ClaimOf(f.mode))) return false;
   return true;
+}
+
+DosError MemoryFileSystem::SharingRefusal(Node& node, const std::string& key, uint8_t mode) {
+  if (node.held_opens != 0) {
+    if (node.held_opens > 0) --node.held_opens;
+    return dos::kSharingViolation;
+  }
+  return SharingAllows(key, mode) ? dos::kOk : dos::kSharingViolation;
 }
 
 DosError MemoryFileSystem::NewHandle(const std::string& key, uint8_t mode, FileHandle* handle) {
@@ -276,13 +232,6 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::Find(FileHandle handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-namespace {
-
-// A create is always read/write; only its sharing bits are the caller's.
-uint8_t CreateAccess(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
-
-}  // namespace
-
 DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   auto key = Key(path);
@@ -290,7 +239,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
   if (it == nodes_.end()) return dos::kFileNotFound;
-  const bool writes = dos::AccessOf(mode) != dos::kAccessRead;
+  const bool writes = ClaimOf(mode).writes;
   // Only a reading open follows a link at the end of the path.
   if (it->second.symlink && !writes) {
     key = it->second.link_key;
@@ -299,46 +248,40 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   }
   Node& node = it->second;
   if (DosError e = OpenRefusal(node, writes)) return e;
-  if (node.held_opens != 0) {
-    if (node.held_opens > 0) --node.held_opens;
-    return dos::kSharingViolation;
-  }
-  if (!SharingAllows(key, mode)) return dos::kSharingViolation;
+  if (DosError e = SharingRefusal(node, key, mode)) return e;
   return NewHandle(key, mode, handle);
 }
 
 DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateAccess(mode);
+  mode = CreateMode(mode);
   *handle = kNoHandle;
-  auto key = Key(path);
+  const DosPath where = Resolve(path);
+  auto key = Key(where);
   if (DosError e = InjectedFault(Op::kCreate, key)) return e;
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
   if (it != nodes_.end()) {
     if (DosError e = OpenRefusal(it->second, true)) return e;
-    if (it->second.held_opens != 0) {
-      if (it->second.held_opens > 0) --it->second.held_opens;
-      return dos::kSharingViolation;
-    }
-    if (!SharingAllows(key, mode)) return dos::kSharingViolation;
+    if (DosError e = SharingRefusal(it->second, key, mode)) return e;
     it->second.data.clear();
   } else {
     Node node;
-    node.name = LastComponent(path);
+    node.name = NameOf(where);
     nodes_[key] = node;
   }
   return NewHandle(key, mode, handle);
 }
 
 DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateAccess(mode);
+  mode = CreateMode(mode);
   *handle = kNoHandle;
-  auto key = Key(path);
+  const DosPath where = Resolve(path);
+  auto key = Key(where);
   if (DosError e = InjectedFault(Op::kCreate, key)) return e;
   if (DosError e = CheckParent(key)) return e;
   if (nodes_.count(key)) return dos::kFileExists;  // any entry, a dangling link too
   Node node;
-  node.name = LastComponent(path);
+  node.name = NameOf(where);
   nodes_[key] = node;
   return NewHandle(key, mode, handle);
 }
@@ -348,7 +291,7 @@ DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kRead, f->key)) return e;
-  if (dos::AccessOf(f->mode) == dos::kAccessWrite) return dos::kAccessDenied;
+  if (!ClaimOf(f->mode).reads) return dos::kAccessDenied;
   const std::string& data = nodes_[f->key].data;
   if (f->pos < data.size()) {
     size_t count = std::min(n, data.size() - f->pos);
@@ -364,7 +307,7 @@ DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, 
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kWrite, f->key)) return e;
-  if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
+  if (!ClaimOf(f->mode).writes) return dos::kAccessDenied;
   std::string& bytes = nodes_[f->key].data;
   // As on a real disk, bytes written over existing data need no room;
   // only what the file grows by is taken from disk_free. A test disk holds
@@ -407,7 +350,7 @@ DosError MemoryFileSystem::Truncate(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kTruncate, f->key)) return e;
-  if (dos::AccessOf(f->mode) == dos::kAccessRead) return dos::kAccessDenied;
+  if (!ClaimOf(f->mode).writes) return dos::kAccessDenied;
   std::string& bytes = nodes_[f->key].data;
   if (f->pos < bytes.size()) {
     if (disk_free != INT64_MAX) disk_free += static_cast<int64_t>(bytes.size() - f->pos);
@@ -449,8 +392,9 @@ DosError MemoryFileSystem::Delete(const Text& path) {
 }
 
 DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
+  const DosPath target = Resolve(to);
   auto from_key = Key(from);
-  auto to_key = Key(to);
+  auto to_key = Key(target);
   if (DosError e = InjectedFault(Op::kRename, from_key)) return e;
   if (DosError e = CheckParent(from_key)) return e;
   if (DosError e = CheckParent(to_key)) return e;
@@ -459,7 +403,7 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   if (nodes_.count(to_key)) return dos::kFileExists;
   if (from_key[0] != to_key[0]) return 17;  // not the same device
   Node node = it->second;
-  node.name = LastComponent(to);
+  node.name = NameOf(target);
   nodes_.erase(it);
   nodes_[to_key] = node;
   for (auto& [h, f] : handles_)
@@ -467,24 +411,12 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& full_pattern, uint8_t attr_mask) {
-  const Text pattern(AsciizPath(full_pattern));
-  std::string key = Key(pattern);
-  std::string last = LastComponent(pattern);
-  // A trailing separator names no entry: the directory is searched for an
-  // empty name, as on the host.
-  const bool trailing = !pattern.empty() && (pattern.back() == '\\' || pattern.back() == '/');
-  if (trailing) last.clear();
-  return std::make_unique<MemoryDirSearch>(*this, last.empty() ? key : ParentKey(key), last, attr_mask);
+std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+  DosPath dir = Resolve(pattern);
+  std::string name = TakeSearchName(dir);
+  return std::make_unique<MemoryDirSearch>(*this, Key(dir), name, attr_mask);
 }
 
-Text MemoryFileSystem::FullPath(const Text& full_path) {
-  const Text path(AsciizPath(full_path));
-  auto key = Key(path);
-  Text full = key.size() == 2 ? key + "\\" : key;
-  bool trailing = !path.empty() && (path.back() == '\\' || path.back() == '/');
-  if (trailing && full.back() != '\\') full += "\\";
-  return full;
-}
+Text MemoryFileSystem::FullPath(const Text& path) { return DosFullPathText(Resolve(path)); }
 
 }  // namespace fc

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 
 namespace fc {
@@ -113,10 +114,13 @@ class MemoryFileSystem : public FileSystem {
   };
   friend class MemoryDirSearch;
 
+  DosPath Resolve(const Text& path) const;
   // "C:\A\B" keys: drive letter, colon, then "\COMPONENT" per level, upper case.
-  std::string Key(const Text& path) const;
+  static std::string Key(const DosPath& where);
+  std::string Key(const Text& path) const { return Key(Resolve(path)); }
   static std::string ParentKey(const std::string& key);
-  static std::string LastComponent(const Text& path);
+  // The last component as spelled, the name a new entry gets.
+  static std::string NameOf(const DosPath& where);
   DosError CheckParent(const std::string& key) const;
   // The node a reading open or a search reaches at `key`: a symbolic link
   // followed (its target key in *key), nullptr when nothing is there.
@@ -126,14 +130,17 @@ class MemoryFileSystem : public FileSystem {
   static DosError OpenRefusal(const Node& node, bool writes);
   DosError InjectedFault(Op op, const std::string& key);
   bool SharingAllows(const std::string& key, uint8_t mode) const;
+  // 32 while another task holds the node (one refusal of a counted hold
+  // used up) or an open handle's sharing mode conflicts with `mode`.
+  DosError SharingRefusal(Node& node, const std::string& key, uint8_t mode);
   DosError NewHandle(const std::string& key, uint8_t mode, FileHandle* handle);
   OpenFile* Find(FileHandle handle);
 
   std::map<std::string, Node> nodes_;
   std::map<FileHandle, OpenFile> handles_;
   std::vector<Fault> faults_;
-  char current_drive_ = 'C';
-  std::string current_dir_;  // key suffix, e.g. "\FD"
+  int current_drive_ = 2;                 // C:
+  std::vector<std::string> current_dir_;  // below its root, e.g. {"FD"}
   FileHandle next_handle_ = 5;
 };
 

@@ -1,9 +1,9 @@
 #include "platform/wildcard.h"
 
+#include "platform/ascii.h"
+
 namespace fc {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void SplitExtension(std::string_view text, std::string_view* stem, std::string_view* ext) {
   size_t dot = text.rfind('.');
@@ -22,7 +22,7 @@ bool MatchesPart(std::string_view pattern, std::string_view part) {
     char p = pattern[i];
     if (p == '*') return true;
     if (p == '?') continue;  // one character, or none at the part's end
-    if (i >= part.size() || Upper(p) != Upper(part[i])) return false;
+    if (i >= part.size() || AsciiUpper(p) != AsciiUpper(part[i])) return false;
   }
   return i >= part.size();
 }
@@ -39,13 +39,6 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
 
 bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
 }
 
 }  // namespace fc

@@ -15,7 +15,4 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 // True when the text holds a '*' or '?'.
 bool HasWildcards(std::string_view text);
 
-// ASCII-only case-insensitive equality.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace fc

@@ -385,6 +385,19 @@ TEST_P(FileSystemContract, NamesMatchWithoutRegardToCaseAndDotsAreResolved) {
   EXPECT_EQ(e.size, 3);
 }
 
+// "." and ".." are resolved before anything is named: a path that ends in
+// one of them means the entry it resolves to, for a search and a create.
+TEST_P(FileSystemContract, APathEndingInDotsMeansTheEntryItResolvesTo) {
+  world_->AddDir("C:\\FD");
+  world_->AddDir("C:\\FD\\NETMAIL");
+  EXPECT_EQ(Found("C:\\FD\\NETMAIL\\..", dos::kAttrDirectory), std::set<std::string>{"FD"});
+  EXPECT_EQ(Found("C:\\FD\\.", dos::kAttrDirectory), std::set<std::string>{"FD"});
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(fs().Create("C:\\FD\\New.Txt\\X\\..", dos::kModeCreate, &h), dos::kOk);
+  fs().Close(h);
+  EXPECT_EQ(Found("C:\\FD\\*.*", dos::kAttrArchive), std::set<std::string>{"New.Txt"});
+}
+
 TEST_P(FileSystemContract, RelativeAndRootedPathsStartAtTheCurrentDirectory) {
   world_->AddFile("C:\\FD\\SETUP.FD", "setup");
   EXPECT_EQ(ReadAll("FD\\SETUP.FD"), "setup");

@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/host_cp437.h"
 #include "platform/host_signals.h"
@@ -90,19 +92,39 @@ TEST(HostConsole, MapsDosColoursToTheMatchingAnsiColours) {
   EXPECT_EQ(c.Output(), "\x1b[H\x1b[2J\x1b[0;94m");
 }
 
-TEST(HostConsole, ABreakActsAtTheNextConsoleOperation) {
-  PipedConsole c(true);
-  c.console->Write("before ");
-  RaiseBreakFlag();
-  try {
-    c.console->Write("after");
-    FAIL() << "the break did not end the run";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.code, 255);
-    EXPECT_FALSE(end.runtime_error);
+// The break handlers for the length of a test, then the dispositions the
+// test binary had.
+class BreakHandlers {
+ public:
+  BreakHandlers() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
+    InstallBreakHandlers();
   }
-  EXPECT_EQ(c.Output(), "before ^C\n");
-  EXPECT_NO_THROW(c.console->CheckBreak());
+  ~BreakHandlers() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+  struct sigaction saved_[std::size(kSignals)] {};
+};
+
+TEST(HostConsole, ABreakSignalActsAtTheNextConsoleOperation) {
+  BreakHandlers handlers;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    PipedConsole c(true);
+    c.console->Write("before ");
+    raise(sig);
+    try {
+      c.console->Write("after");
+      ADD_FAILURE() << "the break did not end the run: " << sig;
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.code, 255) << sig;
+      EXPECT_FALSE(end.runtime_error) << sig;
+    }
+    EXPECT_EQ(c.Output(), "before ^C\n") << sig;
+    EXPECT_NO_THROW(c.console->CheckBreak()) << sig;
+  }
 }
 
 TEST(HostConsole, WithoutATerminalNoKeyIsEverWaiting) {

@@ -25,21 +25,32 @@ TEST(CurrentDrive, IsTheDeepestMappedDirectoryHoldingTheWorkingDirectory) {
   PathResolver inside(map, "/srv/fax/zfax/infax");
   EXPECT_EQ(inside.current_drive(), 3);
   EXPECT_EQ(inside.current_dir(), (std::vector<std::string>{"zfax", "infax"}));
-  EXPECT_EQ(PathResolver::FullText(inside.Locate("..\\TEMP")), "D:\\ZFAX\\TEMP");
-  EXPECT_EQ(PathResolver::FullText(inside.Locate("\\")), "D:\\");
+  EXPECT_EQ(DosFullPathText(inside.Locate("..\\TEMP")), "D:\\ZFAX\\TEMP");
+  EXPECT_EQ(DosFullPathText(inside.Locate("\\")), "D:\\");
 
   PathResolver other(map, "/srv/faxesX");
   EXPECT_EQ(other.current_drive(), 2);
-  EXPECT_EQ(PathResolver::FullText(other.Locate("x")), "C:\\FAXESX\\X");
+  EXPECT_EQ(DosFullPathText(other.Locate("x")), "C:\\FAXESX\\X");
+}
+
+// A '\\' in a host directory's name is part of the name, whichever
+// directory the drive is mapped at.
+TEST(CurrentDrive, AHostNameWithABackslashStaysOneComponent) {
+  for (const char* root : {"/", "/srv"}) {
+    PathResolver resolver(ParseDriveMap(std::string("C=") + root, "/"), "/srv/a\\b");
+    EXPECT_EQ(resolver.current_dir().back(), "a\\b") << root;
+    EXPECT_EQ(resolver.HostPath(resolver.Locate("X")), "/srv/a\\b/X") << root;
+  }
+  EXPECT_EQ(ParseDriveMap("E=rel", "/home/a\\b").Of('E'), "/home/a\\b/rel");
 }
 
 TEST(CurrentDrive, OutsideEveryDriveItIsTheFirstMappedDriveAtItsRoot) {
   PathResolver outside(ParseDriveMap("F=/srv/fido;D=/srv/fax", "/"), "/");
   EXPECT_EQ(outside.current_drive(), 3);
   EXPECT_TRUE(outside.current_dir().empty());
-  EXPECT_EQ(PathResolver::FullText(outside.Locate("\\etc\\FD\\")), "D:\\ETC\\FD\\");
-  EXPECT_EQ(PathResolver::FullText(outside.Locate("fd/..\\..\\Bin")), "D:\\BIN");
-  EXPECT_EQ(PathResolver::FullText(outside.Locate("2.MSG")), "D:\\2.MSG");
+  EXPECT_EQ(DosFullPathText(outside.Locate("\\etc\\FD\\")), "D:\\ETC\\FD\\");
+  EXPECT_EQ(DosFullPathText(outside.Locate("fd/..\\..\\Bin")), "D:\\BIN");
+  EXPECT_EQ(DosFullPathText(outside.Locate("2.MSG")), "D:\\2.MSG");
   EXPECT_EQ(outside.Locate("..\\..\\2.MSG").error, dos::kOk);
   EXPECT_EQ(outside.HostPath(outside.Locate("..\\..\\2.MSG")), "/srv/fax/2.MSG");
   EXPECT_EQ(outside.Locate("C:\\FD").error, dos::kPathNotFound);
@@ -50,7 +61,7 @@ TEST(CurrentDrive, WithNoDriveMappedEveryPathIsPathNotFound) {
   for (const char* path : {"2.MSG", "\\FD\\SETUP.FD", "C:\\FD", "..\\etc\\passwd", ""}) {
     DosLocation where = none.Locate(path);
     EXPECT_EQ(where.error, dos::kPathNotFound) << path;
-    EXPECT_EQ(PathResolver::FullText(where).substr(0, 3), "C:\\") << path;
+    EXPECT_EQ(DosFullPathText(where).substr(0, 3), "C:\\") << path;
   }
 }
 
@@ -117,9 +128,8 @@ TEST_F(HostNames, AnUnmappedDriveIsPathNotFoundAndDirectoriesMatchAnyCase) {
   ASSERT_EQ(fs.Open("infax\\FAX00012.FAX", 64, &h), dos::kOk);
   fs.Close(h);
   EXPECT_EQ(fs.FullPath("INFAX\\"), "D:\\ZFAX\\INFAX\\");
-  std::string host;
-  ASSERT_EQ(fs.HostPathOf("D:\\ZFAX\\TEMP\\ZF2.TMP", &host), dos::kOk);
-  EXPECT_EQ(host, tmp_.path() + "/fax/ZFax/TEMP/ZF2.TMP");
+  EXPECT_EQ(fs.HostPathFor("D:\\ZFAX\\TEMP\\ZF2.TMP"), tmp_.path() + "/fax/ZFax/TEMP/ZF2.TMP");
+  EXPECT_EQ(fs.HostPathFor("C:\\ZFAX\\ZFAX.CFG"), "");
 }
 
 // The sysop may link directories into a drive's tree: they are followed.

@@ -8,7 +8,6 @@
 
 #include "platform/host_attributes.h"
 #include "platform/host_errors.h"
-#include "platform/host_signals.h"
 #include "platform/memory_console.h"
 #include "platform/memory_system.h"
 #include "platform/run_end.h"
