@@ -96,6 +96,13 @@ struct DosRun {
   std::string exe = kDosExe;
   // Extra lines of the batch file after the errorlevel is recorded.
   std::vector<std::string> batch_after;
+  // Programs of the test's own, put on E: beside FAXCRIER.EXE, and the
+  // batch lines that run them before it.
+  std::map<std::string, std::string> tools;
+  std::vector<std::string> batch_before;
+  // A batch file of the test's own in place of the one above (lines
+  // without their CR LF); its output goes where its lines send it.
+  std::vector<std::string> own_batch;
   // DOSBox's speed. Fixed cycles make a run take the same emulated time
   // however busy the machine is, so the clock cannot pass into the next
   // second during it.
@@ -105,14 +112,16 @@ struct DosRun {
 struct DosResult {
   int errorlevel = -1;   // -1: none recorded
   std::string out;       // what FAXCRIER.EXE wrote to standard output
-  std::string batch_out; // what the batch lines after it wrote (E:\AFTER.TXT)
+  std::string batch_out; // what the batch lines wrote to E:\SCREEN.TXT
   std::string log;       // DOSBox's own output, for failures
 };
 
 // The batch file: the clock, the program, then the errorlevel found by
 // testing it against every value from 255 down.
 inline std::string BatchFile(const DosRun& run) {
-  std::string bat = "@ECHO OFF\r\nE:\\SETCLOCK.COM\r\nE:\\FAXCRIER.EXE";
+  std::string bat = "@ECHO OFF\r\nE:\\SETCLOCK.COM\r\n";
+  for (const auto& line : run.batch_before) bat += line + "\r\n";
+  bat += "E:\\FAXCRIER.EXE";
   for (const auto& a : run.args) bat += " " + a;
   bat += " > E:\\OUT.TXT\r\n";
   for (int level = 255; level >= 0; --level)
@@ -140,7 +149,10 @@ inline DosResult RunInDosbox(const DosRun& run) {
   TempDir e;
   WriteHostFile(e / "FAXCRIER.EXE", ReadHostFile(run.exe));
   WriteHostFile(e / "SETCLOCK.COM", run.clock.SetterCom());
-  WriteHostFile(e / "RUN.BAT", BatchFile(run));
+  std::string own;
+  for (const auto& line : run.own_batch) own += line + "\r\n";
+  WriteHostFile(e / "RUN.BAT", run.own_batch.empty() ? BatchFile(run) : own);
+  for (const auto& [name, bytes] : run.tools) WriteHostFile(e / name, bytes);
   WriteHostFile(e / "dosbox.conf", DosboxConf(run, e.path()));
   for (const char* drive : {"c", "d"}) std::system(("mkdir -p '" + run.root + "/" + drive + "'").c_str());
   RunOptions options;
@@ -152,7 +164,7 @@ inline DosResult RunInDosbox(const DosRun& run) {
   DosResult result;
   result.log = r.out + r.err;
   if (HostFileExists(e / "OUT.TXT")) result.out = ReadHostFile(e / "OUT.TXT");
-  if (HostFileExists(e / "AFTER.TXT")) result.batch_out = ReadHostFile(e / "AFTER.TXT");
+  if (HostFileExists(e / "SCREEN.TXT")) result.batch_out = ReadHostFile(e / "SCREEN.TXT");
   if (HostFileExists(e / "LEVEL.TXT")) result.errorlevel = std::atoi(ReadHostFile(e / "LEVEL.TXT").c_str());
   return result;
 }

@@ -140,9 +140,13 @@ void DosConsole::TakeBreakKey() {
   break_from_key_ = true;
 }
 
-// DOS writes "^C" on the console itself before it calls INT 23h; the
-// program writes it to standard output unless that is the same console.
+// A Ctrl-C or Ctrl-Break key acts at the next console operation, as a
+// signal does on the host, also while standard output is a file (DOS then
+// checks for it only with BREAK ON). DOS writes "^C" on the console itself
+// before it calls INT 23h; the program writes it to standard output unless
+// that is the same console.
 void DosConsole::CheckBreak() {
+  TakeBreakKey();
   bool from_dos = TakeBreakNoted();
   if (!from_dos && !break_from_key_) return;
   bool echoed = from_dos && !break_from_key_;
@@ -154,8 +158,6 @@ void DosConsole::CheckBreak() {
 bool DosConsole::KeyWaiting() {
   CheckBreak();
   if (pending_scan_ >= 0) return true;
-  TakeBreakKey();
-  CheckBreak();
   Registers r;
   r.eax = 0x0100;
   Interrupt(0x16, r);

@@ -34,8 +34,12 @@ SECTIONS
     LONG(0)
   }
 
+  /* Code and the data written while it runs never share a 4 KiB page:
+     DOSBox's recompiling core throws away the translated code of a page
+     that is written, which made every gate call cost a translation. */
   .low 0 : AT(0x20) {
     *(.low.text)
+    . = ALIGN(4096);
     *(.low.data)
     . = ALIGN(16);
   }
@@ -49,7 +53,7 @@ SECTIONS
     KEEP(*(.init_array))
     __init_array_end = .;
   }
-  .data : { *(.data .data.*) . = ALIGN(16); }
+  .data : ALIGN(4096) { *(.data .data.*) . = ALIGN(16); }
   __image_end = .;
 
   .bss (NOLOAD) : {

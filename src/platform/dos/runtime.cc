@@ -10,18 +10,23 @@
 
 extern "C" {
 
+// The string instructions move four bytes a step; on a slow DOS machine
+// (or DOSBox before it has sped up) a byte loop costs the run noticeably.
 void* memcpy(void* dest, const void* src, size_t n) {
-  auto* d = static_cast<unsigned char*>(dest);
-  auto* s = static_cast<const unsigned char*>(src);
-  while (n--) *d++ = *s++;
+  void* d = dest;
+  size_t words = n / 4, rest = n % 4;
+  asm volatile("rep movsl\n\tmov %3, %%ecx\n\trep movsb"
+               : "+D"(d), "+S"(src), "+c"(words)
+               : "r"(rest)
+               : "memory");
   return dest;
 }
 
 void* memmove(void* dest, const void* src, size_t n) {
   auto* d = static_cast<unsigned char*>(dest);
   auto* s = static_cast<const unsigned char*>(src);
-  if (d < s) {
-    while (n--) *d++ = *s++;
+  if (d < s || d >= s + n) {
+    memcpy(dest, src, n);
   } else {
     d += n;
     s += n;
@@ -31,8 +36,13 @@ void* memmove(void* dest, const void* src, size_t n) {
 }
 
 void* memset(void* dest, int value, size_t n) {
-  auto* d = static_cast<unsigned char*>(dest);
-  while (n--) *d++ = static_cast<unsigned char>(value);
+  void* d = dest;
+  uint32_t fill = static_cast<uint8_t>(value) * 0x01010101u;
+  size_t words = n / 4, rest = n % 4;
+  asm volatile("rep stosl\n\tmov %3, %%ecx\n\trep stosb"
+               : "+D"(d), "+c"(words)
+               : "a"(fill), "r"(rest)
+               : "memory");
   return dest;
 }
 
