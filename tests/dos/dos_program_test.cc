@@ -81,7 +81,9 @@ TEST(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
     run.own_batch = MailerBatch();
     testing::DosResult r = testing::RunInDosbox(run);
     EXPECT_NE(r.batch_out.find(c.answer), std::string::npos) << r.batch_out << r.log;
-    if (!c.remove) EXPECT_NE(r.batch_out.find("\xFE Running under FrontDoor\r\n"), std::string::npos) << r.batch_out;
+    if (!c.remove) {
+      EXPECT_NE(r.batch_out.find("\xFE Running under FrontDoor\r\n"), std::string::npos) << r.batch_out;
+    }
     std::printf("%s\n", r.batch_out.c_str());  // the screen, for the record
   }
 }
