@@ -47,5 +47,8 @@ if(NOT FAXCRIER_DOS STREQUAL "OFF")
       INSTALL_COMMAND ""
       BUILD_BYPRODUCTS "${FAXCRIER_DOS_EXE}")
     set(FAXCRIER_DOS_BUILT ON)
+    # The package ships it for the sysop to copy onto the emulator's drive.
+    include(GNUInstallDirs)
+    install(FILES "${FAXCRIER_DOS_EXE}" DESTINATION ${CMAKE_INSTALL_DATADIR}/faxcrier/dos)
   endif()
 endif()
