@@ -10,8 +10,10 @@
 /* Linked with --oformat=binary. */
 ENTRY(dos_start16)
 
-HEAP_BYTES = 96K;
-STACK_BYTES = 24K;
+/* A run uses about 37 KiB of heap and 3 KiB of stack; the heap grows
+   with memory from DOS beyond this (heap.cc). */
+HEAP_BYTES = 48K;
+STACK_BYTES = 16K;
 
 SECTIONS
 {
@@ -34,12 +36,8 @@ SECTIONS
     LONG(0)
   }
 
-  /* Code and the data written while it runs never share a 4 KiB page:
-     DOSBox's recompiling core throws away the translated code of a page
-     that is written, which made every gate call cost a translation. */
   .low 0 : AT(0x20) {
     *(.low.text)
-    . = ALIGN(4096);
     *(.low.data)
     . = ALIGN(16);
   }
@@ -53,7 +51,7 @@ SECTIONS
     KEEP(*(.init_array))
     __init_array_end = .;
   }
-  .data : ALIGN(4096) { *(.data .data.*) . = ALIGN(16); }
+  .data : { *(.data .data.*) . = ALIGN(16); }
   __image_end = .;
 
   .bss (NOLOAD) : {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/dos.h"
+#include "platform/dos/real_mode.h"
 #include "platform/run_end.h"
 
 extern "C" char __heap_start[], __heap_end[];
@@ -46,12 +47,55 @@ size_t BlockSizeFor(size_t bytes) {
 
 char* End(Block* b) { return reinterpret_cast<char*>(b) + b->size; }
 
+// A block of at least this much is asked from DOS when the heap is full.
+constexpr size_t kGrowth = 32 * 1024;
+
+// The paragraphs DOS could give now (AH=48h with BX=FFFFh fails and says).
+size_t DosFreeBytes() {
+  Registers r;
+  r.eax = 0x4800;
+  r.ebx = 0xFFFF;
+  Dos(r);
+  return size_t{r.bx()} * 16;
+}
+
+// More heap from DOS: a block of its own, which DOS gives back when the
+// process ends. Only a block above the image can be reached, as every
+// address of the program is an offset from the image's start.
+bool Grow(size_t size) {
+  size_t want = size + 16 > kGrowth ? size + 16 : kGrowth;
+  size_t free_bytes = DosFreeBytes();
+  if (free_bytes < size + 16) return false;
+  if (want > free_bytes) want = free_bytes;
+  Registers r;
+  r.eax = 0x4800;
+  r.ebx = static_cast<uint32_t>((want + 15) / 16);
+  Dos(r);
+  if (r.carry()) return false;
+  uint32_t linear = uint32_t{r.ax()} * 16;
+  if (linear < ImageBase()) return false;
+  auto* block = reinterpret_cast<Block*>(linear - ImageBase());
+  block->size = (r.bx() * size_t{16}) & ~size_t{7};
+  g_heap.in_use += block->size;  // HeapRelease counts it back out
+  HeapRelease(reinterpret_cast<char*>(block) + kHeader);
+  return true;
+}
+
+void* TakeFit(size_t size);
+
 }  // namespace
 
 void* HeapAllocate(size_t bytes) {
   Prepare();
-  if (bytes > static_cast<size_t>(__heap_end - __heap_start)) return nullptr;
+  if (bytes > 0x80000) return nullptr;  // more than conventional memory holds
   size_t size = BlockSizeFor(bytes);
+  if (void* p = TakeFit(size)) return p;
+  return Grow(size) ? TakeFit(size) : nullptr;
+}
+
+namespace {
+
+void* TakeFit(size_t size) {
   for (Block** link = &g_heap.free_list; *link; link = &(*link)->next_free) {
     Block* b = *link;
     if (b->size < size) continue;
@@ -70,6 +114,8 @@ void* HeapAllocate(size_t bytes) {
   }
   return nullptr;
 }
+
+}  // namespace
 
 void HeapRelease(void* p) {
   if (p == nullptr) return;
@@ -101,6 +147,8 @@ size_t HeapLargestFree() {
   size_t largest = 0;
   for (Block* b = g_heap.free_list; b; b = b->next_free)
     if (b->size > largest) largest = b->size;
+  size_t from_dos = DosFreeBytes();
+  if (from_dos > largest) largest = from_dos;
   return largest > kHeader ? largest - kHeader : 0;
 }
 

@@ -1,6 +1,6 @@
-// The DOS program's heap: one block of the program's own memory, behind
-// its zeroed data (the linker script sizes it), handed out first-fit with
-// neighbouring free blocks joined again.
+// The DOS program's heap: a block of the program's own memory, behind its
+// zeroed data (the linker script sizes it), and blocks asked from DOS when
+// that is full; handed out first-fit, neighbouring free blocks joined.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,8 @@ namespace fc::dosx {
 void* HeapAllocate(size_t bytes);
 void HeapRelease(void* block);
 
-// The largest block that HeapAllocate() could give now.
+// The largest block that HeapAllocate() could give now, DOS's free
+// memory included.
 size_t HeapLargestFree();
 
 // The most bytes (headers included) that were in use at one time.
