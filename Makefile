@@ -49,4 +49,7 @@ fuzz:
 # Whole runs of $(BUILD)/faxcrier timed against baselines; writes docs/benchmarks.md.
 bench: all
 	$(CXX) -std=c++20 -O2 -Wall -Wextra -Werror -o $(BUILD)/faxcrier_bench bench/bench.cc
+	@# The resident MCB recorder for the DOS program's memory figure.
+	-clang -c -m32 -o $(BUILD)/mcbwatch.o bench/mcbwatch.S && \
+	  ld.lld -m elf_i386 -Ttext=0x100 --oformat=binary -e _start -o $(BUILD)/MCBWATCH.COM $(BUILD)/mcbwatch.o
 	$(BUILD)/faxcrier_bench $(BUILD) docs/benchmarks.md

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "dosbox_run.h"
+#include "fax_files.h"
 #include "sample_system.h"
 #include "testing/temp_dir.h"
 
@@ -111,6 +113,39 @@ TEST(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
   untouched.WriteToHost(fresh.path());
   EXPECT_EQ(testing::ReadHostFile(dir / "c/FD/INBOUND.HIS"), testing::ReadHostFile(fresh / "c/FD/INBOUND.HIS"));
   EXPECT_FALSE(testing::HostFileExists(dir / "c/FD/NETMAIL/18.MSG"));
+}
+
+// With the screen as standard output the console writes through the BIOS
+// (colours, the cleared screen, the empty-log notice's own colours); the files and the errorlevel are those of
+// a run with its output in a file.
+TEST(DosScreen, ARunOnTheScreenWritesWhatARunIntoAFileWrites) {
+  SKIP_WITHOUT_DOSBOX();
+  std::map<std::string, std::string> trees[2];
+  int levels[2] = {-1, -1};
+  for (int on_screen = 0; on_screen < 2; ++on_screen) {
+    for (const char* log : {"sample", "empty"}) {
+      samples::DosTree tree = samples::StandardSampleSystem();
+      if (std::string(log) == "empty") tree.Put("D:\\ZFAX\\ZFAXIN.LOG", samples::BuildFaxLog({}, 0));
+      testing::TempDir dir;
+      tree.WriteToHost(dir.path());
+      testing::DosRun run;
+      run.root = dir.path();
+      run.env = {{"FD", "C:\\FD"}};
+      run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+      run.redirect = on_screen == 0;
+      testing::DosResult r = testing::RunInDosbox(run);
+      if (std::string(log) == "empty") {
+        EXPECT_EQ(r.errorlevel, 5) << on_screen;  // the empty-log notice, in its colours
+        continue;
+      }
+      levels[on_screen] = r.errorlevel;
+      for (const char* file : {"c/FD/INBOUND.HIS", "c/FD/LASTCALL.FD", "c/FD/NETMAIL/18.MSG"})
+        trees[on_screen][file] = testing::HostFileExists(dir / file) ? testing::ReadHostFile(dir / file) : "(none)";
+    }
+  }
+  EXPECT_EQ(levels[0], 0);
+  EXPECT_EQ(levels[1], 0);
+  EXPECT_EQ(trees[0], trees[1]);
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ struct DosRun {
   // A batch file of the test's own in place of the one above (lines
   // without their CR LF); its output goes where its lines send it.
   std::vector<std::string> own_batch;
+  // False: FAXCRIER.EXE writes to DOSBox's screen, not to E:\OUT.TXT.
+  bool redirect = true;
   // DOSBox's speed. Fixed cycles make a run take the same emulated time
   // however busy the machine is, so the clock cannot pass into the next
   // second during it.
@@ -123,7 +125,7 @@ inline std::string BatchFile(const DosRun& run) {
   for (const auto& line : run.batch_before) bat += line + "\r\n";
   bat += "E:\\FAXCRIER.EXE";
   for (const auto& a : run.args) bat += " " + a;
-  bat += " > E:\\OUT.TXT\r\n";
+  bat += run.redirect ? " > E:\\OUT.TXT\r\n" : "\r\n";
   for (int level = 255; level >= 0; --level)
     bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO L" + std::to_string(level) + "\r\n";
   for (int level = 255; level >= 0; --level)

@@ -9,13 +9,16 @@ DosPath::DosPath(const Text& path) {
 }
 
 DosError ErrorOf(const Registers& failed) {
+  uint16_t own = failed.ax();
+  // Only these can stand for a sharing or lock violation; the extended
+  // error is not asked for a file that is simply not there.
+  if (own != dos::kAccessDenied && own != 32 && own != 33 && own != 83) return own;
   Registers ext;
   ext.eax = 0x5900;
   ext.ebx = 0;
   Dos(ext);
   uint16_t extended = ext.ax();
   if (extended == 32 || extended == 33) return dos::kSharingViolation;
-  uint16_t own = failed.ax();
   if (own == 83 && extended != 0) return extended;
   return own;
 }

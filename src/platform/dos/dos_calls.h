@@ -18,9 +18,9 @@ struct DosPath {
 };
 
 // The error of a call that returned with carry set: 32 when DOS's extended
-// error (AH=59h) is a sharing or lock violation, also behind the "fail on
-// INT 24h" (83) that the program's critical-error handler causes;
-// otherwise the call's own code.
+// error (AH=59h, asked when the call said 5, 32, 33 or 83) is a sharing or
+// lock violation, also behind the "fail on INT 24h" (83) that the
+// program's critical-error handler causes; otherwise the call's own code.
 DosError ErrorOf(const Registers& failed);
 
 // INT 21h with the registers; 0 on success, else ErrorOf.

@@ -53,6 +53,10 @@ uint8_t VideoPage() {
   return static_cast<uint8_t>(r.ebx >> 8);
 }
 
+// The BIOS keyboard buffer's head and tail (0040:001A, 0040:001C) are
+// equal while no key waits: then no interrupt needs asking.
+bool KeysInBuffer() { return PeekWord(0x41A) != PeekWord(0x41C); }
+
 }  // namespace
 
 DosConsole::DosConsole() : to_console_(StandardOutputIsConsole()) {}
@@ -129,6 +133,7 @@ void DosConsole::ClearScreen() {
 }
 
 void DosConsole::TakeBreakKey() {
+  if (!KeysInBuffer()) return;
   Registers r;
   r.eax = 0x0100;
   Interrupt(0x16, r);

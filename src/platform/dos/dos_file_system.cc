@@ -60,11 +60,22 @@ bool Exists(const Text& path) {
   return search->Next(&entry) == dos::kOk;
 }
 
+// The disk transfer area DOS uses now: set again only when another
+// search's area is to be used.
+const void* g_dta_in_force = nullptr;
+
 // One search with its own disk transfer area: DOS keeps the search's
-// state in the DTA, so each call sets it first.
+// state in the DTA, so each call makes sure it is this one.
 class DosDirSearch : public DirSearch {
  public:
   DosDirSearch(const Text& pattern, uint8_t mask) : pattern_(pattern), mask_(mask & ~dos::kAttrVolume) {}
+  // A later search may get this one's memory for its area: DOS must be
+  // told again then.
+  ~DosDirSearch() override {
+    if (g_dta_in_force == dta_) g_dta_in_force = nullptr;
+  }
+  DosDirSearch(const DosDirSearch&) = delete;
+  DosDirSearch& operator=(const DosDirSearch&) = delete;
 
   DosError Next(DirEntry* entry) override {
     for (;;) {
@@ -83,11 +94,14 @@ class DosDirSearch : public DirSearch {
  private:
   DosError Step() {
     if (error_) return error_;
-    Registers set;
-    set.eax = 0x1A00;
-    set.ds = FarOf(dta_).segment;
-    set.edx = FarOf(dta_).offset;
-    Dos(set);
+    if (g_dta_in_force != dta_) {
+      Registers set;
+      set.eax = 0x1A00;
+      set.ds = FarOf(dta_).segment;
+      set.edx = FarOf(dta_).offset;
+      Dos(set);
+      g_dta_in_force = dta_;
+    }
     Registers r;
     DosPath name(pattern_);
     if (!started_) {

@@ -69,5 +69,7 @@ SECTIONS
   __memory_end = .;
   __memory_paragraphs = (__memory_end + 15) / 16;
 
-  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) *(.gnu*) *(.symtab) }
+  /* The debug sections stay in FAXCRIER.elf (not loaded, so not in the
+     EXE): addr2line -e FAXCRIER.elf finds a run-time error's offset. */
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
