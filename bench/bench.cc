@@ -200,12 +200,12 @@ struct DosboxRun {
   std::vector<std::string> lines;  // the batch file's
 };
 
-Command Dosbox(const DosboxRun& run) {
+Command Dosbox(const DosboxRun& run, const std::string& cycles = "max") {
   std::string bat;
   for (const std::string& line : run.lines) bat += line + "\r\n";
   std::ofstream(run.dir + "/e/RUN.BAT", std::ios::binary) << bat;
   std::ofstream(run.dir + "/dosbox.conf")
-      << "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+      << "[sdl]\noutput=surface\n[cpu]\ncycles=" << cycles << "\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
       << "[autoexec]\nmount c \"" << run.dir << "/c\"\nmount d \"" << run.dir << "/d\"\nmount e \"" << run.dir
       << "/e\"\nSET FD=C:\\FD\nc:\ncall E:\\RUN.BAT\nexit\n";
   std::string dosbox = Capture("command -v dosbox");
@@ -285,6 +285,12 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
                 "| full run -H -L -N in DOSBox (cycles=max) / DOSBox running a program that ends at once | "
                 "%s / %s = %.2fx | <= 1.2x | %s |\n",
                 Ms(f.median).c_str(), Ms(q.median).c_str(), r, verdict(r <= 1.2));
+  md << line;
+  // For comparison: an emulated CPU of fixed speed, about a fast 486.
+  auto [f2, q2] = Compare(Dosbox(full, "fixed 50000"), Dosbox(quit, "fixed 50000"), 15);
+  std::snprintf(line, sizeof line,
+                "| the same with cycles=fixed 50000 (for comparison) | %s / %s = %.2fx | | |\n",
+                Ms(f2.median).c_str(), Ms(q2.median).c_str(), f2.median / q2.median);
   md << line
      << "\nDOSBox's own start dominates both runs; what shows above it is FaxCrier's work at the speed DOSBox "
         "emulates in its first second (cycles=max starts slow and speeds up while it runs), above all the "
