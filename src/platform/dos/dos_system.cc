@@ -14,7 +14,8 @@ constexpr uint64_t kMsPer1e6Ticks = 54925494;  // ms for a million ticks
 
 uint32_t Psp() { return Linear(PspSegment(), 0); }
 
-Registers Call(uint8_t n, uint32_t eax, uint32_t ebx = 0, uint32_t ecx = 0, uint32_t edx = 0) {
+// One interrupt with the registers a probe sets; gives all it returned.
+Registers Ask(uint8_t n, uint32_t eax, uint32_t ebx = 0, uint32_t ecx = 0, uint32_t edx = 0) {
   Registers r;
   r.eax = eax;
   r.ebx = ebx;
@@ -34,25 +35,25 @@ uint8_t BiosTickSource::TickByte() {
 uint8_t BiosTickSource::FixedByte() { return PeekByte(kFixedByte); }
 
 EnvironmentProbes::DesqviewAnswer DosProbes::DesqviewQuery() {
-  Registers r = Call(0x21, 0x2B01, 0, 0x4445, 0x5351);
+  Registers r = Ask(0x21, 0x2B01, 0, 0x4445, 0x5351);
   return {r.al(), r.bx()};
 }
 
-uint16_t DosProbes::TopViewQuery() { return Call(0x15, 0x1022, 0).bx(); }
+uint16_t DosProbes::TopViewQuery() { return Ask(0x15, 0x1022, 0).bx(); }
 
 EnvironmentProbes::VersionAnswer DosProbes::DosVersion() {
-  Registers r = Call(0x21, 0x3000);
+  Registers r = Ask(0x21, 0x3000);
   return {r.al(), r.ah()};
 }
 
 EnvironmentProbes::VersionAnswer DosProbes::WindowsEnhancedCheck() {
-  Registers r = Call(0x2F, 0x1600);
+  Registers r = Ask(0x2F, 0x1600);
   return {r.al(), r.ah()};
 }
 
-uint8_t DosProbes::DoubleDosCheck() { return Call(0x21, 0xF400).al(); }
+uint8_t DosProbes::DoubleDosCheck() { return Ask(0x21, 0xF400).al(); }
 
-uint16_t DosProbes::WindowsRealCheck() { return Call(0x2F, 0x4680).ax(); }
+uint16_t DosProbes::WindowsRealCheck() { return Ask(0x2F, 0x4680).ax(); }
 
 EnvironmentProbes::TaskSwitcherAnswer DosProbes::TaskSwitcherCheck() {
   Registers r;
@@ -65,7 +66,7 @@ EnvironmentProbes::TaskSwitcherAnswer DosProbes::TaskSwitcherCheck() {
 }
 
 EnvironmentProbes::FarAddress DosProbes::Int15Vector() {
-  Registers r = Call(0x21, 0x3515);
+  Registers r = Ask(0x21, 0x3515);
   return {r.es, r.bx()};
 }
 
@@ -74,11 +75,11 @@ void DosProbes::ReadMemory(uint32_t linear, uint8_t* out, size_t n) {
 }
 
 EnvironmentProbes::VmixAnswer DosProbes::VmixQuery() {
-  Registers r = Call(0x15, 0x0000);
+  Registers r = Ask(0x15, 0x0000);
   return {r.ax(), r.dx()};
 }
 
-uint16_t DosProbes::DrDosQuery() { return Call(0x21, 0x4452).ax(); }
+uint16_t DosProbes::DrDosQuery() { return Ask(0x21, 0x4452).ax(); }
 
 // The environment block that the PSP names: "NAME=value" strings, an
 // empty one at the end.
@@ -115,9 +116,9 @@ Text DosSystem::CommandTail() {
 DateTime DosSystem::Now() {
   DateTime now;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    Registers date = Call(0x21, 0x2A00);
-    Registers time = Call(0x21, 0x2C00);
-    Registers again = Call(0x21, 0x2A00);
+    Registers date = Ask(0x21, 0x2A00);
+    Registers time = Ask(0x21, 0x2C00);
+    Registers again = Ask(0x21, 0x2A00);
     now.year = date.cx();
     now.month = static_cast<uint8_t>(date.dx() >> 8);
     now.day = static_cast<uint8_t>(date.dx());
@@ -152,7 +153,7 @@ void DosSystem::SleepMs(uint32_t ms) {
   console_.CheckBreak();
   const uint32_t start = ElapsedMs();
   while (ElapsedMs() - start < ms) {
-    Call(0x28, 0);  // DOS idle: background programs may work meanwhile
+    Ask(0x28, 0);  // DOS idle: background programs may work meanwhile
     console_.KeyWaiting();  // notes a Ctrl-C or Ctrl-Break key and acts on it
   }
 }
@@ -173,7 +174,7 @@ void DosSystem::RaiseHandleLimit(int handles) {
 }
 
 // SHARE answers the multiplex call 1000h with AL = FFh.
-bool DosSystem::ShareModesEnforced() { return Call(0x2F, 0x1000).al() == 0xFF; }
+bool DosSystem::ShareModesEnforced() { return Ask(0x2F, 0x1000).al() == 0xFF; }
 
 bool DosSystem::HeapCanSupply(size_t bytes) { return HeapLargestFree() >= bytes; }
 
