@@ -59,6 +59,7 @@ SECTIONS
     *(.bss .bss.*)
     *(COMMON)
     . = ALIGN(16);
+    __bss_zero_end = .;   /* the heap and the stack need no zeroing */
     __heap_start = .;
     . += HEAP_BYTES;
     __heap_end = .;

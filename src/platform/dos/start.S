@@ -125,11 +125,14 @@ dos_start32:
         mov     $SEL_FLAT, %ax
         mov     %ax, %fs
         mov     $__stack_top, %esp
+        // Zero the program's zero-initialised data, four bytes a step (the
+        // linker script aligns both ends to 16).
         mov     $__bss_start, %edi
-        mov     $__bss_end, %ecx
+        mov     $__bss_zero_end, %ecx
         sub     %edi, %ecx
+        shr     $2, %ecx
         xor     %eax, %eax
-        rep stosb
+        rep stosl
         call    DosPrepare              // constructors, argc and argv
         pushl   dos_argv
         pushl   dos_argc
