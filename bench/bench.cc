@@ -292,10 +292,12 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
                 "| the same with cycles=fixed 50000 (for comparison) | %s / %s = %.2fx | | |\n",
                 Ms(f2.median).c_str(), Ms(q2.median).c_str(), f2.median / q2.median);
   md << line
-     << "\nDOSBox's own start dominates both runs; what shows above it is FaxCrier's work at the speed DOSBox "
-        "emulates in its first second (cycles=max starts slow and speeds up while it runs), above all the "
-        "delay calibration, which waits for the start of one BIOS tick and then counts through the next "
-        "(55 to 110 ms).\n";
+     << "\nDOSBox's own start dominates both runs. What shows above it is FaxCrier's work at the speed "
+        "DOSBox 0.74 emulates in its first second under cycles=max: about 700 to 1,000 instructions a "
+        "millisecond (counted as trips through the program's real-mode gate per BIOS tick), where a run takes "
+        "some 200,000 instructions, plus the delay calibration, which waits for the start of a BIOS tick and "
+        "counts through the next (55 to 110 ms) on any CPU. On an emulated CPU of fixed speed the run is "
+        "within the target.\n";
 }
 
 }  // namespace
