@@ -11,6 +11,7 @@
 // covered by the in-memory platform's tests and the Linux end-to-end tests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -136,6 +137,7 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   for (const std::string& root : {host_root, dos_root})
     for (const char* drive : {"/c", "/d"}) fs::create_directories(root + drive);
   ASSERT_EQ(TreeContents(host_root), TreeContents(dos_root));
+  const auto before = TreeContents(host_root);
 
   testing::Clock clock;
   testing::RunOptions host;
@@ -173,6 +175,16 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   }
   for (const auto& [path, bytes] : dos_files)
     if (!linux_files.count(path)) ADD_FAILURE() << path << " only in the DOS program's tree";
+  // For the record: what the run wrote, which both programs wrote alike.
+  std::string written;
+  for (const auto& [path, bytes] : linux_files) {
+    auto it = before.find(path);
+    if (it == before.end() || it->second != bytes) written += " " + path;
+  }
+  for (const auto& [path, bytes] : before)
+    if (!linux_files.count(path)) written += " -" + path;
+  std::printf("%s: exit %d, %zu entries compared, written:%s\n", scene.name, linux_run.exit_code,
+              linux_files.size(), written.empty() ? " nothing" : written.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DosDifferential, ::testing::ValuesIn(kScenes),
