@@ -1,5 +1,7 @@
-# The front door: `make` builds build/faxcrier, `make test` builds and runs
-# every test, `make demo` runs FaxCrier on the bundled sample system.
+# The front door: `make` builds build/faxcrier (and build/dos/FAXCRIER.EXE
+# where its toolchain is installed), `make dos` the DOS program alone,
+# `make test` builds and runs every test, `make demo` runs FaxCrier on the
+# bundled sample system.
 # `make install` installs under PREFIX (default /usr/local), below DESTDIR
 # when that is set; `make package` builds the Debian package in BUILD.
 BUILD ?= build
@@ -7,13 +9,16 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all test demo clean install package
+.PHONY: all dos test demo clean install package
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+dos: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target faxcrier_dos
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
@@ -44,4 +49,7 @@ fuzz:
 # Whole runs of $(BUILD)/faxcrier timed against baselines; writes docs/benchmarks.md.
 bench: all
 	$(CXX) -std=c++20 -O2 -Wall -Wextra -Werror -o $(BUILD)/faxcrier_bench bench/bench.cc
+	@# The resident MCB recorder for the DOS program's memory figure.
+	-clang -c -m32 -o $(BUILD)/mcbwatch.o bench/mcbwatch.S && \
+	  ld.lld -m elf_i386 -Ttext=0x100 --oformat=binary -e _start -o $(BUILD)/MCBWATCH.COM $(BUILD)/mcbwatch.o
 	$(BUILD)/faxcrier_bench $(BUILD) docs/benchmarks.md

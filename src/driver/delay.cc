@@ -33,16 +33,12 @@ void CalibrateDelay(RunState& state) {
   if (TickSource* ticks = state.os.sys.BiosTicks()) state.DelayLoopsPerMs = MeasureLoopsPerMs(*ticks);
 }
 
+// The wait is on the platform's clock (the monotonic clock on the host, the
+// BIOS tick count itself on DOS), not on the calibrated loop: the loop
+// count is capped, so on a fast CPU it would wait a fraction of the time.
 void DelayMs(RunState& state, uint16_t ms) {
   if (ms == 0) return;
-  TickSource* ticks = state.os.sys.BiosTicks();
-  if (ticks == nullptr) {
-    state.os.sys.SleepMs(ms);
-    return;
-  }
-  uint8_t fixed = ticks->FixedByte();
-  for (uint16_t i = 0; i < ms; ++i) CountDownWhileEqual(*ticks, false, fixed, state.DelayLoopsPerMs);
-  state.os.console.CheckBreak();
+  state.os.sys.SleepMs(ms);
 }
 
 }  // namespace fc

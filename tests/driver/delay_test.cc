@@ -39,13 +39,16 @@ TEST_F(DelayTest, ZeroMillisecondsReturnAtOnce) {
   EXPECT_EQ(mem.sys.sleeps, 0);
 }
 
-TEST_F(DelayTest, AWaitRunsOneFullCalibratedPassPerMillisecond) {
+// The calibrated loop is capped at 1191 passes a millisecond, which a fast
+// CPU runs in a fraction of one: the wait is on the clock itself.
+TEST_F(DelayTest, WithTicksTooTheWaitIsOnThePlatformsClockNotOnTheLoop) {
   WithTickEvery(3000);
   CalibrateDelay(state);
+  uint64_t before = mem.sys.ticks.fixed_reads;
   DelayMs(state, 500);
-  // One read of the fixed byte to take its value, then 500 passes of 54.
-  EXPECT_EQ(mem.sys.ticks.fixed_reads, 1u + 500u * 54u);
-  EXPECT_EQ(mem.sys.sleeps, 0);
+  EXPECT_EQ(mem.sys.slept_ms, 500u);
+  EXPECT_EQ(mem.sys.sleeps, 1);
+  EXPECT_EQ(mem.sys.ticks.fixed_reads, before);
 }
 
 TEST_F(DelayTest, WithoutTicksTheWaitSleepsOnTheClock) {

@@ -41,7 +41,7 @@ inline std::optional<RunEnd> RunAsProgram(RunState& state, const std::function<v
         return end.code & 0xFF;
       },
       &run);
-  int code = RunProgram(
+  int code = fc::RunProgram(
       [](void* context) {
         auto& r = *static_cast<PieceRun*>(context);
         (*r.piece)();

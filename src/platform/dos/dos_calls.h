@@ -1,0 +1,29 @@
+// Small helpers shared by the DOS services: a path as DOS takes it, and
+// the DOS error of a call that failed.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "platform/dos/real_mode.h"
+
+namespace fc::dosx {
+
+// A DOS path: at most 127 characters and a NUL, in the program's memory
+// (under 1 MB), so DOS reaches it as segment:offset.
+struct DosPath {
+  explicit DosPath(const Text& path);
+  char text[128];
+  Far at() const { return FarOf(text); }
+};
+
+// The error of a call that returned with carry set: 32 when DOS's extended
+// error (AH=59h, asked when the call said 5, 32, 33 or 83) is a sharing or
+// lock violation, also behind the "fail on INT 24h" (83) that the
+// program's critical-error handler causes; otherwise the call's own code.
+DosError ErrorOf(const Registers& failed);
+
+// INT 21h with the registers; 0 on success, else ErrorOf.
+DosError Call(Registers& r);
+
+}  // namespace fc::dosx

@@ -1,0 +1,323 @@
+#include "platform/dos/dos_file_system.h"
+
+#include <vector>
+
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/real_mode.h"
+
+namespace fc::dosx {
+namespace {
+
+// DOS moves at most 64 KiB in one call; these steps stay well inside.
+constexpr size_t kStep = 0x8000;
+
+DosError OpenCall(uint8_t function, const Text& path, uint8_t al, uint16_t cx, FileHandle* handle) {
+  *handle = kNoHandle;
+  DosPath name(path);
+  Registers r;
+  r.eax = static_cast<uint32_t>(function) << 8 | al;
+  r.ecx = cx;
+  r.ds = name.at().segment;
+  r.edx = name.at().offset;
+  if (DosError e = Call(r)) return e;
+  *handle = r.ax();
+  return dos::kOk;
+}
+
+// INT 21h AH=6Ch (DOS 4.0 and later): open or create with a sharing mode
+// in one step; `action` 12h empties an existing file, 10h refuses one.
+DosError ExtendedOpen(const Text& path, uint8_t mode, uint8_t action, FileHandle* handle) {
+  *handle = kNoHandle;
+  DosPath name(path);
+  Registers r;
+  r.eax = 0x6C00;
+  r.ebx = mode;
+  r.ecx = 0;
+  r.edx = action;
+  r.ds = name.at().segment;
+  r.esi = name.at().offset;
+  if (DosError e = Call(r)) return e;
+  *handle = r.ax();
+  return dos::kOk;
+}
+
+uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
+
+DosError SeekCall(FileHandle handle, uint8_t how, uint32_t pos, uint32_t* now) {
+  Registers r;
+  r.eax = 0x4200u | how;
+  r.ebx = static_cast<uint16_t>(handle);
+  r.ecx = pos >> 16;
+  r.edx = pos & 0xFFFF;
+  if (DosError e = Call(r)) return e;
+  if (now) *now = static_cast<uint32_t>(r.dx()) << 16 | r.ax();
+  return dos::kOk;
+}
+
+bool Exists(const Text& path) {
+  auto search = DosFileSystem().Search(path, dos::kAttrAny);
+  DirEntry entry;
+  return search->Next(&entry) == dos::kOk;
+}
+
+// The disk transfer area DOS uses now: set again only when another
+// search's area is to be used.
+const void* g_dta_in_force = nullptr;
+
+// One search with its own disk transfer area: DOS keeps the search's
+// state in the DTA, so each call makes sure it is this one.
+class DosDirSearch : public DirSearch {
+ public:
+  DosDirSearch(const Text& pattern, uint8_t mask) : pattern_(pattern), mask_(mask & ~dos::kAttrVolume) {}
+  // A later search may get this one's memory for its area: DOS must be
+  // told again then.
+  ~DosDirSearch() override {
+    if (g_dta_in_force == dta_) g_dta_in_force = nullptr;
+  }
+  DosDirSearch(const DosDirSearch&) = delete;
+  DosDirSearch& operator=(const DosDirSearch&) = delete;
+
+  DosError Next(DirEntry* entry) override {
+    for (;;) {
+      if (DosError e = Step()) return e;
+      Text name(reinterpret_cast<const char*>(dta_ + 0x1E));
+      if (name == "." || name == ".." || !Wanted(name)) continue;
+      entry->name = name;
+      entry->attributes = dta_[0x15];
+      entry->size = static_cast<int64_t>(dta_[0x1A] | dta_[0x1B] << 8 | dta_[0x1C] << 16 |
+                                         static_cast<uint32_t>(dta_[0x1D]) << 24);
+      if (entry->attributes & dos::kAttrDirectory) entry->size = 0;
+      return dos::kOk;
+    }
+  }
+
+ private:
+  DosError Step() {
+    if (error_) return error_;
+    if (g_dta_in_force != dta_) {
+      Registers set;
+      set.eax = 0x1A00;
+      set.ds = FarOf(dta_).segment;
+      set.edx = FarOf(dta_).offset;
+      Dos(set);
+      g_dta_in_force = dta_;
+    }
+    Registers r;
+    DosPath name(pattern_);
+    if (!started_) {
+      r.eax = 0x4E00;
+      r.ecx = mask_;
+      r.ds = name.at().segment;
+      r.edx = name.at().offset;
+      started_ = true;
+    } else {
+      r.eax = 0x4F00;
+    }
+    DosError e = Call(r);
+    if (e == dos::kFileNotFound) e = dos::kNoMoreFiles;
+    if (e) error_ = e;
+    return e;
+  }
+
+  Text pattern_;
+  uint8_t mask_;
+  bool started_ = false;
+  DosError error_ = dos::kOk;
+  uint8_t dta_[128] = {};
+};
+
+uint8_t Upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The current directory of a drive (0 = A), without drive and leading
+// backslash; empty at the root or for a drive DOS does not know.
+Text CurrentDirectory(int drive) {
+  char buffer[68] = {};
+  Registers r;
+  r.eax = 0x4700;
+  r.edx = static_cast<uint32_t>(drive + 1);
+  r.ds = FarOf(buffer).segment;
+  r.esi = FarOf(buffer).offset;
+  Dos(r);
+  return r.carry() ? Text() : Text(buffer);
+}
+
+int CurrentDrive() {
+  Registers r;
+  r.eax = 0x1900;
+  Dos(r);
+  return r.al();
+}
+
+void Apply(std::vector<Text>& parts, const Text& path) {
+  Text cur;
+  auto take = [&] {
+    if (cur == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!cur.empty() && cur != ".") {
+      parts.push_back(cur);
+    }
+    cur.clear();
+  };
+  for (char c : path) {
+    if (IsSeparator(c))
+      take();
+    else
+      cur += c;
+  }
+  take();
+}
+
+}  // namespace
+
+DosError DosFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+  return OpenCall(0x3D, path, mode, 0, handle);
+}
+
+DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+  if (dos::SharingOf(mode) == dos::kShareCompat) return OpenCall(0x3C, path, 0, 0, handle);
+  return ExtendedOpen(path, CreateMode(mode), 0x12, handle);
+}
+
+DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+  if (dos::SharingOf(mode) == dos::kShareCompat) return OpenCall(0x5B, path, 0, 0, handle);
+  return ExtendedOpen(path, CreateMode(mode), 0x10, handle);
+}
+
+DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+  *got = 0;
+  if (handle == kNoHandle) return dos::kFileNotOpen;
+  char* out = static_cast<char*>(buffer);
+  while (*got < n) {
+    size_t step = n - *got < kStep ? n - *got : kStep;
+    Registers r;
+    Far at = FarOf(out + *got);
+    r.eax = 0x3F00;
+    r.ebx = static_cast<uint16_t>(handle);
+    r.ecx = static_cast<uint32_t>(step);
+    r.ds = at.segment;
+    r.edx = at.offset;
+    if (DosError e = Call(r)) return e;
+    *got += r.ax();
+    if (r.ax() < step) break;  // the end of the file
+  }
+  return dos::kOk;
+}
+
+DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
+  *put = 0;
+  if (handle == kNoHandle) return dos::kFileNotOpen;
+  const char* in = static_cast<const char*>(data);
+  while (*put < n) {
+    size_t step = n - *put < kStep ? n - *put : kStep;
+    Registers r;
+    Far at = FarOf(in + *put);
+    r.eax = 0x4000;
+    r.ebx = static_cast<uint16_t>(handle);
+    r.ecx = static_cast<uint32_t>(step);
+    r.ds = at.segment;
+    r.edx = at.offset;
+    if (DosError e = Call(r)) return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
+    *put += r.ax();
+    if (r.ax() < step) return dos::kDiskWrite;  // the disk is full
+  }
+  return dos::kOk;
+}
+
+DosError DosFileSystem::Seek(FileHandle handle, int64_t pos) {
+  if (handle == kNoHandle) return dos::kFileNotOpen;
+  return SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
+}
+
+DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
+  if (handle == kNoHandle) return dos::kFileNotOpen;
+  uint32_t here = 0, end = 0;
+  if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
+  if (DosError e = SeekCall(handle, 2, 0, &end)) return e;
+  if (DosError e = SeekCall(handle, 0, here, nullptr)) return e;
+  *size = end;
+  return dos::kOk;
+}
+
+// INT 21h AH=68h (DOS 3.3 and later) commits the file to the disk; a DOS
+// that does not know the call has nothing to commit.
+DosError DosFileSystem::Flush(FileHandle handle) {
+  if (handle == kNoHandle) return dos::kFileNotOpen;
+  Registers r;
+  r.eax = 0x6800;
+  r.ebx = static_cast<uint16_t>(handle);
+  DosError e = Call(r);
+  if (e == dos::kInvalidFunction || e == dos::kOk) return dos::kOk;
+  return e == dos::kInvalidHandle ? e : dos::kDiskWrite;
+}
+
+// A write of 0 bytes ends the file at the position.
+DosError DosFileSystem::Truncate(FileHandle handle) {
+  if (handle == kNoHandle) return dos::kFileNotOpen;
+  Registers r;
+  r.eax = 0x4000;
+  r.ebx = static_cast<uint16_t>(handle);
+  r.ecx = 0;
+  return Call(r);
+}
+
+DosError DosFileSystem::Close(FileHandle handle) {
+  if (handle == kNoHandle) return dos::kFileNotOpen;
+  Registers r;
+  r.eax = 0x3E00;
+  r.ebx = static_cast<uint16_t>(handle);
+  return Call(r);
+}
+
+DosError DosFileSystem::Delete(const Text& path) {
+  DosPath name(path);
+  Registers r;
+  r.eax = 0x4100;
+  r.ds = name.at().segment;
+  r.edx = name.at().offset;
+  return Call(r);
+}
+
+// DOS refuses a rename onto an existing name with 5, as it refuses a
+// read-only one; the contract has 80 for the first.
+DosError DosFileSystem::Rename(const Text& from, const Text& to) {
+  if (Exists(to)) return dos::kFileExists;
+  DosPath old_name(from), new_name(to);
+  Registers r;
+  r.eax = 0x5600;
+  r.ds = old_name.at().segment;
+  r.edx = old_name.at().offset;
+  r.es = new_name.at().segment;
+  r.edi = new_name.at().offset;
+  DosError e = Call(r);
+  if (e == dos::kAccessDenied && Exists(to)) return dos::kFileExists;
+  return e;
+}
+
+std::unique_ptr<DirSearch> DosFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+  return std::make_unique<DosDirSearch>(pattern, attr_mask);
+}
+
+// As the host expands it: the drive (the current one unless named), its
+// current directory unless the path is rooted, "." and ".." applied, a
+// trailing backslash kept, all in upper case.
+Text DosFileSystem::FullPath(const Text& path) {
+  int drive = CurrentDrive();
+  Text rest = path;
+  if (rest.size() >= 2 && rest[1] == ':' && Upper(rest[0]) >= 'A' && Upper(rest[0]) <= 'Z') {
+    drive = Upper(rest[0]) - 'A';
+    rest = rest.substr(2);
+  }
+  std::vector<Text> parts;
+  bool rooted = !rest.empty() && IsSeparator(rest.front());
+  if (!rooted) Apply(parts, CurrentDirectory(drive));
+  Apply(parts, rest);
+  Text full(1, static_cast<char>('A' + drive));
+  full += ':';
+  for (const Text& p : parts) full += "\\" + p;
+  if (parts.empty() || (!rest.empty() && IsSeparator(rest.back()))) full += "\\";
+  for (char& c : full) c = static_cast<char>(Upper(c));
+  return full;
+}
+
+}  // namespace fc::dosx

@@ -1,0 +1,33 @@
+// The DOS file services from DOS itself (INT 21h): handles are DOS's own,
+// paths go to DOS as they are (DOS resolves drives, directories and case),
+// directory searches use their own disk transfer area.
+//
+// What DOS answers differently from the contract is evened out here: a
+// refusal that DOS's extended error names a sharing or lock violation is
+// 32, a rename onto an existing name is 80, a search that matches nothing
+// is 18, and a search never finds the volume label.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace fc::dosx {
+
+class DosFileSystem : public FileSystem {
+ public:
+  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  DosError Seek(FileHandle handle, int64_t pos) override;
+  DosError Size(FileHandle handle, int64_t* size) override;
+  DosError Flush(FileHandle handle) override;
+  DosError Truncate(FileHandle handle) override;
+  DosError Close(FileHandle handle) override;
+  DosError Delete(const Text& path) override;
+  DosError Rename(const Text& from, const Text& to) override;
+  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
+  Text FullPath(const Text& path) override;
+};
+
+}  // namespace fc::dosx

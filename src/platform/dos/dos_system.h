@@ -1,0 +1,64 @@
+// Environment, command tail, clock, waits, handles, heap and the
+// environment probes of the DOS program, each from the DOS, BIOS or
+// multiplex service it was written for.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/system.h"
+
+namespace fc::dosx {
+
+// The probes ask the real interrupts.
+class DosProbes : public EnvironmentProbes {
+ public:
+  DesqviewAnswer DesqviewQuery() override;
+  uint16_t TopViewQuery() override;
+  VersionAnswer DosVersion() override;
+  VersionAnswer WindowsEnhancedCheck() override;
+  uint8_t DoubleDosCheck() override;
+  uint16_t WindowsRealCheck() override;
+  TaskSwitcherAnswer TaskSwitcherCheck() override;
+  FarAddress Int15Vector() override;
+  void ReadMemory(uint32_t linear, uint8_t* out, size_t n) override;
+  VmixAnswer VmixQuery() override;
+  uint16_t DrDosQuery() override;
+};
+
+// The BIOS timer tick byte at 0040:006C. Each read first lets real mode
+// take the timer interrupts that are due (they are served only there).
+class BiosTickSource : public TickSource {
+ public:
+  uint8_t TickByte() override;
+  uint8_t FixedByte() override;
+};
+
+class DosSystem : public System {
+ public:
+  explicit DosSystem(Console& console) : console_(console) {}
+
+  std::string GetEnv(const std::string& name) override;
+  Text CommandTail() override;
+  DateTime Now() override;
+  uint32_t ElapsedMs() override;
+  void SleepMs(uint32_t ms) override;
+  TickSource* BiosTicks() override { return &ticks_; }
+  EnvironmentProbes& Probes() override { return probes_; }
+  void RaiseHandleLimit(int handles) override;
+  bool ShareModesEnforced() override;
+  bool HeapCanSupply(size_t bytes) override;
+  uint32_t CodeOffset(const void* code_address) override;
+
+ private:
+  // The BIOS tick count since the first call, past midnight too.
+  uint32_t Ticks();
+
+  Console& console_;
+  BiosTickSource ticks_;
+  DosProbes probes_;
+  bool ticks_started_ = false;
+  uint32_t last_tick_ = 0;
+  uint32_t tick_base_ = 0;
+  uint8_t handle_table_[255] = {};
+};
+
+}  // namespace fc::dosx

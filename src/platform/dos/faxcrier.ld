@@ -1,0 +1,76 @@
+/* FAXCRIER.EXE: an MZ header, then the image, linked at offset 0 of the
+   image. DOS loads the image at a paragraph P; the start-up code bases its
+   descriptors at P, so every address of the program is its offset in the
+   image, and linear address = P * 16 + address. The real-mode code (the
+   start-up, the gate, the interrupt handlers) and the real-mode stack come
+   first and stay inside the first 64 KiB, so one real-mode segment, P,
+   reaches all of them. Behind the image: the zeroed data, the heap and the
+   32-bit stack, which DOS gives the program through the header's minimum
+   allocation. */
+/* Linked with --oformat=binary. */
+ENTRY(dos_start16)
+
+/* A run uses about 37 KiB of heap and 3 KiB of stack; the heap grows
+   with memory from DOS beyond this (heap.cc). */
+HEAP_BYTES = 48K;
+STACK_BYTES = 16K;
+
+SECTIONS
+{
+  /* The header lives nowhere in the image's address space. */
+  .mz 0x7F000000 : AT(0) {
+    SHORT(0x5A4D)                                   /* "MZ" */
+    SHORT((__image_end + 0x20) % 512)               /* bytes in the last page */
+    SHORT((__image_end + 0x20 + 511) / 512)         /* 512-byte pages */
+    SHORT(0)                                        /* no relocations */
+    SHORT(2)                                        /* header paragraphs */
+    SHORT((__memory_end - __image_end + 15) / 16)   /* minimum extra paragraphs */
+    SHORT(0xFFFF)                                   /* maximum: the start-up shrinks */
+    SHORT(0)                                        /* SS, relative to the image */
+    SHORT(dos_real_stack_top)                       /* SP */
+    SHORT(0)                                        /* checksum */
+    SHORT(dos_start16)                              /* IP */
+    SHORT(0)                                        /* CS, relative to the image */
+    SHORT(0x1C)                                     /* relocation table offset */
+    SHORT(0)                                        /* overlay number */
+    LONG(0)
+  }
+
+  .low 0 : AT(0x20) {
+    *(.low.text)
+    *(.low.data)
+    . = ALIGN(16);
+  }
+  ASSERT(SIZEOF(.low) <= 0x10000, "the real-mode part must fit in 64 KiB")
+
+  .text : { *(.text .text.*) }
+  .rodata : { *(.rodata .rodata.*) }
+  .init_array : {
+    __init_array_start = .;
+    KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+    KEEP(*(.init_array))
+    __init_array_end = .;
+  }
+  .data : { *(.data .data.*) . = ALIGN(16); }
+  __image_end = .;
+
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    . = ALIGN(16);
+    __bss_zero_end = .;   /* the heap and the stack need no zeroing */
+    __heap_start = .;
+    . += HEAP_BYTES;
+    __heap_end = .;
+    . += STACK_BYTES;
+    __stack_top = .;
+    __bss_end = .;
+  }
+  __memory_end = .;
+  __memory_paragraphs = (__memory_end + 15) / 16;
+
+  /* The debug sections stay in FAXCRIER.elf (not loaded, so not in the
+     EXE): addr2line -e FAXCRIER.elf finds a run-time error's offset. */
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
+}

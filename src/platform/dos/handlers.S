@@ -1,0 +1,116 @@
+// The real-mode handlers that DOS calls, and the protected-mode table for
+// CPU faults.
+//
+// INT 23h (Ctrl-C, Ctrl-Break): notes the break and returns, so DOS goes on
+// with the call; the program acts on it at its next console operation or
+// wait, as the host program does.
+// INT 24h (critical error, such as a sharing violation or a drive that is
+// not ready): answers Fail where DOS allows it (so the call returns an
+// error and the program asks INT 21h AH=59h what it was), else Ignore; no
+// "Abort, Retry, Fail?" prompt ever appears.
+// A CPU fault in protected mode becomes a run-time error at the faulting
+// instruction (200 for a division by zero, 216 otherwise) (cpu_fault.cc).
+
+#include "platform/dos/selectors.h"
+
+        .section .low.text, "ax"
+        .code16
+        .globl dos_break_handler
+dos_break_handler:
+        movb    $1, %cs:dos_break_noted
+        iretw
+
+        // Called through the gate only to let due hardware interrupts in.
+        .globl dos_iret_stub
+dos_iret_stub:
+        iretw
+
+        .globl dos_critical_error_handler
+dos_critical_error_handler:
+        mov     $3, %al                 // Fail
+        test    $0x08, %ah
+        jnz     1f
+        mov     $0, %al                 // Ignore
+        test    $0x20, %ah
+        jnz     1f
+        mov     $3, %al
+1:      iretw
+
+        .code32
+        .macro fault_stub vector, has_code
+fault_\vector:
+        .if \has_code == 0
+        pushl   $0
+        .endif
+        pushl   $\vector
+        jmp     fault_common
+        .endm
+
+        fault_stub 0, 0
+        fault_stub 1, 0
+        fault_stub 3, 0
+        fault_stub 4, 0
+        fault_stub 5, 0
+        fault_stub 6, 0
+        fault_stub 7, 0
+        fault_stub 8, 1
+        fault_stub 9, 0
+        fault_stub 10, 1
+        fault_stub 11, 1
+        fault_stub 12, 1
+        fault_stub 13, 1
+        fault_stub 14, 1
+        fault_stub 15, 0
+        fault_stub 16, 0
+        fault_stub 17, 1
+fault_nmi:
+        iretl
+
+fault_common:
+        // Stack: vector, error code, EIP, CS, EFLAGS.
+        mov     $SEL_DATA32, %ax
+        mov     %ax, %ds
+        mov     %ax, %es
+        mov     %ax, %ss
+        mov     $SEL_FLAT, %ax
+        mov     %ax, %fs
+        pushl   8(%esp)                 // EIP
+        pushl   4(%esp)                 // vector (moved by the push)
+        call    DosCpuFault
+1:      hlt
+        jmp     1b
+
+        .section .low.data, "aw"
+        .globl dos_break_noted
+dos_break_noted:
+        .byte   0
+        .balign 8
+        .globl dos_idt
+        .macro gate handler
+        .word   \handler
+        .word   SEL_CODE32
+        .byte   0
+        .byte   0x8E
+        .word   0
+        .endm
+dos_idt:
+        gate fault_0
+        gate fault_1
+        gate fault_nmi
+        gate fault_3
+        gate fault_4
+        gate fault_5
+        gate fault_6
+        gate fault_7
+        gate fault_8
+        gate fault_9
+        gate fault_10
+        gate fault_11
+        gate fault_12
+        gate fault_13
+        gate fault_14
+        gate fault_15
+        gate fault_16
+        gate fault_17
+        .globl dos_idt_end
+dos_idt_end:

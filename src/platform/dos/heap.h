@@ -1,0 +1,21 @@
+// The DOS program's heap: a block of the program's own memory, behind its
+// zeroed data (the linker script sizes it), and blocks asked from DOS when
+// that is full; handed out first-fit, neighbouring free blocks joined.
+#pragma once
+
+#include <cstddef>
+
+namespace fc::dosx {
+
+// nullptr when no free block is large enough.
+void* HeapAllocate(size_t bytes);
+void HeapRelease(void* block);
+
+// The largest block that HeapAllocate() could give now, DOS's free
+// memory included.
+size_t HeapLargestFree();
+
+// The most bytes (headers included) that were in use at one time.
+size_t HeapPeakUse();
+
+}  // namespace fc::dosx

@@ -1,0 +1,194 @@
+// The DOS program inside DOSBox and the Linux program on copies of the same
+// scene: the same bytes in every file of the drives, the same console bytes
+// (the Linux program's under FAXCRIER_CONSOLE=cp437, LF read as CR LF; a
+// run-time error line up to its address, which is each program's own) and
+// the same exit code. Both clocks are fixed at the same moment.
+//
+// DOSBox cannot show two behaviours of a real DOS: it enforces no sharing
+// modes between programs (two deny-all opens of one file both succeed) and
+// keeps no hidden or system attribute on host files (an xattr-hidden file
+// shows 20h). The waits for locked files and the hidden-message cases stay
+// covered by the in-memory platform's tests and the Linux end-to-end tests.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dosbox_run.h"
+#include "fax_files.h"
+#include "mailer_files.h"
+#include "sample_system.h"
+#include "testing/run_binary.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+using samples::DosTree;
+
+// Every file and directory below root, by its path relative to root.
+std::map<std::string, std::string> TreeContents(const std::string& root) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string rel = fs::relative(entry.path(), root).string();
+    contents[rel] = entry.is_directory() ? std::string("<dir>") : testing::ReadHostFile(entry.path().string());
+  }
+  return contents;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// "Runtime error 100 at 0001:2A3C." keeps "Runtime error 100 at".
+std::string WithoutErrorAddress(std::string text) {
+  const std::string marker = "Runtime error ";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    size_t address = text.find(" at ", at);
+    size_t end = address == std::string::npos ? std::string::npos : text.find('.', address);
+    if (end != std::string::npos) text.replace(address + 4, end - address - 4, "SSSS:OOOO");
+  }
+  return text;
+}
+
+size_t FirstDifference(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+// A few bytes around a position, printable ones as they are.
+std::string Around(const std::string& bytes, size_t at) {
+  std::string shown;
+  for (size_t i = at >= 8 ? at - 8 : 0; i < bytes.size() && i < at + 8; ++i)
+    shown += bytes[i] >= 0x20 && bytes[i] < 0x7F ? std::string(1, bytes[i]) : "\\x" + std::to_string(uint8_t(bytes[i]));
+  return "\"" + shown + "\"";
+}
+
+struct Scene {
+  const char* name;
+  std::function<void(DosTree&)> change;  // what differs from the sample system
+  std::map<std::string, std::string> env;
+  std::vector<std::string> args;
+  int exit_code;
+};
+
+void AddInterMail(DosTree& tree) {
+  samples::SetupFields im{"C:\\IM", "C:\\IM\\NETMAIL", FidoAddress{2, 2448, 101, 0}, "Jane Sysop"};
+  tree.Put("C:\\IM\\FD.SYS", samples::BuildSetupFile(im));
+  tree.Put("C:\\IM\\INBOUND.HIS", "");
+  tree.Put("C:\\IM\\LASTCALL.IM", samples::BuildLastCallerFile());
+  tree.Dir("C:\\IM\\NETMAIL");
+}
+
+void AddTaskFiles(DosTree& tree) {
+  tree.Put("C:\\FD\\INB3.HIS", "");
+  tree.Put("C:\\FD\\LASTC3.FD", samples::BuildLastCallerFile());
+}
+
+const std::map<std::string, std::string> kFrontDoor = {{"FD", "C:\\FD"}, {"TZ", "CET-1"}};
+
+const Scene kScenes[] = {
+    {"SampleWithHistoryLastCallerAndNetmail", nullptr, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 0},
+    {"Debug", nullptr, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N", "-DEBUG"}, 0},
+    {"InterMail", AddInterMail, {{"IM", "C:\\IM"}}, {"D:\\ZFAX", "-H", "-L", "-N"}, 0},
+    {"PointAddress", nullptr, kFrontDoor, {"D:\\ZFAX", "-N", "-A2:2448/100.7"}, 0},
+    {"TaskNumber", AddTaskFiles, {{"FD", "C:\\FD"}, {"TASK", "3"}}, {"D:\\ZFAX", "-H", "-L", "-N"}, 0},
+    {"FullRunWithoutNetmail", nullptr, kFrontDoor, {"D:\\ZFAX", "-H", "-L"}, 0},
+    {"NoParameter", nullptr, kFrontDoor, {}, 1},
+    {"NoConfiguration", [](DosTree& t) { t.Remove("D:\\ZFAX\\ZFAX.CFG"); }, kFrontDoor, {"D:\\ZFAX", "-N"}, 1},
+    {"NoFaxFile", [](DosTree& t) { t.Remove("D:\\ZFAX\\INFAX\\FAX00012.FAX"); }, kFrontDoor,
+     {"D:\\ZFAX", "-H", "-L", "-N"}, 2},
+    {"EmptyLog", [](DosTree& t) { t.Put("D:\\ZFAX\\ZFAXIN.LOG", samples::BuildFaxLog({}, 0)); }, kFrontDoor,
+     {"D:\\ZFAX", "-N"}, 5},
+    {"LogCutShort",
+     [](DosTree& t) {
+       std::string log = t.files.at("D:\\ZFAX\\ZFAXIN.LOG").bytes;
+       t.Put("D:\\ZFAX\\ZFAXIN.LOG", log.substr(0, log.size() - 100));
+     },
+     kFrontDoor, {"D:\\ZFAX", "-N"}, 100},
+    {"BadAka", nullptr, kFrontDoor, {"D:\\ZFAX", "-N", "-A2:x/y.z"}, 0},
+};
+
+void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
+
+class DosDifferential : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
+  SKIP_WITHOUT_DOSBOX();
+  const Scene& scene = GetParam();
+  DosTree tree = samples::StandardSampleSystem();
+  if (scene.change) scene.change(tree);
+  testing::TempDir dir;
+  const std::string host_root = dir / "host", dos_root = dir / "dos";
+  std::string drives = tree.WriteToHost(host_root);
+  tree.WriteToHost(dos_root);
+  for (const std::string& root : {host_root, dos_root})
+    for (const char* drive : {"/c", "/d"}) fs::create_directories(root + drive);
+  ASSERT_EQ(TreeContents(host_root), TreeContents(dos_root));
+  const auto before = TreeContents(host_root);
+
+  testing::Clock clock;
+  testing::RunOptions host;
+  host.program = "/usr/bin/faketime";
+  host.args = {clock.Text(), FAXCRIER_BINARY};
+  host.args.insert(host.args.end(), scene.args.begin(), scene.args.end());
+  host.env = scene.env;
+  host.env["FAXCRIER_DRIVES"] = "C=" + host_root + "/c;D=" + host_root + "/d";
+  host.env["FAXCRIER_CONSOLE"] = "cp437";
+  host.cwd = host_root;
+  testing::RunResult linux_run = testing::RunProgram(host);
+
+  testing::DosRun dos;
+  dos.root = dos_root;
+  dos.env = scene.env;
+  dos.args = scene.args;
+  dos.clock = clock;
+  testing::DosResult dos_run = testing::RunInDosbox(dos);
+
+  EXPECT_EQ(linux_run.exit_code, scene.exit_code) << linux_run.out << linux_run.err;
+  EXPECT_EQ(dos_run.errorlevel, linux_run.exit_code) << dos_run.log;
+  ASSERT_FALSE(dos_run.out.empty()) << dos_run.log;
+  EXPECT_EQ(WithoutErrorAddress(dos_run.out), WithoutErrorAddress(WithCrLf(linux_run.out)));
+  auto linux_files = TreeContents(host_root);
+  auto dos_files = TreeContents(dos_root);
+  for (const auto& [path, bytes] : linux_files) {
+    auto it = dos_files.find(path);
+    if (it == dos_files.end()) {
+      ADD_FAILURE() << path << " only in the Linux program's tree";
+      continue;
+    }
+    EXPECT_TRUE(it->second == bytes) << path << " differs first at byte " << FirstDifference(it->second, bytes) << ": DOS "
+                                     << Around(it->second, FirstDifference(it->second, bytes)) << ", Linux "
+                                     << Around(bytes, FirstDifference(it->second, bytes));
+  }
+  for (const auto& [path, bytes] : dos_files)
+    if (!linux_files.count(path)) ADD_FAILURE() << path << " only in the DOS program's tree";
+  // For the record: what the run wrote, which both programs wrote alike.
+  std::string written;
+  for (const auto& [path, bytes] : linux_files) {
+    auto it = before.find(path);
+    if (it == before.end() || it->second != bytes) written += " " + path;
+  }
+  for (const auto& [path, bytes] : before)
+    if (!linux_files.count(path)) written += " -" + path;
+  std::printf("%s: exit %d, %zu entries compared, written:%s\n", scene.name, linux_run.exit_code,
+              linux_files.size(), written.empty() ? " nothing" : written.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DosDifferential, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fc

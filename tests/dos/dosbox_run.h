@@ -1,0 +1,174 @@
+// Runs the DOS program FAXCRIER.EXE inside DOSBox, headless, on a DOS tree
+// in host directories, as a mailer's batch file runs it: the scene's C:
+// and D: mounted, its variables SET, the program's output redirected to a
+// file, its errorlevel written to another. The program and the batch file
+// live on a drive of their own (E:), so the scene's drives hold only the
+// scene's files.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/run_binary.h"
+#include "testing/temp_dir.h"
+
+namespace fc::testing {
+
+inline const char kDosExe[] = FAXCRIER_DOS_EXE;
+
+// Where DOSBox is, or empty.
+inline std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// What the DOS tests need is here: FAXCRIER.EXE built, DOSBox and faketime
+// installed. Empty when so, else what is missing.
+inline std::string DosTestsMissing() {
+  if (std::string(kDosExe).empty() || !HostFileExists(kDosExe)) return "FAXCRIER.EXE is not built";
+  if (FindOnPath("dosbox").empty()) return "dosbox is not installed";
+  if (!HostFileExists("/usr/bin/faketime")) return "faketime is not installed";
+  return {};
+}
+
+// CI sets FAXCRIER_REQUIRE_DOSBOX=1: there a DOS test that cannot run fails.
+#define SKIP_WITHOUT_DOSBOX()                                                          \
+  do {                                                                                 \
+    std::string missing = ::fc::testing::DosTestsMissing();                            \
+    if (!missing.empty()) {                                                            \
+      const char* required = std::getenv("FAXCRIER_REQUIRE_DOSBOX");                   \
+      if (required && std::string(required) == "1") FAIL() << missing << " (required)"; \
+      GTEST_SKIP() << missing;                                                         \
+    }                                                                                  \
+  } while (0)
+
+struct Clock {
+  int year = 1994, month = 3, day = 7, hour = 9, minute = 5, second = 30;
+
+  // "1994-03-07 09:05:30", faketime's frozen form.
+  std::string Text() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return buf;
+  }
+
+  // A .COM program that sets DOSBox's time of day to this clock's second
+  // by writing the BIOS tick count (0040:006C), from which DOSBox reads the
+  // DOS time; DOSBox 0.74 has no INT 21h function to set it. DOSBox's
+  // clock starts at the faked time when it starts under faketime, and runs
+  // on through its own start and the batch file; set again just before
+  // FAXCRIER.EXE, it shows the same second as the Linux program's frozen
+  // clock for the whole run. The date is faketime's.
+  std::string SetterCom() const {
+    const uint64_t seconds = uint64_t(hour) * 3600 + uint64_t(minute) * 60 + uint64_t(second);
+    const uint32_t ticks = static_cast<uint32_t>((seconds * 1193180 + 65535) / 65536);
+    auto b = [](uint32_t v) { return static_cast<char>(v & 0xFF); };
+    return std::string{b(0xB8), b(0x40), b(0x00),                                 // mov ax,0040h
+                       b(0x8E), b(0xC0),                                          // mov es,ax
+                       b(0xFA),                                                   // cli
+                       b(0x26), b(0xC7), b(0x06), b(0x6C), b(0x00), b(ticks), b(ticks >> 8),   // mov es:[6Ch],lo
+                       b(0x26), b(0xC7), b(0x06), b(0x6E), b(0x00), b(ticks >> 16), b(ticks >> 24),  // mov es:[6Eh],hi
+                       b(0xFB),                                                   // sti
+                       b(0xB8), b(0x00), b(0x4C), b(0xCD), b(0x21)};              // mov ax,4C00h; int 21h
+  }
+};
+
+struct DosRun {
+  std::string root;                          // holds c/ and d/ (the scene's drives)
+  std::map<std::string, std::string> env;    // SET in the autoexec
+  std::vector<std::string> args;             // FAXCRIER.EXE's parameters
+  Clock clock;
+  std::string exe = kDosExe;
+  // Extra lines of the batch file after the errorlevel is recorded.
+  std::vector<std::string> batch_after;
+  // Programs of the test's own, put on E: beside FAXCRIER.EXE, and the
+  // batch lines that run them before it.
+  std::map<std::string, std::string> tools;
+  std::vector<std::string> batch_before;
+  // A batch file of the test's own in place of the one above (lines
+  // without their CR LF); its output goes where its lines send it.
+  std::vector<std::string> own_batch;
+  // False: FAXCRIER.EXE writes to DOSBox's screen, not to E:\OUT.TXT.
+  bool redirect = true;
+  // DOSBox's speed. Fixed cycles make a run take the same emulated time
+  // however busy the machine is, so the clock cannot pass into the next
+  // second during it.
+  std::string cycles = "fixed 50000";
+};
+
+struct DosResult {
+  int errorlevel = -1;   // -1: none recorded
+  std::string out;       // what FAXCRIER.EXE wrote to standard output
+  std::string batch_out; // what the batch lines wrote to E:\SCREEN.TXT
+  std::string log;       // DOSBox's own output, for failures
+};
+
+// The batch file: the clock, the program, then the errorlevel found by
+// testing it against every value from 255 down.
+inline std::string BatchFile(const DosRun& run) {
+  std::string bat = "@ECHO OFF\r\nE:\\SETCLOCK.COM\r\n";
+  for (const auto& line : run.batch_before) bat += line + "\r\n";
+  bat += "E:\\FAXCRIER.EXE";
+  for (const auto& a : run.args) bat += " " + a;
+  bat += run.redirect ? " > E:\\OUT.TXT\r\n" : "\r\n";
+  for (int level = 255; level >= 0; --level)
+    bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO L" + std::to_string(level) + "\r\n";
+  for (int level = 255; level >= 0; --level)
+    bat += ":L" + std::to_string(level) + "\r\nECHO " + std::to_string(level) + " > E:\\LEVEL.TXT\r\nGOTO DONE\r\n";
+  bat += ":DONE\r\n";
+  for (const auto& line : run.batch_after) bat += line + "\r\n";
+  return bat;
+}
+
+inline std::string DosboxConf(const DosRun& run, const std::string& e_drive) {
+  std::string conf =
+      "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=" + run.cycles + "\n"
+      "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n";
+  conf += "mount c \"" + run.root + "/c\"\n";
+  conf += "mount d \"" + run.root + "/d\"\n";
+  conf += "mount e \"" + e_drive + "\"\n";
+  for (const auto& [name, value] : run.env) conf += "SET " + name + "=" + value + "\n";
+  conf += "c:\ncd \\\ncall E:\\RUN.BAT\nexit\n";
+  return conf;
+}
+
+inline DosResult RunInDosbox(const DosRun& run) {
+  TempDir e;
+  WriteHostFile(e / "FAXCRIER.EXE", ReadHostFile(run.exe));
+  WriteHostFile(e / "SETCLOCK.COM", run.clock.SetterCom());
+  std::string own;
+  for (const auto& line : run.own_batch) own += line + "\r\n";
+  WriteHostFile(e / "RUN.BAT", run.own_batch.empty() ? BatchFile(run) : own);
+  for (const auto& [name, bytes] : run.tools) WriteHostFile(e / name, bytes);
+  WriteHostFile(e / "dosbox.conf", DosboxConf(run, e.path()));
+  for (const char* drive : {"c", "d"}) std::system(("mkdir -p '" + run.root + "/" + drive + "'").c_str());
+  RunOptions options;
+  options.program = "/usr/bin/faketime";
+  options.args = {run.clock.Text(), FindOnPath("dosbox"), "-conf", e / "dosbox.conf", "-noconsole"};
+  options.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", e.path()}};
+  options.timeout_seconds = 120;
+  RunResult r = RunProgram(options);
+  DosResult result;
+  result.log = r.out + r.err;
+  if (HostFileExists(e / "OUT.TXT")) result.out = ReadHostFile(e / "OUT.TXT");
+  if (HostFileExists(e / "SCREEN.TXT")) result.batch_out = ReadHostFile(e / "SCREEN.TXT");
+  if (HostFileExists(e / "LEVEL.TXT")) result.errorlevel = std::atoi(ReadHostFile(e / "LEVEL.TXT").c_str());
+  return result;
+}
+
+}  // namespace fc::testing
