@@ -76,7 +76,7 @@ journal=$work/journal.log
 
 failures=0
 rows=()
-row() { rows+=("$(printf '%-58s %-9s %s' "$1" "$2" "$3")"); }
+row() { rows+=("$(printf '%-62s %-22s %s' "$1" "$2" "$3")"); }
 check() {  # case expected actual [detail]
   if [ "$2" = "$3" ]; then
     row "$1" "$3" ok
@@ -86,12 +86,14 @@ check() {  # case expected actual [detail]
   fi
 }
 
+# A run of FaxCrier (-H -L -N) writes one netmail and one history entry;
+# each case counts them from its start (mark).
 messages() { ls "$c/FD/NETMAIL" | grep -c '\.MSG$' || true; }
-history_entries() { echo $(( $(stat -c %s "$c/FD/INBOUND.HIS") / 102 )); }
-base_messages=$(messages)
-base_history=$(history_entries)
-runs() { echo $(( $(messages) - base_messages )); }
-entries() { echo $(( $(history_entries) - base_history )); }
+history_entries() { echo $(( $(stat -c %s "$c/FD/${1:-INBOUND.HIS}") / 102 )); }
+mark() { mark_messages=$(messages); mark_history=$(history_entries); }
+runs() { echo $(( $(messages) - mark_messages )); }
+entries() { echo $(( $(history_entries) - mark_history )); }
+mark
 
 # The line's settings, as the manual shows them, plus the test's journal.
 # The sample is a system without task numbers (INBOUND.HIS): TASK= empty.
@@ -152,6 +154,7 @@ sc stop faxcrier@1.path
 
 # 2. The line set up; one flag, one run.
 line_dropin fax
+mark
 sc start faxcrier@fax.path
 raise_flag
 settle faxcrier@fax.service
@@ -161,54 +164,57 @@ check "one flag: flag left" no "$([ -e "$flag" ] && echo yes || echo no)"
 check "one flag: unit result" success "$(sc show -P Result faxcrier@fax.service)" "$(tr "\n" " " <"$journal")"
 
 # 3. Whatever touches the log starts nothing.
+mark
 touch "$log"
 sleep 1; settle faxcrier@fax.service
-check "touch of ZFAXIN.LOG: runs" 1 "$(runs)"
+check "touch of ZFAXIN.LOG: runs" 0 "$(runs)"
 chmod 600 "$log"; chmod 644 "$log"
 sleep 1; settle faxcrier@fax.service
-check "chmod of ZFAXIN.LOG: runs" 1 "$(runs)"
+check "chmod of ZFAXIN.LOG: runs" 0 "$(runs)"
 cp "$log" "$work/log.copy" && cat "$work/log.copy" >"$log"
 sleep 1; settle faxcrier@fax.service
-check "ZFAXIN.LOG opened for writing and rewritten unchanged: runs" 1 "$(runs)"
+check "ZFAXIN.LOG rewritten unchanged: runs" 0 "$(runs)"
 
 # 4. A flag raised while a run is going gets one more run. The run is made
 #    slow after the flag is taken, where a new fax may come in.
 line_dropin fax "ExecStartPre=/bin/sleep 2"
+mark
 raise_flag
 for _ in $(seq 100); do [ -e "$flag" ] || break; sleep 0.05; done
 check "flag taken, run going: service state" activating "$(sc show -P ActiveState faxcrier@fax.service)"
 raise_flag
 settle faxcrier@fax.service
-check "flag raised while a run is going: runs" 3 "$(runs)"
-check "flag raised while a run is going: history entries" 3 "$(entries)"
+check "flag raised while a run is going: runs" 2 "$(runs)"
+check "flag raised while a run is going: history entries" 2 "$(entries)"
 line_dropin fax
 
 # 5. A flag raised while the host trigger was down is announced when it
 #    comes up (PathExists= holds at start), once.
 sc stop faxcrier@fax.path
+mark
 raise_flag
 sleep 0.5
-check "flag raised while the path unit is stopped: runs meanwhile" 3 "$(runs)"
+check "flag raised while the path unit is stopped: runs meanwhile" 0 "$(runs)"
 sc start faxcrier@fax.path
 settle faxcrier@fax.service
-check "... then the path unit started: runs" 4 "$(runs)"
+check "... then the path unit started: runs" 1 "$(runs)"
 
 # 6. A line with a task number: the instance is the task, the entry goes
 #    to that task's history file, and line 2's flag starts only line 2.
 cp "$c/FD/INBOUND.HIS" "$c/FD/INB2.HIS"
 cp "$c/FD/LASTCALL.FD" "$c/FD/LASTC2.FD"
-his2=$(stat -c %s "$c/FD/INB2.HIS")
 saved_flag=$flag
 flag=$d/ZFAX/FAXIN2.FLG
 line_dropin 2
 sc start faxcrier@2.path
-before=$(runs)
+mark
+his2=$(history_entries INB2.HIS)
 raise_flag
 settle faxcrier@2.service
 settle faxcrier@fax.service
-check "line 2 (TASK=2), its flag: runs" $((before + 1)) "$(runs)"
-check "line 2: entries added to INB2.HIS" 1 $(( ($(stat -c %s "$c/FD/INB2.HIS") - his2) / 102 ))
-check "line 2: entries added to INBOUND.HIS" 4 "$(entries)"
+check "line 2 (TASK=2), its flag: runs" 1 "$(runs)"
+check "line 2: entries added to INB2.HIS" 1 $(( $(history_entries INB2.HIS) - his2 ))
+check "line 2: entries added to INBOUND.HIS" 0 "$(entries)"
 sc stop faxcrier@2.path
 flag=$saved_flag
 
@@ -222,25 +228,31 @@ setting_fails() {  # case text-in-journal [drop-in lines]
   line_dropin fax "$@"
   : >"$journal"
   raise_flag
-  local before
-  before=$(runs)
+  mark
   sc start faxcrier@fax.service 2>/dev/null || true
   settle faxcrier@fax.service
   local said=no
   grep -qF -- "$text" "$journal" && said=yes
-  check "setting: $name: runs" "$before" "$(runs)"
-  check "setting: $name: failed, says why, keeps the flag" "failed said=yes kept" \
+  check "setting: $name: runs" 0 "$(runs)"
+  check "setting: $name: unit, message, flag" "failed said=yes kept" \
     "$(sc is-failed faxcrier@fax.service) said=$said $([ -e "$flag" ] && echo kept || echo gone)" \
     "$(tr '\n' ' ' <"$journal")"
 }
 # The drop-in's lines come after the line's own; an empty assignment resets.
 setting_fails "no drive map" "FAXCRIER_DRIVES is not set" "Environment=FAXCRIER_DRIVES="
-setting_fails "a drive not in ReadWritePaths" "cannot be written" "ReadWritePaths=" "ReadWritePaths=$c"
+setting_fails "a drive not in ReadWritePaths" "drive C: $c is read-only for this service" "ReadWritePaths=" "ReadWritePaths=$d"
 setting_fails "working directory on no drive" "working directory" "WorkingDirectory=$work"
 setting_fails "the instance is no task number" "no task number" "Environment=TASK=main"
 chown nobody "$d/ZFAX"
-setting_fails "root runs on a tree that belongs to another user" "set User=nobody"
+setting_fails "root on a tree another user owns" "set User=nobody"
 chown root "$d/ZFAX"
+# Mended: the kept flag is announced, once.
+line_dropin fax
+sc reset-failed faxcrier@fax.service faxcrier@fax.path 2>/dev/null || true
+mark
+sc start faxcrier@fax.path
+settle faxcrier@fax.service
+check "setting mended, path unit started again: runs" 1 "$(runs)"
 
 # 8. A path unit that watches another file than the service's flag ends
 #    up failed after a few skipped starts: never a run without a flag.
@@ -249,16 +261,38 @@ sc reset-failed faxcrier@fax.service faxcrier@fax.path 2>/dev/null || true
 : >"$journal"
 PATH_FLAG=$d/ZFAX/OTHER.FLG line_dropin fax
 printf '\r\n' >"$d/ZFAX/OTHER.FLG"
-before=$(runs)
+mark
 sc start faxcrier@fax.path
 sleep 1; settle faxcrier@fax.service
-check "path unit watches another file than FAXCRIER_FLAG: runs" "$before" "$(runs)"
+check "path unit watches another file than FAXCRIER_FLAG: runs" 0 "$(runs)"
 check "path unit watches another file than FAXCRIER_FLAG: path unit" failed \
   "$(sc is-failed faxcrier@fax.path || true)"
 rm -f "$d/ZFAX/OTHER.FLG"
 
+# 9. The README's batch line itself, run by DOSBox on the same drive: it
+#    raises the flag, the host takes it and runs FaxCrier; the batch
+#    waits until the flag is gone (RESCAN lets DOSBox see that) and
+#    raises it once more, for a second fax.
+if command -v dosbox >/dev/null 2>&1; then
+  sc reset-failed faxcrier@fax.service faxcrier@fax.path 2>/dev/null || true
+  line_dropin fax
+  sc start faxcrier@fax.path
+  mark
+  printf '%s\r\n' '@ECHO OFF' 'ECHO.>D:\ZFAX\FAXIN1.FLG' ':WAIT' 'RESCAN >NUL' \
+    'IF EXIST D:\ZFAX\FAXIN1.FLG GOTO WAIT' 'ECHO.>D:\ZFAX\FAXIN1.FLG' >"$d/FAXBATCH.BAT"
+  printf '[sdl]\noutput=surface\n[mixer]\nnosound=true\n[autoexec]\nmount d "%s"\nd:\ncall D:\\FAXBATCH.BAT\nexit\n' \
+    "$d" >"$work/dosbox.conf"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 60 \
+    dosbox -noconsole -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 || true
+  rm -f "$d/FAXBATCH.BAT"
+  settle faxcrier@fax.service
+  check "DOSBox runs the batch line twice: runs" 2 "$(runs)" "$(tail -n 3 "$work/dosbox.log")"
+else
+  row "DOSBox runs the batch line twice" - "skipped: dosbox is not installed"
+fi
+
 echo
-printf '%-58s %-9s %s\n' "case" "got" "result"
+printf '%-62s %-22s %s\n' "case" "got" "result"
 printf '%s\n' "${rows[@]}"
 if [ "$failures" -ne 0 ]; then
   echo
