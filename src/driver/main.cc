@@ -1,9 +1,9 @@
 #include "driver/main_flow.h"
 #include "driver/run_state.h"
-#include "platform/host_platform.h"
+#include "platform/program_platform.h"
 
 int main(int argc, char** argv) {
-  auto host = fc::MakeHostPlatform(argc, argv);
-  fc::RunState state(host->platform());
+  auto program = fc::StartProgram(argc, argv);
+  fc::RunState state(program->platform());
   return fc::RunFaxCrier(state);
 }

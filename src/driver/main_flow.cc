@@ -1,6 +1,5 @@
 #include "driver/main_flow.h"
 
-#include <new>
 #include <utility>
 
 #include "driver/delay.h"
@@ -91,19 +90,17 @@ void MainSequence(RunState& state) {
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));
 }
 
+void WholeRun(void* context) {
+  RunState& state = *static_cast<RunState*>(context);
+  StartUp(state);
+  MainSequence(state);
+}
+
 }  // namespace
 
 int RunFaxCrier(RunState& state) {
-  try {
-    StartUp(state);
-    MainSequence(state);
-    return FinishRun(state, RunEnd{0, false, nullptr});
-  } catch (const RunEnd& end) {
-    return FinishRun(state, end);
-  } catch (const std::bad_alloc&) {
-    // The heap gave out: run-time error 203 like any other, not an abort.
-    return FinishRun(state, RunEnd{dos::kHeapOverflow, true, nullptr});
-  }
+  SetRunFinisher(FinishRunOf, &state);
+  return RunProgram(WholeRun, &state);
 }
 
 }  // namespace fc

@@ -5,8 +5,8 @@ namespace fc {
 
 struct RunState;
 
-// Runs the whole program on a state and gives the exit code; every end
-// (RunEnd) is caught here and finished by FinishRun.
+// Runs the whole program on a state and gives the exit code: the platform
+// runs it and finishes every end with FinishRun (platform/run_end.h).
 int RunFaxCrier(RunState& state);
 
 }  // namespace fc

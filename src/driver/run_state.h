@@ -11,6 +11,8 @@
 
 namespace fc {
 
+struct NetmailRequest;
+
 struct RunState {
   // Takes the parameters from the platform's command tail.
   explicit RunState(Platform platform);
@@ -39,6 +41,10 @@ struct RunState {
   ExitChain exit_chain;
   // The netmail writer's work buffer; its exit procedure releases it.
   std::vector<uint8_t> message_work_buffer;
+  // The message while it has only its work name (N.TMP), from its creation
+  // to its rename; the writer's exit procedure discards that work file
+  // however the run ends. Null at every other time.
+  NetmailRequest* message_in_progress = nullptr;
 };
 
 }  // namespace fc

@@ -37,19 +37,33 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
   RaiseRuntimeError(dos::kFileNotOpen);
 }
 
+// Names the message in progress to the writer's exit procedure for as long
+// as the request lives. The platform finishes a run where its end is
+// raised, so the exit procedure sees the request while it exists.
+class MessageInProgress {
+ public:
+  MessageInProgress(RunState& state, NetmailRequest& request) : state_(state) {
+    state_.message_in_progress = &request;
+  }
+  ~MessageInProgress() { state_.message_in_progress = nullptr; }
+  MessageInProgress(const MessageInProgress&) = delete;
+  MessageInProgress& operator=(const MessageInProgress&) = delete;
+
+ private:
+  RunState& state_;
+};
+
 void WriteNetmail(RunState& state, NetmailRequest& request) {
   CheckIo(state.os.fs.Open(request.ReportFileName, dos::kModeReadDenyNone, &request.ReportFile));
   int16_t highest = HighestMessageNumber(state, request.NetmailFolder);
   request.MessageNumber = static_cast<int16_t>(static_cast<uint16_t>(highest) + 1u);
   if (DosError e = CreateMessageFile(state, request)) FailCreate(state, e);
-  // However the run ends before the message is complete (a failed write, a
-  // Ctrl-Break at a console line), its work file goes.
-  try {
+  {
+    // However the run ends before the message is complete, the writer's
+    // exit procedure discards its work file.
+    MessageInProgress in_progress(state, request);
     if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
     WriteStoredMessage(state, request, FillMessageHeader(state, request));
-  } catch (const RunEnd&) {
-    DiscardMessageFile(state, request);
-    throw;
   }
   FileHandle report = request.ReportFile;
   request.ReportFile = kNoHandle;

@@ -1,6 +1,7 @@
 #include "netmail/stored_message.h"
 
 #include <cstring>
+#include <utility>
 
 #include "driver/file_helpers.h"
 #include "driver/numbers.h"
@@ -70,8 +71,12 @@ void FinishMessage(RunState& state, NetmailRequest& request) {
 
 }  // namespace
 
+// However the run ends (a failed write, a Ctrl-Break at a console line, an
+// exhausted heap), a message that has only its work name goes with it.
 void RegisterMessageWriterExit(RunState& state) {
   state.exit_chain.Register([&state] {
+    if (NetmailRequest* unfinished = std::exchange(state.message_in_progress, nullptr))
+      DiscardMessageFile(state, *unfinished);
     state.message_work_buffer.clear();
     state.message_work_buffer.shrink_to_fit();
   });
@@ -102,6 +107,7 @@ void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::str
 void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code) {
   state.os.console.WriteLine(text);
   state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
+  state.message_in_progress = nullptr;  // deleted here, once
   DosError closed = state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
   CheckIo(closed);

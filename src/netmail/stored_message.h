@@ -13,8 +13,9 @@ struct NetmailRequest;
 
 inline constexpr size_t kMessageWorkBufferSize = 0x8400;
 
-// Start-up: registers the writer's exit procedure, which releases its work
-// buffer at the end of the run.
+// Start-up: registers the writer's exit procedure, which discards the
+// message in progress (RunState::message_in_progress) and releases the
+// work buffer at the end of the run.
 void RegisterMessageWriterExit(RunState& state);
 
 // The control lines INTL, FMPT and TOPT (only for a point), MSGID, PID and
@@ -25,8 +26,8 @@ Text ControlLines(RunState& state, const NetmailRequest& request);
 // CreateMessageFile), reading the text from request.ReportFile, then gives
 // it its N.MSG name. A short header write ends the run with exit code 255
 // (the work file deleted), a short write after it with run-time error 101,
-// any other file error with a run-time error of its DOS code; the caller
-// discards the work file of a run that ends here (DiscardMessageFile).
+// any other file error with a run-time error of its DOS code; the work
+// file of a run that ends here goes with the writer's exit procedure.
 void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header);
 
 // Console line `text`, "Lösche " + the message's name, closes and deletes

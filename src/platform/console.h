@@ -1,8 +1,9 @@
 // The text console: code page 437 output, DOS colours, the keyboard.
 //
 // Ctrl-Break: a break that has arrived (SIGINT, SIGTERM, SIGHUP on the
-// host) acts at the next console operation: "^C" is written and the run
-// ends with exit code 255 by throwing RunEnd (platform/run_end.h).
+// host; INT 23h on DOS) acts at the next console operation: "^C" is
+// written and the run ends with exit code 255 (EndRunByBreak,
+// platform/run_end.h).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,11 @@ class Console {
 
   // Writes bytes of code page 437; "\n" ends a line.
   virtual void Write(std::string_view cp437) = 0;
+
+  // Writes as DOS's direct console output does, which never stops for
+  // Ctrl-Break: no break check, so the run-time error line is written
+  // whole even while a break is pending.
+  virtual void WriteDirect(std::string_view cp437) = 0;
 
   // DOS text colour 0-15, plus 128 for blink.
   virtual void SetColor(uint8_t color) = 0;

@@ -97,6 +97,10 @@ void HostConsole::CheckBreak() {
 
 void HostConsole::Write(std::string_view cp437) {
   CheckBreak();
+  WriteDirect(cp437);
+}
+
+void HostConsole::WriteDirect(std::string_view cp437) {
   if (options_.utf8)
     Emit(Cp437ToUtf8(cp437));
   else

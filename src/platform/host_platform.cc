@@ -21,7 +21,7 @@ std::string CurrentHostDirectory() {
   return "/";
 }
 
-class HostPlatformImpl : public HostPlatform {
+class HostPlatformImpl : public ProgramPlatform {
  public:
   HostPlatformImpl(DriveMap drives, const std::string& cwd, Text tail)
       : fs_(std::move(drives), cwd), console_(ConsoleOptionsFromEnvironment()), sys_(console_, std::move(tail)) {}
@@ -36,12 +36,14 @@ class HostPlatformImpl : public HostPlatform {
 
 }  // namespace
 
-std::unique_ptr<HostPlatform> MakeHostPlatform(int argc, char** argv) {
+std::unique_ptr<ProgramPlatform> MakeHostPlatform(int argc, char** argv) {
   InstallBreakHandlers();
   std::string cwd = CurrentHostDirectory();
   const char* map = std::getenv("FAXCRIER_DRIVES");
   DriveMap drives = ParseDriveMap(map ? map : "", cwd);
   return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, CommandTailOf(argc, argv));
 }
+
+std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) { return MakeHostPlatform(argc, argv); }
 
 }  // namespace fc

@@ -6,18 +6,14 @@
 
 #include <memory>
 
-#include "platform/platform.h"
+#include "platform/program_platform.h"
 
 namespace fc {
 
-class HostPlatform {
- public:
-  virtual ~HostPlatform() = default;
-  virtual Platform platform() = 0;
-};
-
 // Reads FAXCRIER_DRIVES and FAXCRIER_CONSOLE, installs the Ctrl-Break
-// signal handlers and takes the parameters from argv[1..].
-std::unique_ptr<HostPlatform> MakeHostPlatform(int argc, char** argv);
+// signal handlers and takes the parameters from argv[1..]. StartProgram()
+// on the host is this; options that only the Linux program knows belong
+// here, before the platform is made.
+std::unique_ptr<ProgramPlatform> MakeHostPlatform(int argc, char** argv);
 
 }  // namespace fc

@@ -32,6 +32,7 @@ class MemoryConsole : public Console {
   std::vector<std::pair<Severity, std::string>> diagnostics;
   void Diagnostic(Severity severity, std::string_view line) override { diagnostics.emplace_back(severity, line); }
   void Write(std::string_view cp437) override;
+  void WriteDirect(std::string_view cp437) override { output.append(cp437); }
   void SetColor(uint8_t color) override;
   void ClearScreen() override;
   bool KeyWaiting() override;

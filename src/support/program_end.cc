@@ -4,33 +4,6 @@
 #include "driver/run_state.h"
 
 namespace fc {
-namespace {
-
-// The chain is run to its end even when a procedure ends in a Ctrl-Break:
-// every unit that registered gets its clean-up.
-void RunExitProcedures(RunState& state) {
-  while (state.exit_chain.size() > 0) {
-    try {
-      state.exit_chain.RunAll();
-    } catch (const RunEnd&) {
-    }
-  }
-}
-
-// The error line is written like DOS's direct console output, which does
-// not stop for Ctrl-Break: a break that acts on the write (and reports
-// itself) is followed by the line all the same.
-void WriteUnbroken(RunState& state, const Text& line) {
-  for (;;) {
-    try {
-      state.os.console.Write(line + "\n");
-      return;
-    } catch (const RunEnd&) {
-    }
-  }
-}
-
-}  // namespace
 
 void RaiseHandleLimit(RunState& state) { state.os.sys.RaiseHandleLimit(255); }
 
@@ -39,10 +12,18 @@ Text RuntimeErrorLine(int number, uint32_t code_offset) {
          ":" + HexWord(static_cast<uint16_t>(code_offset & 0xFFFF)) + ".";
 }
 
+// The chain gives each procedure up before it runs it, so when a Ctrl-Break
+// or an end inside one abandons it, the platform's call of the finisher
+// again carries on with the next (platform/run_end.h). The error line is
+// written like DOS's direct console output, which does not stop for
+// Ctrl-Break.
 int FinishRun(RunState& state, const RunEnd& end) {
-  RunExitProcedures(state);
-  if (end.runtime_error) WriteUnbroken(state, RuntimeErrorLine(end.code, state.os.sys.CodeOffset(end.address)));
+  state.exit_chain.RunAll();
+  if (end.runtime_error)
+    state.os.console.WriteDirect(RuntimeErrorLine(end.code, state.os.sys.CodeOffset(end.address)) + "\n");
   return end.code & 0xFF;
 }
+
+int FinishRunOf(void* state, const RunEnd& end) { return FinishRun(*static_cast<RunState*>(state), end); }
 
 }  // namespace fc

@@ -20,9 +20,13 @@ void RaiseHandleLimit(RunState& state);
 // high and low 16-bit words in upper-case hexadecimal.
 Text RuntimeErrorLine(int number, uint32_t code_offset);
 
-// Runs the exit procedures (newest first), then for a run-time error writes
-// its line on the console, and gives the process exit status: the code of
-// the end, taken modulo 256 as a process status holds one byte.
+// The run's finisher (platform/run_end.h): runs the exit procedures
+// (newest first), then for a run-time error writes its line on the
+// console, and gives the process exit status: the code of the end, taken
+// modulo 256 as a process status holds one byte.
 int FinishRun(RunState& state, const RunEnd& end);
+
+// FinishRun as the platform calls it, with the RunState as context.
+int FinishRunOf(void* state, const RunEnd& end);
 
 }  // namespace fc

@@ -10,8 +10,10 @@
 
 #include "driver/run_state.h"
 #include "netmail/compose_netmail.h"
+#include "netmail/stored_message.h"
 #include "platform/memory_platform.h"
 #include "platform/run_end.h"
+#include "testing/run_as_program.h"
 
 namespace fc::testing_netmail {
 
@@ -52,19 +54,16 @@ class NetmailTest : public ::testing::Test {
 
   static std::string Msg(const std::string& name) { return std::string(kFolder) + "\\" + name; }
 
-  // Runs the composition with the command tail; the end of the run, if any.
+  // Runs the composition with the command tail as a run (the netmail
+  // writer's exit procedure registered); the end of the run, if any.
   std::optional<RunEnd> Compose(const std::string& tail) {
     mem.sys.command_tail = tail;
     RunState state(mem.platform());
     state.FaxFilePath = kFaxFile;
     state.TaskNumber = task;
     state.TaskPresent = task != 0;
-    try {
-      ComposeNetmail(state, kReport);
-    } catch (const RunEnd& end) {
-      return end;
-    }
-    return std::nullopt;
+    RegisterMessageWriterExit(state);
+    return testing::RunAsProgram(state, [&] { ComposeNetmail(state, kReport); }, testing::Finisher::kExitProceduresOnly);
   }
 
   std::vector<std::string> FolderNames() { return mem.fs.List(kFolder); }

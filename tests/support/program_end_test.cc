@@ -4,6 +4,7 @@
 
 #include "driver/run_state.h"
 #include "platform/memory_platform.h"
+#include "testing/run_as_program.h"
 
 namespace fc {
 namespace {
@@ -52,7 +53,9 @@ TEST_F(FinishRunTest, ACtrlBreakDuringTheEndLosesNeitherCleanUpNorTheLine) {
     mem.console.Write("x");  // meets the break
   });
   mem.console.break_pending = true;
-  EXPECT_EQ(FinishRun(state, RunEnd{101, true, nullptr}), 101);
+  int status = 0;
+  testing::RunAsProgram(state, [] { RaiseRuntimeErrorAt(101, nullptr); }, testing::Finisher::kWhole, &status);
+  EXPECT_EQ(status, 101);
   EXPECT_EQ(order, "ba");
   EXPECT_EQ(mem.console.output, "^C\nRuntime error 101 at 0000:1A2B.\n");
 }

@@ -1,0 +1,47 @@
+#!/bin/sh
+# The wall between the program and the machine it runs on: only
+# src/platform knows the host or DOS, and src/platform leans on nothing
+# above it. Every source outside src/platform compiles unchanged into the
+# Linux program and the DOS program, so it may not include a host header,
+# call the C library's I/O, time or environment, test the target in the
+# preprocessor, or unwind with exceptions (the DOS program has none).
+# Prints each breach as file:line: what, and fails when there is one.
+set -u
+src=${1:?usage: wall_check.sh <src-dir>}
+cd "$src" || exit 1
+breaches=$(mktemp)
+trap 'rm -f "$breaches"' EXIT
+
+above=$(find . -path ./platform -prune -o \( -name '*.h' -o -name '*.cc' \) -print | sort)
+platform=$(find ./platform \( -name '*.h' -o -name '*.cc' -o -name '*.S' -o -name '*.s' \) | sort)
+
+host_headers='<(unistd|fcntl|dirent|termios|signal|poll|time|link|dlfcn|pthread|errno|stdio|stdlib|setjmp)\.h>|<(sys|linux|asm|bits)/|<(cstdio|cstdlib|csignal|ctime|cerrno|csetjmp|chrono|thread|mutex|fstream|iostream|filesystem|random|locale|clocale)>'
+c_library='(^|[^A-Za-z0-9_:.>])(std::)?(getenv|setenv|putenv|fopen|fclose|fread|fwrite|fprintf|printf|puts|fputs|perror|open|close|read|write|unlink|rename|exit|_exit|abort|time|clock|clock_gettime|localtime|gmtime|mktime|strftime|signal|raise|system|popen)[ ]*\('
+target_test='^[ ]*#[ ]*(if|ifdef|ifndef|elif)\b.*(__linux__|__unix__|__unix|__APPLE__|_WIN32|__MSDOS__|__DOS__|__DJGPP__|__i386__|__x86_64__|FAXCRIER_DOS|FAXCRIER_HOST)'
+unwinding='(^|[^A-Za-z0-9_])(try|catch|throw)([^A-Za-z0-9_]|$)'
+
+# Lines of code only: comments and the texts inside quotes do not count.
+code_lines() {
+  sed -e 's://.*$::' -e 's/"\([^"\\]\|\\.\)*"/""/g' "$1" | grep -n . | sed 's/^\([0-9]*\):/\1:/'
+}
+
+for f in $above; do
+  grep -nE "^[ ]*#[ ]*include[ ]*($host_headers)" "$f" | sed "s|^|$f:|; s|\$| (a host header above the platform)|" >>"$breaches"
+  code_lines "$f" | grep -E "$c_library" | sed "s|^|$f:|; s|\$| (the C library's I/O, time or environment above the platform)|" >>"$breaches"
+  grep -nE "$target_test" "$f" | sed "s|^|$f:|; s|\$| (a target test above the platform)|" >>"$breaches"
+  code_lines "$f" | grep -E "$unwinding" | sed "s|^|$f:|; s|\$| (exceptions above the platform)|" >>"$breaches"
+done
+for f in $platform; do
+  grep -nE '^[ ]*#[ ]*include[ ]*"' "$f" | grep -vE '#[ ]*include[ ]*"platform/' |
+    sed "s|^|$f:|; s|\$| (the platform includes something above it)|" >>"$breaches"
+done
+
+count=$(wc -l <"$breaches")
+n_above=$(printf '%s\n' "$above" | grep -c .)
+n_platform=$(printf '%s\n' "$platform" | grep -c .)
+if [ "$count" -ne 0 ]; then
+  cat "$breaches"
+  echo "wall check: $count breaches"
+  exit 1
+fi
+echo "wall check: $n_above files above the platform, $n_platform in it, no breach"
