@@ -2,7 +2,8 @@
 # `make demo`: writes the sample system (ZFAX in D:\ZFAX with three received
 # faxes, FrontDoor in C:\FD) into a fresh temporary directory and runs
 # FaxCrier on it as the mailer's fax batch would: first the normal run and
-# what it wrote, then the same run with -DEBUG on a fresh copy of the sample.
+# what it wrote, then the same run with -DEBUG on a fresh copy of the
+# sample, then a dry run, which writes nothing and tells what it would.
 set -eu
 BUILD=${1:-build}
 FAXCRIER=$(cd "$BUILD" && pwd)/faxcrier
@@ -40,6 +41,7 @@ run() {
 }
 
 fresh_sample normal
+cp -a "$SYSTEM" "$ROOT/before"
 HIS_BEFORE=$(size_of "$SYSTEM/c/FD/INBOUND.HIS")
 ls "$SYSTEM/c/FD/NETMAIL" >"$ROOT/netmail.before"
 
@@ -50,8 +52,8 @@ NORMAL_CODE=$CODE
 ls "$SYSTEM/c/FD/NETMAIL" >"$ROOT/netmail.after"
 NEW=$(comm -13 "$ROOT/netmail.before" "$ROOT/netmail.after")
 
-heading 'What it wrote'
-"$DESCRIBE_RUN" "$SYSTEM" "$HIS_BEFORE" "${NEW:-none}" | as_console
+heading 'What it wrote (the report D:\ZFAX\TEMP\ZF.TMP went into the netmail and was deleted)'
+"$DESCRIBE_RUN" "$ROOT/before" "$SYSTEM" | as_console
 
 heading 'The new netmail in C:\FD\NETMAIL: its text, the report (control lines start with @)'
 if [ -z "$NEW" ]; then
@@ -74,4 +76,10 @@ fi
 fresh_sample debug
 heading 'The same run with -DEBUG, on a fresh copy of the sample'
 run 'D:\ZFAX' -H -L -N -DEBUG
+
+# The Linux program's --dry-run reads the real files and keeps every write
+# in memory: a look at a system without touching it.
+fresh_sample dry
+heading 'A dry run on a fresh copy: faxcrier --dry-run D:\ZFAX -H -L -N'
+run --dry-run 'D:\ZFAX' -H -L -N
 exit "$NORMAL_CODE"
