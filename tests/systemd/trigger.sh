@@ -109,6 +109,9 @@ line_dropin() {  # instance [extra lines]
     echo "Environment=FAXCRIER_FLAG=$flag"
     echo "Environment=TZ=UTC"
     [ "$instance" = fax ] && echo "Environment=TASK="
+    # A sanitizer build's LeakSanitizer stops the world with ptrace, which
+    # the service's system-call filter denies; the other tests look for leaks.
+    echo "Environment=ASAN_OPTIONS=detect_leaks=0"
     echo "StandardOutput=append:$journal"
     echo "StandardError=append:$journal"
     printf '%s\n' "$@"
