@@ -1,10 +1,11 @@
 #include "driver/fax_files.h"
 
-#include "driver/delay.h"
+#include "driver/file_wait.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 
@@ -20,26 +21,22 @@ void ReadTaskNumber(RunState& state) {
 }
 
 FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
-  for (;;) {
-    FileHandle handle = kNoHandle;
-    DosError e = state.os.fs.Open(path, dos::kModeReadDenyNone, &handle);
-    if (e == dos::kOk) return handle;
-    if (e == dos::kSharingViolation) {
-      ++state.LockRetryCount;
-      DelayMs(state, 500);
-      if (state.LockRetryCount > 30) {
-        state.os.console.WriteLine("\xFE File is looked ! - Please try again later");
-        EndRun(162);
-      }
-      continue;
-    }
-    if (e == dos::kFileNotFound) {
-      state.os.console.WriteLine("\xFE File not Found !");
-      state.os.console.WriteLine("\xFE Exiting with Errorlevel 4");
-      EndRun(4);
-    }
-    CheckIo(e);
+  NoteFileStep(state, "opening", path);
+  FileHandle handle = kNoHandle;
+  DosError e = WaitWhileHeld(state, path, FaxSoftwareFileWait(state),
+                             [&] { return state.os.fs.Open(path, dos::kModeReadDenyNone, &handle); });
+  if (e == dos::kOk) return handle;
+  if (e == dos::kSharingViolation) {
+    state.os.console.WriteLine("\xFE File is looked ! - Please try again later");
+    EndRun(162);
   }
+  if (e == dos::kFileNotFound) {
+    state.os.console.WriteLine("\xFE File not Found !");
+    state.os.console.WriteLine("\xFE Exiting with Errorlevel 4");
+    EndRun(4);
+  }
+  CheckIo(e);
+  return kNoHandle;  // not reached: CheckIo ended the run
 }
 
 }  // namespace fc

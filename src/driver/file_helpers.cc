@@ -1,14 +1,13 @@
 #include "driver/file_helpers.h"
 
 #include "driver/run_state.h"
-#include "driver/text.h"
 #include "platform/run_end.h"
 
 namespace fc {
 
 bool FileExists(RunState& state, const Text& path, DosError* search_error) {
   DirEntry entry;
-  DosError e = state.os.fs.Search(Cut(path, 79), dos::kAttrAny)->Next(&entry);
+  DosError e = state.os.fs.Search(path, dos::kAttrAny)->Next(&entry);
   if (search_error) *search_error = e;
   return e == dos::kOk;
 }

@@ -10,8 +10,10 @@ namespace fc {
 
 struct RunState;
 
-// True when a directory search for the path (its first 79 characters) with
-// attribute mask 0x3F finds an entry: files of every kind and directories.
+// True when a directory search for the whole path with attribute mask 0x3F
+// finds an entry: files of every kind and directories. The whole path, as
+// the open that follows the test takes it: a test of a shorter name could
+// pass or fail for another file.
 // *search_error, when given, receives the search's result (0, 3 or 18).
 bool FileExists(RunState& state, const Text& path, DosError* search_error = nullptr);
 

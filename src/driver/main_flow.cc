@@ -16,6 +16,7 @@
 #include "netmail/stored_message.h"
 #include "support/checked_io.h"
 #include "support/environment.h"
+#include "support/file_failure.h"
 #include "support/program_end.h"
 
 namespace fc {
@@ -57,16 +58,19 @@ void OpenFaxLog(RunState& state) {
 
 // The fax file must be a plain file (archive mask: no hidden or system
 // file, no directory); its size comes from the search, it is not opened.
+// The search takes the whole path: a part of it would name another file.
 void FindFaxFile(RunState& state) {
   DirEntry entry;
-  if (state.os.fs.Search(Cut(state.FaxFilePath, 79), dos::kAttrArchive)->Next(&entry) != dos::kOk) {
+  if (state.os.fs.Search(state.FaxFilePath, dos::kAttrArchive)->Next(&entry) != dos::kOk) {
     state.os.console.WriteLine("\xFE What's going on ? - The FaxFile was not Found");
     EndRun(2);
   }
   state.FaxFileSize = static_cast<int32_t>(entry.size);
 }
 
-void MainSequence(RunState& state) {
+// The exit code of a run that went through: 1 when a mailer's history file
+// was refused in a way no wait could cure and its entry was left out.
+int MainSequence(RunState& state) {
   ShowBanner(state);
   if (SwitchPresent(state, "-?") || SwitchPresent(state, "/?") || state.params.empty()) ShowUsage(state);
   ReadTaskNumber(state);
@@ -76,13 +80,16 @@ void MainSequence(RunState& state) {
   FindFaxFile(state);
   WriteFaxReport(state);
   state.os.console.WriteLine("");
+  NoteFileStep(state, "closing", state.LogDirectory + "ZFAXIN.LOG");
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));
+  return state.MailerFileRefused ? 1 : 0;
 }
 
 void WholeRun(void* context) {
   RunState& state = *static_cast<RunState*>(context);
   StartUp(state);
-  MainSequence(state);
+  // A history file refused for good cost its entry: the batch hears of it.
+  if (int code = MainSequence(state)) EndRun(code);
 }
 
 }  // namespace

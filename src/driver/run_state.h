@@ -13,6 +13,15 @@ namespace fc {
 
 struct NetmailRequest;
 
+// The file operation the run is at, for the diagnostic line that follows a
+// run-time error: "creating D:\ZFAX\TEMP\ZF.TMP".
+struct FileStep {
+  Text verb;           // "opening", "reading", "writing", ...
+  Text path;           // the DOS path; empty: no file operation yet
+  DosError cause = 0;  // the error behind the step's failure when the run-time
+                       // error's own number does not tell it (0: that number)
+};
+
 struct RunState {
   // Takes the parameters from the platform's command tail.
   explicit RunState(Platform platform);
@@ -25,6 +34,7 @@ struct RunState {
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
   int32_t LockRetryCount = 0;  // one budget for the whole run, never reset
+  int32_t ReportRetryCount = 0;  // the report file's own budget of sharing refusals
   Text FaxFilePath;            // at most 127
   int32_t FaxFileSize = 0;
   FileHandle log_file = kNoHandle;  // ZFAXIN.LOG, open from its read to the end
@@ -37,6 +47,13 @@ struct RunState {
   FaxConfig config;
   FaxLogHeader log_header;
   FaxLogRecord record;
+
+  // A mailer's history file was refused in a way that waiting cannot cure:
+  // its entry is left out, the run goes on and ends with exit code 1.
+  bool MailerFileRefused = false;
+
+  // The file operation in progress (see FileStep).
+  FileStep file_step;
 
   ExitChain exit_chain;
   // The netmail writer's work buffer; its exit procedure releases it.

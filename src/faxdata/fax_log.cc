@@ -8,6 +8,7 @@
 #include "faxdata/log_dump.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -27,6 +28,7 @@ int32_t NewestRecordPosition(uint16_t rec_cnt) {
 }
 
 void CloseLog(RunState& state) {
+  NoteFileStep(state, "closing", state.LogDirectory + "ZFAXIN.LOG");
   FileHandle log = state.log_file;
   state.log_file = kNoHandle;
   CheckedClose(state.os.fs, log);
@@ -40,6 +42,7 @@ void ReadNewestLogRecord(RunState& state) {
   const bool debug = SwitchPresent(state, "-DEBUG");
 
   con.Write("\xFE Reading ZFAX ");
+  NoteFileStep(state, "reading", state.LogDirectory + "ZFAXIN.LOG");
   CheckedSeek(fs, state.log_file, 0);
   state.log_header = DecodeLogHeader(ReadExact(fs, state.log_file, kLogHeaderSize));
   con.WriteLine(VersionText(state.log_header.LogVersion) + " receive logfile ");

@@ -6,6 +6,7 @@
 #include "mailer/shared_file.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -33,10 +34,9 @@ std::string BuildInboundHistoryEntry(const RunState& state) {
 
 void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
   Text base = TaskBaseName(state, "INBOUND", "INB");
+  Text path = UpperText(InHistoryDirectory(history_path, base + ".HIS"));
   FileHandle file = kNoHandle;
-  if (!OpenSharedFile(state, InHistoryDirectory(history_path, base + ".HIS"), dos::kModeReadWriteDenyWrite,
-                      &file))
-    return;
+  if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;
   std::string entry = BuildInboundHistoryEntry(state);
   state.os.console.WriteLine("\xFE Writing " + base + ".HIS");
   FileSystem& fs = state.os.fs;
@@ -44,8 +44,10 @@ void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
   // written, and a torn record at the end (from a run killed mid-write) is
   // replaced. A write that fails takes its part-record back, so the mailer
   // never reads half an entry.
+  NoteFileStep(state, "writing", path);
   int64_t records = CheckedSize(fs, file) / static_cast<int64_t>(kInboundHistoryRecordSize);
   AppendAllOrNothing(fs, file, records * static_cast<int64_t>(kInboundHistoryRecordSize), entry);
+  NoteFileStep(state, "closing", path);
   CheckedClose(fs, file);
 }
 

@@ -7,6 +7,7 @@
 #include "mailer/unix_time.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -27,17 +28,20 @@ void PutLastCallerFields(RunState& state, std::string& record) {
 
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
   Text name = TaskBaseName(state, "LASTCALL", "LASTC") + "." + Cut(mailer_tag, 4);
+  Text path = UpperText(InHistoryDirectory(history_path, name));
   FileHandle file = kNoHandle;
-  if (!OpenSharedFile(state, InHistoryDirectory(history_path, name), dos::kModeReadWriteDenyWrite, &file))
-    return;
+  if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;
   FileSystem& fs = state.os.fs;
+  NoteFileStep(state, "reading", path);
   CheckedSeek(fs, file, 0);
   // A file shorter than one record ends the run here, before any write.
   std::string record = ReadExact(fs, file, kLastCallerRecordSize);
   PutLastCallerFields(state, record);
   state.os.console.WriteLine("\xFE Writing " + name);
+  NoteFileStep(state, "writing", path);
   CheckedSeek(fs, file, 0);
   WriteAll(fs, file, record);
+  NoteFileStep(state, "closing", path);
   CheckedClose(fs, file);
 }
 

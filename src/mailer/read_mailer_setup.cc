@@ -1,7 +1,7 @@
 #include "mailer/read_mailer_setup.h"
 
-#include "driver/delay.h"
 #include "driver/file_helpers.h"
+#include "driver/file_wait.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
@@ -9,6 +9,7 @@
 #include "platform/run_end.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -29,17 +30,24 @@ Text DirectoryField(std::string_view record, size_t off) {
   return Cut(WithTrailingBackslash(TrimRightNuls(GetChars(record, off, kPathWidth))), kPathWidth);
 }
 
+[[noreturn]] void NoSetupFile(RunState& state, const MailerTexts& texts, DosError search) {
+  const auto& lines = search == dos::kPathNotFound ? texts.path_invalid : texts.setup_missing;
+  for (std::string_view line : lines) state.os.console.WriteLine(line);
+  EndRun(1);
+}
+
 // The mailer and other tasks may hold the file; read-only, deny-none opens
-// only meet a refusal from someone who denies reading, and that is waited
-// out as long as it lasts (Ctrl-Break still ends the run).
-FileHandle OpenSetupFile(RunState& state, const Text& path) {
-  for (;;) {
-    FileHandle handle = kNoHandle;
-    DosError e = state.os.fs.Open(path, dos::kModeReadDenyNone, &handle);
-    if (e == dos::kOk) return handle;
-    if (e != dos::kSharingViolation) CheckIo(e);
-    DelayMs(state, 500);
-  }
+// only meet a refusal from someone who denies reading. At a terminal that
+// is waited out as long as it lasts (Ctrl-Break still ends the run);
+// without one the wait is bounded and then ends as a missing setup file.
+FileHandle OpenSetupFile(RunState& state, const MailerTexts& texts, const Text& path) {
+  NoteFileStep(state, "opening", path);
+  FileHandle handle = kNoHandle;
+  DosError e = WaitWhileHeld(state, path, SetupFileWait(),
+                             [&] { return state.os.fs.Open(path, dos::kModeReadDenyNone, &handle); });
+  if (e == dos::kSharingViolation) NoSetupFile(state, texts, dos::kFileNotFound);
+  CheckIo(e);
+  return handle;
 }
 
 // The four fields of a setup record (at least kSetupRecordSize bytes).
@@ -71,15 +79,14 @@ MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {
   setup.SystemPath = SystemPathOf(state, kind);
 
   DosError search = dos::kOk;
-  if (!FileExists(state, FindSetupFile(state, kind, setup.SystemPath), &search)) {
-    const auto& lines = search == dos::kPathNotFound ? t.path_invalid : t.setup_missing;
-    for (std::string_view line : lines) state.os.console.WriteLine(line);
-    EndRun(1);
-  }
+  if (!FileExists(state, FindSetupFile(state, kind, setup.SystemPath), &search)) NoSetupFile(state, t, search);
   // Whichever candidate was found, the file read is the system directory's.
   FileSystem& fs = state.os.fs;
-  FileHandle file = OpenSetupFile(state, setup.SystemPath + Text(t.setup_base) + Text(t.setup_ext));
+  Text path = setup.SystemPath + Text(t.setup_base) + Text(t.setup_ext);
+  FileHandle file = OpenSetupFile(state, t, path);
+  NoteFileStep(state, "reading", path);
   std::string record = ReadExact(fs, file, kSetupRecordSize);
+  NoteFileStep(state, "closing", path);
   CheckedClose(fs, file);
   DecodeSetupRecord(record, setup);
   return setup;

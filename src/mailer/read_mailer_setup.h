@@ -16,7 +16,9 @@ Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path);
 
 // The system path from the kind's variable, then the setup file of the
 // system directory. Ends the run with exit code 1 when no setup file is
-// found, with a run-time error when it cannot be opened or is short.
+// found (or, without a terminal, when another program holds it through
+// the bounded wait), with a run-time error when it cannot be opened or is
+// short.
 MailerSetup ReadMailerSetup(RunState& state, MailerKind kind);
 
 }  // namespace fc

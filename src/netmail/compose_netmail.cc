@@ -12,6 +12,7 @@
 #include "netmail/stored_message.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -33,6 +34,7 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
 // under -DEBUG (whose first line would have met the failed create) with the
 // create's DOS error, otherwise (at the header write) with "file not open".
 [[noreturn]] void FailCreate(RunState& state, DosError error) {
+  NoteFileStep(state, "creating", state.file_step.path, error);
   if (SwitchPresent(state, "-DEBUG")) CheckIo(error);
   RaiseRuntimeError(dos::kFileNotOpen);
 }
@@ -53,21 +55,25 @@ class MessageInProgress {
   RunState& state_;
 };
 
+// The report is read through the handle its writer holds, not opened
+// again by name: the name may be another run's of the task by now.
 void WriteNetmail(RunState& state, NetmailRequest& request) {
-  CheckIo(state.os.fs.Open(request.ReportFileName, dos::kModeReadDenyNone, &request.ReportFile));
-  int16_t highest = HighestMessageNumber(state, request.NetmailFolder);
-  request.MessageNumber = static_cast<int16_t>(static_cast<uint16_t>(highest) + 1u);
-  if (DosError e = CreateMessageFile(state, request)) FailCreate(state, e);
+  NoteFileStep(state, "reading", request.ReportFileName);
+  CheckedSeek(state.os.fs, request.ReportFile, 0);
+  // One more than the highest; above 32767 the lowest free number.
+  request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder) + 1;
+  DosError created = CreateMessageFile(state, request);
+  if (created == dos::kFileExists) EndForFullFolder(state, request);
+  if (created != dos::kOk) FailCreate(state, created);
   {
-    // However the run ends before the message is complete, the writer's
-    // exit procedure discards its work file.
+    // However the run ends before the message is complete (a failed write,
+    // a Ctrl-Break), the writer's exit procedure discards its work file.
     MessageInProgress in_progress(state, request);
-    if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
     WriteStoredMessage(state, request, FillMessageHeader(state, request));
   }
-  FileHandle report = request.ReportFile;
-  request.ReportFile = kNoHandle;
-  CheckedClose(state.os.fs, report);
+  // Shown once the message has its name: the number it got, which may be
+  // past the one it was begun under when another program took that name.
+  if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
 }
 
 }  // namespace
@@ -89,9 +95,10 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
   request.Attributes = kNetmailAttributes;
 }
 
-void ComposeNetmail(RunState& state, const Text& report_file_name) {
+void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle report_file) {
   NetmailRequest request;
   request.ReportFileName = Cut(report_file_name, 79);
+  request.ReportFile = report_file;
   MailerSetup setup = SelectMailer(state);
   PrepareNetmailRequest(state, setup, request);
   if (!SwitchPresent(state, "-N")) return;

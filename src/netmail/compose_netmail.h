@@ -5,6 +5,7 @@
 #include "mailer/mailer_setup.h"
 #include "netmail/netmail_request.h"
 #include "platform/dos.h"
+#include "platform/file_system.h"
 
 namespace fc {
 
@@ -12,8 +13,10 @@ struct RunState;
 
 // Selects the mailer (which writes the -H and -L entries), then under -N
 // writes the netmail from the system to its operator: subject the fax
-// file, text the report. `report_file_name` counts to 79 characters.
-void ComposeNetmail(RunState& state, const Text& report_file_name);
+// file, text the report. `report_file_name` counts to 79 characters;
+// the text is read from its start through `report_file`, the report's
+// open handle, which stays open for the caller.
+void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle report_file);
 
 // Names, addresses (-A or the mailer's main address), folder (-N<path> or
 // the mailer's netmail folder), subject and attributes of the netmail.

@@ -1,15 +1,93 @@
 #include "netmail/fax_report.h"
 
+#include "driver/file_wait.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/text.h"
 #include "faxdata/code_tables.h"
 #include "netmail/compose_netmail.h"
+#include "platform/run_end.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
+
+// The report is held from its creation until the run is done with it: this
+// run writes and reads it, a second run of the same task (which would
+// empty and rewrite it) is kept away and waits for it.
+constexpr uint8_t kReportHoldMode = dos::kAccessReadWrite | dos::kShareDenyWrite;
+
+constexpr size_t kReportNameMax = 79;
+
+// The name before it is cut to its 79 characters.
+Text WholeReportName(RunState& state) {
+  return WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)) + "TEMP\\ZF" + state.os.sys.GetEnv("TASK") +
+         ".TMP";
+}
+
+// TASK goes into the report's name as it is: it must hold no drive, no
+// directory and no "..", no wildcard, and no dot that would give the name
+// a second extension.
+bool IsPlainNamePart(std::string_view task) {
+  for (char c : task)
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:.*?\"<>|").find(c) != std::string_view::npos)
+      return false;
+  return true;
+}
+
+// Before anything is written: a TASK that would put the report elsewhere
+// than TEMP, or a name that the cut at 79 characters would shorten, ends
+// the run.
+void RefuseReportNameThatIsNotPlain(RunState& state) {
+  Text task = state.os.sys.GetEnv("TASK");
+  if (!IsPlainNamePart(task)) {
+    state.os.console.WriteLine("\xFE TASK " + task + " cannot be part of a file name");
+    EndRun(1);
+  }
+  Text whole = WholeReportName(state);
+  if (whole.size() > kReportNameMax) {
+    state.os.console.WriteLine("\xFE Report name " + whole + " is longer than 79 characters");
+    EndRun(1);
+  }
+}
+
+// Another run of the task holds the report: waited for like the fax
+// software's files, from a budget of its own.
+FileHandle CreateReportFile(RunState& state, const Text& name) {
+  NoteFileStep(state, "creating", name);
+  FileHandle handle = kNoHandle;
+  DosError e = WaitWhileHeld(state, name, ReportFileWait(state),
+                             [&] { return state.os.fs.Create(name, kReportHoldMode, &handle); });
+  if (e == dos::kSharingViolation) {
+    state.os.console.WriteLine("\xFE File is looked ! - Please try again later");
+    EndRun(162);
+  }
+  CheckIo(e);
+  return handle;
+}
+
+// Whether another open holds the file: an open that denies all to others
+// is refused as a sharing refusal.
+bool HeldByAnotherOpen(RunState& state, const Text& name) {
+  FileHandle probe = kNoHandle;
+  DosError e = state.os.fs.Open(name, dos::kAccessRead | dos::kShareDenyAll, &probe);
+  if (e == dos::kOk) state.os.fs.Close(probe);
+  return e == dos::kSharingViolation;
+}
+
+// Once closed, the name may already be the next run's of this task: it
+// holds the file (32; a platform that tells no more says 5, and the file
+// is found held) or has been and gone with it (2). Either way the file is
+// no longer this run's to delete.
+void DeleteReportFile(RunState& state, const Text& name) {
+  NoteFileStep(state, "deleting", name);
+  DosError e = state.os.fs.Delete(name);
+  if (e == dos::kSharingViolation || e == dos::kFileNotFound) return;
+  if (e == dos::kAccessDenied && HeldByAnotherOpen(state, name)) return;
+  CheckIo(e);
+}
 
 // The remote ID comes from the calling fax station. A CR or LF in it
 // would start a new line, and the report (and the netmail text copied
@@ -28,11 +106,7 @@ Text ReceivedText(const FaxLogRecord& r) {
 
 }  // namespace
 
-Text ReportFileName(RunState& state) {
-  return Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)) + "TEMP\\ZF" +
-                 state.os.sys.GetEnv("TASK") + ".TMP",
-             79);
-}
+Text ReportFileName(RunState& state) { return Cut(WholeReportName(state), kReportNameMax); }
 
 Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
   // Every label is 31 characters: the words right-aligned, ": ".
@@ -57,14 +131,17 @@ Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
 
 void WriteFaxReport(RunState& state) {
   FileSystem& fs = state.os.fs;
+  RefuseReportNameThatIsNotPlain(state);
   Text name = ReportFileName(state);
-  FileHandle report = kNoHandle;
-  CheckIo(fs.Create(name, dos::kModeCreate, &report));
+  FileHandle report = CreateReportFile(state, name);
+  NoteFileStep(state, "writing", name);
   WriteAll(fs, report, ReportText(state.record, state.FaxFileSize));
+  // Still held while the netmail copies it.
+  ComposeNetmail(state, name, report);
+  NoteFileStep(state, "closing", name);
   CheckedClose(fs, report);
-  ComposeNetmail(state, name);
   if (SwitchPresent(state, "-N")) {
-    CheckIo(fs.Delete(name));
+    DeleteReportFile(state, name);
   } else {
     state.os.console.WriteLine("\xFE Creating TextFile: " + name);
   }

@@ -1,19 +1,27 @@
 #include "netmail/message_placement.h"
 
+#include <string_view>
+#include <vector>
+
+#include "driver/delay.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
+#include "netmail/message_header.h"
 #include "netmail/netmail_request.h"
+#include "platform/run_end.h"
+#include "support/file_failure.h"
 
 namespace fc {
 namespace {
 
-// Every 16-bit number is tried once at most.
-constexpr int kNumbersToTry = 65536;
+// The writer holds its work file deny-write from its creation until it is
+// complete, so that an open denying all to others tells a live work file
+// from a dead one. A work file taken over is held deny-all.
+constexpr uint8_t kWorkFileMode = dos::kAccessReadWrite | dos::kShareDenyWrite;
+constexpr uint8_t kNobodyElseHasIt = dos::kAccessReadWrite | dos::kShareDenyAll;
 
-int16_t NextNumber(int16_t number) { return static_cast<int16_t>(static_cast<uint16_t>(number) + 1u); }
-
-Text MessageName(int16_t number) { return NumberText(number) + ".MSG"; }
+Text MessageName(int32_t number) { return NumberText(number) + ".MSG"; }
 
 // Any entry of that name counts, hidden and system files too.
 bool NameTaken(RunState& state, const Text& path) {
@@ -21,7 +29,120 @@ bool NameTaken(RunState& state, const Text& path) {
   return state.os.fs.Search(path, dos::kAttrAny)->Next(&entry) == dos::kOk;
 }
 
+// The numbers the folder's messages hold, whatever the form of their names
+// ("$7FFF.MSG" holds 32767), from one listing of the folder.
+std::vector<bool> MessageNumbersInUse(RunState& state, const Text& folder) {
+  std::vector<bool> in_use(kHighestMessageNumber + 1, false);
+  auto search = state.os.fs.Search(PathInFolder(folder, "*.MSG"), dos::kAttrAny);
+  DirEntry entry;
+  while (search->Next(&entry) == dos::kOk) {
+    auto value = ParseInteger(std::string_view(entry.name).substr(0, entry.name.find('.')));
+    if (!value) continue;
+    auto number = static_cast<int16_t>(static_cast<uint16_t>(*value));  // the low 16 bits, signed
+    if (number >= 1) in_use[static_cast<size_t>(number)] = true;
+  }
+  return in_use;
+}
+
+// A complete message ends with 13 0 behind its header. False only when the
+// open file surely is not one; a file that cannot be read counts as one.
+bool MayBeCompleteMessage(FileSystem& fs, FileHandle handle, int64_t size) {
+  if (size < static_cast<int64_t>(kMessageHeaderSize) + 2) return false;
+  char tail[2] = {0, 0};
+  size_t got = 0;
+  if (fs.Seek(handle, size - 2) != dos::kOk || fs.Read(handle, tail, 2, &got) != dos::kOk || got != 2) return true;
+  return tail[0] == '\r' && tail[1] == '\0';
+}
+
+// Opens a work file denying all to others and keeps it, emptied, unless it
+// may be a complete message (a live run's between its close and its
+// rename) or, unless `own_new_file`, it is empty: on the host a new file is
+// claimed a moment after it is made, and until then it is another run's
+// that only looks unheld. 0 with *handle held; else the open's refusal
+// (32: someone has it; 2: it is gone) or 80 when it is left as it is.
+DosError TakeOver(RunState& state, const Text& work_path, bool own_new_file, FileHandle* handle) {
+  FileSystem& fs = state.os.fs;
+  *handle = kNoHandle;
+  if (!state.os.sys.ShareModesEnforced()) return dos::kFileExists;  // an open cannot tell who has it
+  if (DosError e = fs.Open(work_path, kNobodyElseHasIt, handle)) return e;
+  int64_t size = 0;
+  bool keep = fs.Size(*handle, &size) == dos::kOk && (size > 0 || own_new_file) &&
+              !MayBeCompleteMessage(fs, *handle, size) && fs.Seek(*handle, 0) == dos::kOk &&
+              fs.Truncate(*handle) == dos::kOk;
+  if (keep) return dos::kOk;
+  fs.Close(*handle);
+  *handle = kNoHandle;
+  return dos::kFileExists;
+}
+
+// Another run's look at a work file (for a dead one) holds it a moment:
+// an open or a delete that meets it is tried again for a few milliseconds.
+constexpr int kLookTries = 20;
+
+bool MetALook(DosError e) { return e == dos::kSharingViolation || e == dos::kAccessDenied; }
+
+// This run made the file, but another run's look came between its
+// creation and its claim: once the look is over, the file is this run's.
+bool TakeOverOwnNewFile(RunState& state, const Text& work, FileHandle* handle) {
+  for (int i = 0; i < kLookTries; ++i) {
+    DosError e = TakeOver(state, work, true, handle);
+    if (e == dos::kOk) return true;
+    if (e != dos::kSharingViolation) return false;
+    DelayMs(state, 1);
+  }
+  return false;
+}
+
+// Deletes a work file this run has let go of; another run may be looking.
+void DeleteOwnWorkFile(RunState& state, const Text& work) {
+  for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) DelayMs(state, 1);
+}
+
+enum class Try { kPlaced, kTaken, kFailed };
+
+// The work file of a number made and held, or a dead one taken over.
+// 80: the file is there (gone again before the look, 2: made anew).
+DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
+  for (int tries = 0; tries < 2; ++tries) {
+    DosError e = state.os.fs.CreateNew(work, kWorkFileMode, handle);
+    if (e == dos::kSharingViolation) return TakeOverOwnNewFile(state, work, handle) ? dos::kOk : dos::kFileExists;
+    if (e != dos::kFileExists) return e;
+    DosError taken = TakeOver(state, work, false, handle);
+    if (taken == dos::kOk) return dos::kOk;
+    if (taken != dos::kFileNotFound) return dos::kFileExists;
+  }
+  return dos::kFileExists;
+}
+
+// One number: its work file held, and its N.MSG not there.
+Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError* error) {
+  FileSystem& fs = state.os.fs;
+  Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
+  NoteFileStep(state, "creating", work);
+  FileHandle handle = kNoHandle;
+  DosError e = HoldWorkFile(state, work, &handle);
+  if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
+  if (e != dos::kOk) {
+    *error = e;
+    return Try::kFailed;
+  }
+// N.MSG is tested after that: a task that held N.TMP before may just
+  // have renamed it to N.MSG.
+  if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) {
+    fs.Close(handle);
+    DeleteOwnWorkFile(state, work);
+    return Try::kTaken;
+  }
+  request.MessageNumber = number;
+  request.MessageFileName = MessageName(number);
+  request.WorkFilePath = work;
+  request.MessageFile = handle;
+  return Try::kPlaced;
+}
+
 }  // namespace
+
+int32_t NextMessageNumber(int32_t number) { return number >= kHighestMessageNumber ? 1 : number + 1; }
 
 Text PathInFolder(const Text& folder, const Text& name) {
   Text path = folder;
@@ -29,41 +150,44 @@ Text PathInFolder(const Text& folder, const Text& name) {
   return path + name;
 }
 
-Text WorkFileName(int16_t number) { return NumberText(number) + ".TMP"; }
+Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 
-// The work file N.TMP is made only if it does not exist, so of the tasks
-// that aim at one number exactly one holds it. N.MSG is tested after that:
-// a task that held N.TMP before may just have renamed it to N.MSG.
+bool TakeOverDeadWorkFile(RunState& state, const Text& work_path, FileHandle* handle) {
+  return TakeOver(state, work_path, false, handle) == dos::kOk;
+}
+
+// Every number is tried once at most. Above the highest the search goes on
+// from 1, where most numbers are taken: one listing of the folder tells
+// which, so that they are not tried one by one.
 DosError CreateMessageFile(RunState& state, NetmailRequest& request) {
-  int16_t number = request.MessageNumber;
-  for (int tries = 0; tries < kNumbersToTry; ++tries, number = NextNumber(number)) {
-    Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
-    FileHandle handle = kNoHandle;
-    DosError e = state.os.fs.CreateNew(work, dos::kModeCreate, &handle);
-    if (e == dos::kFileExists) continue;  // another task writes this number
-    if (e != dos::kOk) return e;
-    if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) {
-      state.os.fs.Close(handle);
-      state.os.fs.Delete(work);
-      continue;
+  const int32_t first = request.MessageNumber;
+  bool wrapped = first < 1 || first > kHighestMessageNumber;
+  int32_t number = wrapped ? 1 : first;
+  std::vector<bool> in_use;
+  for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
+    if (number == 1) wrapped = true;
+    if (wrapped && in_use.empty()) in_use = MessageNumbersInUse(state, request.NetmailFolder);
+    if (wrapped && in_use[static_cast<size_t>(number)]) continue;
+    DosError error = dos::kOk;
+    switch (TryNumber(state, request, number, &error)) {
+      case Try::kPlaced: return dos::kOk;
+      case Try::kFailed: return error;
+      case Try::kTaken: break;
     }
-    request.MessageNumber = number;
-    request.MessageFileName = MessageName(number);
-    request.WorkFilePath = work;
-    request.MessageFile = handle;
-    return dos::kOk;
   }
   return dos::kFileExists;
 }
 
 DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
-  int16_t number = request.MessageNumber;
-  for (int tries = 0; tries < kNumbersToTry; ++tries, number = NextNumber(number)) {
+  NoteFileStep(state, "renaming", request.WorkFilePath);
+  int32_t number = request.MessageNumber;
+  for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
     DosError e = state.os.fs.Rename(request.WorkFilePath, PathInFolder(request.NetmailFolder, MessageName(number)));
     if (e == dos::kFileExists) continue;  // taken since the work file was made
     if (e != dos::kOk) return e;
     request.MessageNumber = number;
     request.MessageFileName = MessageName(number);
+    request.WorkFilePath.clear();  // the message has its name: no work file is left to discard
     return dos::kOk;
   }
   return dos::kFileExists;
@@ -72,7 +196,13 @@ DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
 void DiscardMessageFile(RunState& state, NetmailRequest& request) {
   if (request.MessageFile != kNoHandle) state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
-  state.os.fs.Delete(request.WorkFilePath);
+  if (!request.WorkFilePath.empty()) DeleteOwnWorkFile(state, request.WorkFilePath);
+}
+
+void EndForFullFolder(RunState& state, const NetmailRequest& request) {
+  state.os.console.WriteLine("\xFE No free NetMail number in " + PathInFolder(request.NetmailFolder, "") +
+                             " - 1 to 32767 are all taken");
+  EndRun(251);
 }
 
 }  // namespace fc

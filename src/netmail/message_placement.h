@@ -3,27 +3,49 @@
 // written, and the N.MSG name once it is complete.
 // An existing file is never emptied or replaced, also when several tasks
 // of a multi-line system write into one folder at the same moment.
+// Message numbers are 1 to 32767: a name above that is no message number
+// a mail reader takes.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/dos.h"
+#include "platform/file_system.h"
 
 namespace fc {
 
 struct RunState;
 struct NetmailRequest;
 
-// Takes request.MessageNumber as the first candidate and moves on past
-// every number whose N.MSG exists (hidden ones included) or whose work
-// file is there already (another task writing it, or left by a run that
-// was killed). Creates the work file and sets MessageNumber,
-// MessageFileName, WorkFilePath and MessageFile. Returns the DOS error of
-// a create that failed otherwise (folder missing, disk full, denied).
+inline constexpr int32_t kHighestMessageNumber = 32767;
+
+// The number tried after `number`: the next one, and after the highest the
+// lowest, 1.
+int32_t NextMessageNumber(int32_t number);
+
+// Takes request.MessageNumber as the first candidate (a number above the
+// highest: the lowest free one from 1 up) and moves on past every number
+// whose N.MSG exists (hidden ones included) or whose work file is there
+// and alive. Creates the work file (or takes over a dead one), held while
+// the run writes it, and sets MessageNumber, MessageFileName, WorkFilePath and
+// MessageFile. Returns dos::kFileExists when every number from 1 to 32767
+// is taken, or the DOS error of a create that failed otherwise (folder
+// missing, disk full, denied).
 DosError CreateMessageFile(RunState& state, NetmailRequest& request);
+
+// Where share modes are enforced, a work file that nobody else has open
+// (it opens deny-all) was left by a run that was killed: it is taken over,
+// emptied and held deny-all, so that its number is used again. Neither an
+// empty file (on the host a run claims its new file a moment after making
+// it) nor a complete message (a live run's between its close and its
+// rename) is taken for dead. True with *handle held.
+bool TakeOverDeadWorkFile(RunState& state, const Text& work_path, FileHandle* handle);
 
 // Renames the closed work file to N.MSG. Only a program that does not
 // hold work files can have taken the name meanwhile: then it moves on to
-// N+1 while the name is taken; request.MessageNumber and MessageFileName
-// follow. Returns the DOS error of a rename that failed otherwise.
+// the next number while the name is taken; request.MessageNumber and
+// MessageFileName follow. Returns dos::kFileExists when every number is
+// taken, the DOS error of a rename that failed otherwise.
 DosError PublishMessageFile(RunState& state, NetmailRequest& request);
 
 // For a run that ends before the message got its name: closes the work
@@ -31,11 +53,15 @@ DosError PublishMessageFile(RunState& state, NetmailRequest& request);
 // no message either way.
 void DiscardMessageFile(RunState& state, NetmailRequest& request);
 
+// A folder whose numbers 1 to 32767 are all taken: a console line and exit
+// code 251; nothing is written into it.
+[[noreturn]] void EndForFullFolder(RunState& state, const NetmailRequest& request);
+
 // The folder, a backslash unless it ends in one, then the name.
 Text PathInFolder(const Text& folder, const Text& name);
 
 // The work file's name for a message number, the same for every task:
 // the number and ".TMP", never ".MSG".
-Text WorkFileName(int16_t number);
+Text WorkFileName(int32_t number);
 
 }  // namespace fc

@@ -18,10 +18,10 @@ struct NetmailRequest {
   Text MessageFileName;  // bare name, number and ".MSG"
   Text NetmailFolder;    // as given; may lack the trailing backslash
   Text ReportFileName;   // the report text, the message's body
-  FileHandle ReportFile = kNoHandle;   // open for reading
+  FileHandle ReportFile = kNoHandle;   // open for reading; its writer closes it
   // The message is written under a work name in the folder and gets
   // its N.MSG name only when it is complete.
-  int16_t MessageNumber = 0;
+  int32_t MessageNumber = 0;  // 1 to 32767 once placed
   Text WorkFilePath;  // folder + the work name
   FileHandle MessageFile = kNoHandle;  // WorkFilePath, open for writing
 };

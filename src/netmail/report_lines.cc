@@ -46,7 +46,7 @@ std::string MessageTextLine(const Text& line) {
   constexpr size_t kMaxChars = 254;
   std::string out = line.substr(0, kMaxChars);
   for (char& c : out)
-    if (c == '\0' || c == '\x01' || c == '\r' || c == '\n') c = ' ';
+    if (c == '\0' || c == '\x01' || c == '\r' || c == '\n' || c == '\x1A') c = ' ';
   out += '\r';
   return out;
 }

@@ -32,8 +32,9 @@ class TextLineReader {
 };
 
 // One report line as a line of the message text: at most 254 characters
-// and the CR. NUL, ^A, CR and LF inside the line become blanks, so the
-// line cannot end the text, start a control line or split in two.
+// and the CR. NUL, ^A, CR, LF and ^Z inside the line become blanks, so the
+// line cannot end the text, start a control line, split in two, or end
+// the message early for a reader that takes ^Z as the end of a file.
 std::string MessageTextLine(const Text& line);
 
 }  // namespace fc

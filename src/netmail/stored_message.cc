@@ -15,6 +15,7 @@
 #include "netmail/report_lines.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
+#include "support/file_failure.h"
 #include "support/program_end.h"
 
 namespace fc {
@@ -32,10 +33,12 @@ DosError WriteMessageBytes(RunState& state, NetmailRequest& request, const void*
 }
 
 void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_t n) {
+  NoteFileStep(state, "writing", request.WorkFilePath);
   CheckIo(WriteMessageBytes(state, request, data, n));
 }
 
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
+  NoteFileStep(state, "writing", request.WorkFilePath);
   DosError e = WriteMessageBytes(state, request, header.data(), header.size());
   if (e == dos::kDiskWrite) AbortMessage(state, request, "Fehler beim Schreiben!", 255);
   CheckIo(e);
@@ -53,6 +56,7 @@ void CopyReport(RunState& state, NetmailRequest& request) {
   Text line;
   bool got = false;
   while (true) {
+    NoteFileStep(state, "reading", request.ReportFileName);
     CheckIo(reader.Next(&line, &got));
     if (!got) return;
     std::string out = MessageTextLine(line);
@@ -62,11 +66,14 @@ void CopyReport(RunState& state, NetmailRequest& request) {
 
 // Durable and closed before it gets the name the mailer looks for.
 void FinishMessage(RunState& state, NetmailRequest& request) {
+  NoteFileStep(state, "writing", request.WorkFilePath);
   CheckIo(state.os.fs.Flush(request.MessageFile));
   DosError closed = state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
   CheckIo(closed);
-  CheckIo(PublishMessageFile(state, request));
+  DosError published = PublishMessageFile(state, request);
+  if (published == dos::kFileExists) EndForFullFolder(state, request);
+  CheckIo(published);
 }
 
 }  // namespace
@@ -108,6 +115,7 @@ void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, in
   state.os.console.WriteLine(text);
   state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
   state.message_in_progress = nullptr;  // deleted here, once
+  NoteFileStep(state, "closing", request.WorkFilePath);
   DosError closed = state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
   CheckIo(closed);

@@ -3,7 +3,8 @@
 //
 // Paths are DOS texts (code page 437): "X:\A\B", "\A\B" (current drive),
 // "A\B" (current directory); "\" and "/" both separate; "." and ".." are
-// resolved; names match without regard to ASCII case. Every method returns
+// resolved; names match without regard to ASCII case. A path ends at its
+// first NUL byte, as DOS's ASCIIZ paths do, in every service alike. Every method returns
 // a DOS error code (0 on success) and never prints. A short write is how a
 // full disk shows: Write() stores what fits, reports the count and returns
 // dos::kDiskWrite (101).
@@ -65,19 +66,25 @@ class FileSystem {
   // Opens an existing file with a DOS open mode (access in bits 0-2,
   // sharing in bits 4-6). 2: no such file, 3: no such directory, 4: too
   // many open files, 32: another open holds the file in a conflicting
-  // sharing mode (waiting may cure it), 5: any other refusal (permission,
-  // read-only, not a regular file), which waiting cannot cure.
+  // sharing mode (waiting may cure it), 5: any other refusal, at once,
+  // which waiting cannot cure: permission, read-only, a read-only file
+  // system, not a regular file (a directory, FIFO, device or socket,
+  // which is never opened for I/O), a symbolic link at the end of the
+  // path of an open that may write, a file of 4 GiB or more.
   virtual DosError Open(const Text& path, uint8_t mode, FileHandle* handle) = 0;
 
   // Creates a file, or empties an existing one, open for reading and
   // writing with the sharing bits of `mode` (dos::kModeCreate: compatibility
   // mode). An existing file is emptied only once the sharing rules allow
-  // this open: a refused create (32) leaves it as it was.
+  // this open: a refused create (32) leaves it as it was. Refused (5) as
+  // Open refuses a writing open; a symbolic link there is never followed.
+  // A new file can be written and deleted by its owner whatever the umask.
   virtual DosError Create(const Text& path, uint8_t mode, FileHandle* handle) = 0;
 
-  // Creates a file that must not exist yet: dos::kFileExists (80) when a
-  // file or directory of that name is there (hidden ones included). The
-  // check and the creation are one step, safe against other processes.
+  // Creates a file that must not exist yet: dos::kFileExists (80) when any
+  // entry of that name is there (hidden ones, a dangling symbolic link
+  // included). The check and the creation are one step, safe against
+  // other processes.
   virtual DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) = 0;
 
   // Reads up to n bytes at the file position; *got is the count read
@@ -104,21 +111,26 @@ class FileSystem {
 
   virtual DosError Close(FileHandle handle) = 0;
 
+  // Deletes a file. 32 while another open holds it; 5 for a read-only
+  // file and anything that is not a plain file (a symbolic link too).
   virtual DosError Delete(const Text& path) = 0;
 
   // Renames within one directory or across directories of one drive.
-  // dos::kFileExists (80) when the target exists; it is never replaced.
+  // dos::kFileExists (80) when the target exists (a dangling symbolic link
+  // too); it is never replaced nor followed.
   virtual DosError Rename(const Text& from, const Text& to) = 0;
 
   // Starts a search for a pattern whose last component may hold the DOS
   // wildcards * and ?. Plain files (read-only, archive or neither) are
   // always found; hidden, system and directory entries only when the mask
-  // has those bits.
+  // has those bits. Symbolic links show what they point to; an entry that
+  // is no file nor directory (a FIFO, device, socket, a dangling link) is
+  // a system entry of size 0, so it is never found as a plain file.
   virtual std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) = 0;
 
   // Expands a path to a full path with drive and current directory, "."
-  // and ".." resolved, a trailing backslash kept. Without a current drive
-  // letter the result is a host path.
+  // and ".." resolved, a trailing backslash kept; an unmapped drive is
+  // expanded by name only.
   virtual Text FullPath(const Text& path) = 0;
 
   // For diagnostics only: the host path that a DOS path names, and what

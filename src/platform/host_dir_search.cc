@@ -21,7 +21,16 @@ HostDirSearch::~HostDirSearch() {
 bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) {
   std::string host = JoinHost(dir_, name);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return false;  // vanished, or a dangling link
+  if (stat(host.c_str(), &st) != 0) {
+    // A dangling symbolic link is a name that a create finds taken: it
+    // shows as a system entry, so no caller takes its name for free.
+    if (lstat(host.c_str(), &st) != 0) return false;  // vanished
+    return Found(name, dos::kAttrSystem, 0, entry);
+  }
+  // FIFOs, devices and sockets are no DOS files: system entries of no
+  // size, never found as plain files, and never opened for their
+  // attributes.
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Found(name, dos::kAttrSystem, 0, entry);
   // The entries of a folder share its file system: ask once per device
   // whether it is vfat, not once per entry of a folder of thousands.
   if (!fat_known_ || st.st_dev != fat_device_) {
@@ -30,11 +39,15 @@ bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) {
     fat_known_ = true;
   }
   uint8_t attrs = HostAttributes(host, st, on_fat_);
+  return Found(name, attrs, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size), entry);
+}
+
+bool HostDirSearch::Found(const std::string& name, uint8_t attrs, int64_t size, DirEntry* entry) const {
   uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
   if ((special & ~mask_) != 0) return false;
   entry->name = name;
   entry->attributes = attrs;
-  entry->size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+  entry->size = size;
   return true;
 }
 

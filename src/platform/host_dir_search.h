@@ -1,5 +1,8 @@
 // A directory search on the host: streams the directory with readdir(), so
-// a folder of tens of thousands of messages costs no memory.
+// a folder of tens of thousands of messages costs no memory. Symbolic
+// links are followed; an entry that is no file nor directory (a FIFO, a
+// device, a socket, a dangling link) is a system entry of size 0, found
+// only by masks with the system bit, so it is never taken for a file.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +30,8 @@ class HostDirSearch : public DirSearch {
  private:
   // Fills *entry when `name` in the directory is there and the mask admits it.
   bool Admit(const std::string& name, DirEntry* entry);
+  // Fills *entry when the mask admits an entry of these attributes.
+  bool Found(const std::string& name, uint8_t attrs, int64_t size, DirEntry* entry) const;
   DosError NextExact(DirEntry* entry);
   DosError NextScanned(DirEntry* entry);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace fc {
 namespace {
@@ -51,6 +52,35 @@ DosError DosErrorFromErrno(int err, const std::string& host_path) {
       return 17;  // not the same device
     default:
       return dos::kAccessDenied;
+  }
+}
+
+std::string HostErrorText(int err) {
+  switch (err) {
+    case ENOENT: return "no such file or directory";
+    case ENOTDIR: return "a part of the path is not a directory";
+    case ENAMETOOLONG: return "the name is too long";
+    case ELOOP: return "too many symbolic links";
+    case EMFILE:
+    case ENFILE: return "too many open files";
+    case EACCES: return "permission denied";
+    case EPERM: return "not permitted (an immutable or append-only file)";
+    case EROFS: return "read-only file system";
+    case EISDIR: return "a directory, not a regular file";
+    case ETXTBSY: return "a program that is running";
+    case EBUSY: return "busy";
+    case EEXIST: return "exists";
+    case ENOTEMPTY: return "the directory is not empty";
+    case ENOSPC: return "no space left on the device";
+    case EFBIG: return "too large for the file system or the size limit";
+    case EDQUOT: return "the disk quota is used up";
+    case EXDEV: return "not on the same drive";
+    case ENXIO: return "not a regular file";
+    default: {
+      std::string text = std::strerror(err);
+      if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+      return text;
+    }
   }
 }
 

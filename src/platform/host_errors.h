@@ -1,4 +1,5 @@
-// The one place where host errors become DOS error codes.
+// The one place where host errors become DOS error codes and the words
+// of a diagnostic.
 #pragma once
 
 #include <string>
@@ -11,5 +12,9 @@ namespace fc {
 // call worked on: a missing entry is "file not found" (2) when its
 // directory exists and "path not found" (3) when it does not.
 DosError DosErrorFromErrno(int err, const std::string& host_path = std::string());
+
+// A short plain text of what an errno value means for a file, for the
+// diagnostics: "permission denied", "read-only file system".
+std::string HostErrorText(int err);
 
 }  // namespace fc

@@ -8,6 +8,7 @@
 
 #include "platform/host_dir_search.h"
 #include "platform/host_errors.h"
+#include "platform/host_file_kind.h"
 #include "platform/host_share_lock.h"
 
 namespace fc {
@@ -18,8 +19,24 @@ bool Writes(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessRead; }
 // Creates take part as read/write with the caller's sharing bits.
 uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
 
-// link() cannot replace an existing name; where the file system has no
-// hard links, renameat2's RENAME_NOREPLACE does the same in one step.
+// A Create that keeps meeting a name that comes and goes gives up.
+constexpr int kCreateRaces = 3;
+
+// Nothing an open does may block: a FIFO swapped in after the type check
+// is refused on its descriptor, never waited on.
+int OpenNonBlocking(const std::string& host, int flags, mode_t perms = 0) {
+  return open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perms);
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>((0666 & ~mask) | 0600);
+}
+
+// link() cannot replace an existing name (a symbolic link, even a dangling
+// one, included); where the file system has no hard links, renameat2's
+// RENAME_NOREPLACE does the same in one step.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (link(from.c_str(), to.c_str()) == 0) {
     if (unlink(from.c_str()) == 0) return 0;
@@ -40,63 +57,120 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 HostFileSystem::HostFileSystem(DriveMap drives, const std::string& host_cwd)
-    : paths_(std::move(drives), host_cwd) {}
+    : paths_(std::move(drives), host_cwd), new_file_mode_(NewFileMode()) {}
+
+DosError HostFileSystem::Fail(DosError error, std::string detail) {
+  detail_ = std::move(detail);
+  return error;
+}
+
+DosError HostFileSystem::FailErrno(int err, const std::string& host) {
+  return Fail(DosErrorFromErrno(err, host), HostErrorText(err));
+}
+
+DosError HostFileSystem::Unmapped(const DosLocation& where) {
+  if (paths_.drives().Empty()) return Fail(where.error, "no drive is mapped: FAXCRIER_DRIVES is not set");
+  return Fail(where.error,
+              std::string("drive ") + static_cast<char>('A' + where.drive) + ": is not mapped in FAXCRIER_DRIVES");
+}
 
 DosError HostFileSystem::HostPathOf(const Text& path, std::string* host) {
   DosLocation where = paths_.Locate(path);
-  if (where.error) return where.error;
+  if (where.error) return Unmapped(where);
   *host = paths_.HostPath(where);
   return dos::kOk;
 }
 
-DosError HostFileSystem::OpenHost(const std::string& host, int flags, uint8_t mode, FileHandle* handle) {
-  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, host);
-  struct stat st;
-  DosError e = dos::kOk;
-  if (fstat(fd, &st) != 0) e = DosErrorFromErrno(errno, host);
-  // Directories, devices and read-only files (even for root) are refused, as DOS does.
-  else if (!S_ISREG(st.st_mode) || (Writes(mode) && !(st.st_mode & S_IWUSR)))
-    e = dos::kAccessDenied;
-  else
-    e = ClaimSharing(fd, mode);
-  if (e != dos::kOk) {
+DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
+  auto refuse = [fd](DosError e) {
     close(fd);
     return e;
-  }
+  };
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(FailErrno(errno, ""));
+  // The name may have changed since it was looked at: the descriptor says
+  // what was opened.
+  struct stat st;
+  if (fstat(fd, &st) != 0) return refuse(FailErrno(errno, ""));
+  if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty())
+    return refuse(Fail(dos::kAccessDenied, why));
+  std::string why;
+  if (DosError e = ClaimSharing(fd, mode, &why)) return refuse(Fail(e, why));
   modes_[fd] = mode;
   *handle = fd;
   return dos::kOk;
 }
 
+DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle) {
+  // The type is known before the name is opened, so a FIFO or a device is
+  // refused without ever being opened.
+  struct stat st;
+  if ((follow ? stat(host.c_str(), &st) : lstat(host.c_str(), &st)) != 0) return FailErrno(errno, host);
+  if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty()) return Fail(dos::kAccessDenied, why);
+  // Read locks need a readable descriptor, so writing opens get read/write.
+  int flags = (Writes(mode) ? O_RDWR : O_RDONLY) | (follow ? 0 : O_NOFOLLOW);
+  int fd = OpenNonBlocking(host, flags);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ELOOP && !follow) return Fail(dos::kAccessDenied, "a symbolic link");
+    // A lease (as a file server keeps one) breaks when waited for.
+    if (err == EWOULDBLOCK) return Fail(dos::kSharingViolation, "held by another program under a lease");
+    return FailErrno(err, host);
+  }
+  return Admit(fd, mode, handle);
+}
+
+DosError HostFileSystem::CreateFresh(const std::string& host, uint8_t mode, FileHandle* handle) {
+  int fd = OpenNonBlocking(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) return FailErrno(errno, host);
+  // Whatever the umask, the program can write the file and delete it again.
+  fchmod(fd, new_file_mode_);
+  return Admit(fd, mode, handle);
+}
+
 DosError HostFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
+  detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
-  // Read locks need a readable descriptor, so writing opens get read/write.
-  return OpenHost(host, Writes(mode) ? O_RDWR : O_RDONLY, mode, handle);
+  return OpenExisting(host, !Writes(mode), mode, handle);
 }
 
 DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
+  detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
-  // Emptied only once the sharing protocol allows writing.
-  if (DosError e = OpenHost(host, O_RDWR | O_CREAT, CreateMode(mode), handle)) return e;
-  if (ftruncate(*handle, 0) != 0) {
-    DosError e = DosErrorFromErrno(errno, host);
-    Close(*handle);
-    *handle = kNoHandle;
-    return e;
+  for (int race = 0; race < kCreateRaces; ++race) {
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0) {
+      if (errno != ENOENT) return FailErrno(errno, host);
+      DosError e = CreateFresh(host, CreateMode(mode), handle);
+      if (e != dos::kFileExists) return e;
+      continue;  // made by someone else just now: open that one
+    }
+    // Emptied only once the sharing protocol allows writing.
+    if (DosError e = OpenExisting(host, false, CreateMode(mode), handle)) {
+      if (e == dos::kFileNotFound) continue;  // gone again since lstat
+      return e;
+    }
+    if (ftruncate(*handle, 0) != 0) {
+      DosError e = FailErrno(errno, host);
+      Close(*handle);
+      *handle = kNoHandle;
+      return e;
+    }
+    return dos::kOk;
   }
-  return dos::kOk;
+  return Fail(dos::kAccessDenied, "the name kept changing while it was created");
 }
 
 DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
+  detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
-  return OpenHost(host, O_RDWR | O_CREAT | O_EXCL, CreateMode(mode), handle);
+  return CreateFresh(host, CreateMode(mode), handle);
 }
 
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
@@ -107,7 +181,7 @@ DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t*
   while (*got < n) {
     ssize_t r = read(handle, out + *got, n - *got);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return DosErrorFromErrno(errno);
+    if (r < 0) return FailErrno(errno, "");
     if (r == 0) break;
     *got += static_cast<size_t>(r);
   }
@@ -125,7 +199,7 @@ DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, si
     ssize_t w = write(handle, in + *put, n - *put);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      DosError e = w == 0 ? dos::kDiskWrite : DosErrorFromErrno(errno);
+      DosError e = w == 0 ? Fail(dos::kDiskWrite, "no space left on the device") : FailErrno(errno, "");
       return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
     }
     *put += static_cast<size_t>(w);
@@ -137,28 +211,28 @@ DosError HostFileSystem::Seek(FileHandle handle, int64_t pos) {
   if (!Known(handle)) return NotOpenError(handle);
   // DOS takes the position as an unsigned 32-bit number.
   off_t target = static_cast<off_t>(static_cast<uint32_t>(pos));
-  if (lseek(handle, target, SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  if (lseek(handle, target, SEEK_SET) < 0) return FailErrno(errno, "");
   return dos::kOk;
 }
 
 DosError HostFileSystem::Size(FileHandle handle, int64_t* size) {
   if (!Known(handle)) return NotOpenError(handle);
   struct stat st;
-  if (fstat(handle, &st) != 0) return DosErrorFromErrno(errno);
+  if (fstat(handle, &st) != 0) return FailErrno(errno, "");
   *size = static_cast<int64_t>(st.st_size);
   return dos::kOk;
 }
 
 DosError HostFileSystem::Flush(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
-  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return dos::kDiskWrite;
+  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return Fail(dos::kDiskWrite, HostErrorText(errno));
   return dos::kOk;
 }
 
 DosError HostFileSystem::Truncate(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   off_t here = lseek(handle, 0, SEEK_CUR);
-  if (here < 0 || ftruncate(handle, here) != 0) return DosErrorFromErrno(errno);
+  if (here < 0 || ftruncate(handle, here) != 0) return FailErrno(errno, "");
   return dos::kOk;
 }
 
@@ -166,45 +240,51 @@ DosError HostFileSystem::Close(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   modes_.erase(handle);
   // The descriptor is gone even when close() reports an error (Linux).
-  if (close(handle) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
+  if (close(handle) != 0 && errno != EINTR) return FailErrno(errno, "");
   return dos::kOk;
 }
 
 DosError HostFileSystem::Delete(const Text& path) {
+  detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return DosErrorFromErrno(errno, host);
-  if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return dos::kAccessDenied;
-  // As with SHARE loaded, a file that someone has open is not deleted.
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (lstat(host.c_str(), &st) != 0) return FailErrno(errno, host);
+  if (std::string why = EntryTypeProblem(st); !why.empty()) return Fail(dos::kAccessDenied, why);
+  if (!(st.st_mode & S_IWUSR)) return Fail(dos::kAccessDenied, "read-only");
+  // As with SHARE loaded, a file that someone has open is not deleted:
+  // that is a sharing refusal, which ends when the other lets go.
+  int fd = OpenNonBlocking(host, O_RDONLY | O_NOFOLLOW);
   if (fd >= 0) {
-    bool in_use = MarkerHeldByOthers(fd, kMarkerRead) || MarkerHeldByOthers(fd, kMarkerWrite);
+    struct stat opened;
+    bool same = fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+    bool in_use = same && (MarkerHeldByOthers(fd, kMarkerRead) || MarkerHeldByOthers(fd, kMarkerWrite));
     close(fd);
-    if (in_use) return dos::kAccessDenied;
+    if (in_use) return Fail(dos::kSharingViolation, "held open by another program");
   }
-  if (unlink(host.c_str()) != 0) return DosErrorFromErrno(errno, host);
+  if (unlink(host.c_str()) != 0) return FailErrno(errno, host);
   return dos::kOk;
 }
 
 DosError HostFileSystem::Rename(const Text& from, const Text& to) {
+  detail_.clear();
   DosLocation src = paths_.Locate(from);
   DosLocation dst = paths_.Locate(to);
-  if (src.error) return src.error;
-  if (dst.error) return dst.error;
-  if (src.drive != dst.drive) return 17;  // not the same device
-  std::string host_from = paths_.HostPath(src);
-  std::string host_to = paths_.HostPath(dst);
+  std::string host_from, host_to;
+  if (DosError e = HostPathOf(from, &host_from)) return e;
+  if (DosError e = HostPathOf(to, &host_to)) return e;
+  if (src.drive != dst.drive) return Fail(17, "not on the same drive");  // not the same device
   struct stat st;
-  if (lstat(host_from.c_str(), &st) != 0) return DosErrorFromErrno(errno, host_from);
-  if (host_from == host_to) return dos::kFileExists;
-  if (int err = RenameNoReplace(host_from, host_to)) return DosErrorFromErrno(err, host_to);
+  if (lstat(host_from.c_str(), &st) != 0) return FailErrno(errno, host_from);
+  if (host_from == host_to) return Fail(dos::kFileExists, "exists");
+  if (int err = RenameNoReplace(host_from, host_to)) return FailErrno(err, host_to);
   return dos::kOk;
 }
 
 std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+  detail_.clear();
   DosLocation where = paths_.Locate(pattern);
-  if (where.error) return std::make_unique<HostDirSearch>(where.error);
+  if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
   // A trailing separator searches the directory itself for an empty name.
   std::string name;
   size_t dir_count = where.parts.size();
@@ -215,27 +295,15 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   return std::make_unique<HostDirSearch>(paths_.HostPath(where, dir_count), name, attr_mask);
 }
 
-Text HostFileSystem::FullPath(const Text& path) {
-  DosLocation where = paths_.Locate(path);
-  if (where.error) {
-    // An unmapped drive: expanded by name only, as DOS does for any drive.
-    Text full = path.substr(0, 2);
-    DosLocation rest = paths_.Locate("\\" + path.substr(2));
-    rest.drive = 0;
-    Text tail = PathResolver::FullText(rest).substr(2);
-    for (auto& c : full) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return full + tail;
-  }
-  return PathResolver::FullText(where);
-}
-
-}  // namespace fc
-
-namespace fc {
+// An unmapped drive is expanded by name only, as DOS does for any drive.
+Text HostFileSystem::FullPath(const Text& path) { return PathResolver::FullText(paths_.Locate(path)); }
 
 std::string HostFileSystem::HostPathFor(const Text& path) {
   std::string host;
-  return HostPathOf(path, &host) == dos::kOk ? host : std::string();
+  std::string detail = detail_;  // asking for a name is no operation that fails
+  DosError e = HostPathOf(path, &host);
+  detail_ = detail;
+  return e == dos::kOk ? host : std::string();
 }
 
 }  // namespace fc

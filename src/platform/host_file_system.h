@@ -1,7 +1,17 @@
 // The DOS file services on POSIX calls: paths through the drive map,
 // sharing modes through the marker-lock protocol (host_share_lock.h).
 // A handle is the host descriptor.
+//
+// What can be a DOS file is decided before a name is opened and confirmed
+// on the open descriptor (host_file_kind.h): a FIFO, device or socket is
+// never opened for I/O, and every open is non-blocking until then. Opens
+// that may write never follow a symbolic link at the last component, and
+// new files are created exclusively, so nothing outside the drives is
+// written through a link planted in them. Created files get read/write
+// permission for the owner whatever the umask.
 #pragma once
+
+#include <sys/types.h>
 
 #include <map>
 
@@ -29,18 +39,29 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
   Text FullPath(const Text& path) override;
   std::string HostPathFor(const Text& path) override;
+  std::string LastFailureDetail() override { return detail_; }
 
   // The host path a DOS path resolves to (3 for an unmapped drive).
   DosError HostPathOf(const Text& path, std::string* host);
 
  private:
-  // Opens the host file with `flags`, checks the kind of file and takes
-  // part in the sharing protocol with `mode`.
-  DosError OpenHost(const std::string& host, int flags, uint8_t mode, FileHandle* handle);
+  // Opens an existing file, following a symbolic link at the end only when
+  // `follow` (reading opens).
+  DosError OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle);
+  // Creates a file that must not exist (O_EXCL): 80 when a name is there.
+  DosError CreateFresh(const std::string& host, uint8_t mode, FileHandle* handle);
+  // Confirms the kind of file on the open descriptor and takes part in
+  // the sharing protocol; closes fd on a refusal.
+  DosError Admit(int fd, uint8_t mode, FileHandle* handle);
+  DosError Fail(DosError error, std::string detail);
+  DosError Unmapped(const DosLocation& where);  // 3, and which drive
+  DosError FailErrno(int err, const std::string& host);
   bool Known(FileHandle handle) const { return modes_.count(handle) != 0; }
 
   PathResolver paths_;
   std::map<FileHandle, uint8_t> modes_;  // the DOS open mode of each open handle
+  mode_t new_file_mode_;                 // permissions of a created file
+  std::string detail_;                   // the host's reason for the last refusal
 };
 
 }  // namespace fc

@@ -2,8 +2,10 @@
 //
 // FAXCRIER_DRIVES maps letters to host directories ("C=/srv/fido/c;D=/srv/fax").
 // The current drive is the mapped drive whose directory holds the host's
-// current directory (the deepest one wins); without one, rooted paths
-// start at the host root and full paths are host paths.
+// current directory (the deepest one wins), otherwise the first mapped
+// drive in letter order, at its root. No path resolves outside the mapped
+// drives: ".." stops at a drive's root, and with no drive mapped at all
+// every path is "path not found" (the current drive is then C:, unmapped).
 #pragma once
 
 #include <array>
@@ -18,18 +20,28 @@ namespace fc {
 struct DriveMap {
   std::array<std::string, 26> dirs;  // host directory per letter A-Z; empty: unmapped
   const std::string& Of(char letter) const;
+  bool Empty() const;
 };
 
-// Parses "C=/srv/fido/c;D=/srv/fax": entries split by ';', letters in either
-// case, host directories made absolute (against `cwd`) and without a
-// trailing '/'. Malformed entries are skipped.
+// What is wrong with a FAXCRIER_DRIVES value, as one line for the user;
+// empty when it maps at least one drive and every entry is one letter A-Z,
+// '=' and an absolute path of an existing directory, no letter twice.
+// Entries are split by ';'; empty entries and blanks before an entry are
+// passed over.
+std::string DriveMapProblem(std::string_view text);
+
+// The map of a value that DriveMapProblem accepts: letters in either case,
+// host directories without a trailing '/' and with symbolic links resolved
+// (the host's current directory has none). Tests may give directories
+// that do not exist; relative ones are taken against `cwd`, and malformed
+// entries are passed over.
 DriveMap ParseDriveMap(std::string_view text, const std::string& cwd);
 
 // A DOS path resolved as far as names go, without touching the disk.
 struct DosLocation {
   DosError error = dos::kOk;  // 3 for an unmapped drive
-  int drive = -1;             // 0 = A; -1: a host path from "/"
-  std::vector<std::string> parts;  // components below the drive root (or "/")
+  int drive = 0;              // 0 = A
+  std::vector<std::string> parts;  // components below the drive root
   bool trailing_separator = false;
 };
 
@@ -37,28 +49,28 @@ class PathResolver {
  public:
   PathResolver(DriveMap drives, const std::string& host_cwd);
 
-  // Drive, "." and "..", current drive and directory; no disk access.
+  // Drive, "." and "..", current drive and directory; no disk access. The
+  // path ends at its first NUL, as an ASCIIZ path does. An unmapped drive
+  // gives error 3 with the drive and components still filled in.
   DosLocation Locate(std::string_view dos_path) const;
 
-  // The host path of a location, each component matched without regard
-  // to ASCII case (exact name first, else the first equal one in byte
-  // order); components that match nothing keep their spelling.
+  // The host path of a location on a mapped drive, each component matched
+  // without regard to ASCII case (exact name first, else the first equal
+  // one in byte order); components that match nothing keep their spelling.
   std::string HostPath(const DosLocation& where) const;
   std::string HostPath(const DosLocation& where, size_t component_count) const;
 
-  // The DOS full path in upper case ("D:\ZFAX\") or, without a drive
-  // letter, the host path.
+  // The DOS full path in upper case ("D:\ZFAX\").
   static std::string FullText(const DosLocation& where);
 
   int current_drive() const { return current_drive_; }
   const std::vector<std::string>& current_dir() const { return current_dir_; }
+  const DriveMap& drives() const { return drives_; }
 
  private:
-  std::string RootOf(int drive) const;
-
   DriveMap drives_;
-  int current_drive_ = -1;
-  std::vector<std::string> current_dir_;  // below the current drive's root, or below "/"
+  int current_drive_ = 2;  // C:, unmapped, when no drive is mapped at all
+  std::vector<std::string> current_dir_;  // below the current drive's root
 };
 
 // The name of the entry in host directory `dir` that `name` means: `name`

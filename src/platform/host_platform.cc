@@ -8,6 +8,7 @@
 #include "platform/host_console.h"
 #include "platform/host_file_system.h"
 #include "platform/host_signals.h"
+#include "platform/host_standard_handles.h"
 #include "platform/host_system.h"
 #include "platform/overlay_file_system.h"
 
@@ -52,12 +53,28 @@ class HostPlatformImpl : public ProgramPlatform {
   HostSystem sys_;
 };
 
+// The program has not started: nothing but the line on standard error,
+// no colour reset on the console.
+[[noreturn]] void EndWithBadDriveMap(const std::string& problem) {
+  ConsoleOptions options = ConsoleOptionsFromEnvironment();
+  options.ansi = false;
+  {
+    HostConsole console(options);
+    console.Diagnostic(Severity::kError, problem);
+  }
+  std::exit(kExitBadDriveMap);
+}
+
 }  // namespace
 
 std::unique_ptr<ProgramPlatform> MakeHostPlatform(int argc, char** argv) {
+  OpenClosedStandardHandles();
   InstallBreakHandlers();
   std::string cwd = CurrentHostDirectory();
   const char* map = std::getenv("FAXCRIER_DRIVES");
+  if (map) {
+    if (std::string problem = DriveMapProblem(map); !problem.empty()) EndWithBadDriveMap(problem);
+  }
   DriveMap drives = ParseDriveMap(map ? map : "", cwd);
   return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, ParseHostCommandLine(argc, argv));
 }

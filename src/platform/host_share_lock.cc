@@ -23,14 +23,16 @@ struct flock MarkerLock(int marker, short type) {
   return lock;
 }
 
-bool TakeGate(int fd) {
+// 0 once the gate is taken; EWOULDBLOCK when another open keeps it;
+// another errno when the file system has no flock.
+int TakeGate(int fd) {
   for (int i = 0; i < kGateTries; ++i) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
     struct timespec pause {0, kGatePauseNs};
     nanosleep(&pause, nullptr);
   }
-  return false;
+  return EWOULDBLOCK;
 }
 
 bool Reads(uint8_t mode) { return dos::AccessOf(mode) != dos::kAccessWrite; }
@@ -70,11 +72,29 @@ bool SetMarker(int fd, int marker) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-DosError ClaimSharing(int fd, uint8_t mode) {
-  if (!TakeGate(fd)) return dos::kSharingViolation;
+DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
+  std::string reason;
   DosError result = dos::kOk;
-  if (Conflicts(fd, mode) || !SetOwnMarkers(fd, mode)) result = dos::kSharingViolation;
-  flock(fd, LOCK_UN);
+  if (int gate = TakeGate(fd); gate == EWOULDBLOCK) {
+    result = dos::kSharingViolation;
+    reason = "held by another program, which keeps the whole file locked";
+  } else if (gate != 0) {
+    result = dos::kAccessDenied;
+    reason = "the file system keeps no locks for sharing modes";
+  } else {
+    if (Conflicts(fd, mode)) {
+      result = dos::kSharingViolation;
+      reason = "held by another program in a conflicting sharing mode";
+    } else if (!SetOwnMarkers(fd, mode)) {
+      // Someone holds a marker in a way the protocol never does, or the
+      // file system keeps no locks at all: only the first can pass.
+      bool conflict = errno == EAGAIN || errno == EACCES;
+      result = conflict ? dos::kSharingViolation : dos::kAccessDenied;
+      reason = conflict ? "held by another program" : "the file system keeps no locks for sharing modes";
+    }
+    flock(fd, LOCK_UN);
+  }
+  if (why) *why = reason;
   return result;
 }
 

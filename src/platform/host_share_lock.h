@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/dos.h"
 
@@ -34,13 +35,17 @@ inline constexpr int kMarkerDenyWrite = 3;
 
 // Takes part in the protocol for an open descriptor `fd` (readable, and
 // read/write when `mode` includes writing) with the DOS open mode `mode`.
-// 0: the markers are set and stay until fd is closed; 5: refused.
-DosError ClaimSharing(int fd, uint8_t mode);
+// 0: the markers are set and stay until fd is closed; 32: another open
+// holds the file in a conflicting mode or keeps the gate; 5: the file
+// system keeps no such locks, which waiting would not change. *why gets
+// a few words on a refusal.
+DosError ClaimSharing(int fd, uint8_t mode, std::string* why = nullptr);
 
 // Whether any other open of the file holds marker `marker` (0-3).
 bool MarkerHeldByOthers(int fd, int marker);
 
-// Sets a read lock on one marker for this open (F_OFD_SETLK).
+// Sets a read lock on one marker for this open (F_OFD_SETLK); false with
+// errno set when it cannot.
 bool SetMarker(int fd, int marker);
 
 }  // namespace fc

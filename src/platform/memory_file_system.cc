@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/asciiz_path.h"
 #include "platform/wildcard.h"
 
 namespace fc {
@@ -47,16 +48,16 @@ class MemoryDirSearch : public DirSearch {
     for (; it != fs_.nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
       last_ = it->first;
       if (it->first.find('\\', prefix.size()) != std::string::npos) continue;  // deeper level
-      const auto& node = it->second;
-      // A file without attributes of its own counts as archive, as on the host.
-      uint8_t attrs = node.directory ? dos::kAttrDirectory
-                                     : (node.attributes == 0 ? dos::kAttrArchive : node.attributes);
+      const std::string& name = it->second.name;
+      uint8_t attrs = 0;
+      int64_t size = 0;
+      Describe(it->first, &attrs, &size);
       uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
       if ((special & ~mask_) != 0) continue;
-      if (!MatchesDosPattern(pattern_, node.name) || !Wanted(node.name)) continue;
-      entry->name = node.name;
+      if (!MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
+      entry->name = name;
       entry->attributes = attrs;
-      entry->size = node.directory ? 0 : static_cast<int64_t>(node.data.size());
+      entry->size = size;
       return dos::kOk;
     }
     done_ = true;
@@ -64,6 +65,19 @@ class MemoryDirSearch : public DirSearch {
   }
 
  private:
+  // What the host shows for the entry: a link followed; a FIFO, device or
+  // dangling link as a system entry of no size; a file without attributes
+  // of its own as archive.
+  void Describe(std::string key, uint8_t* attrs, int64_t* size) const {
+    const MemoryFileSystem::Node* node = fs_.Reached(&key);
+    if (!node || node->special) {
+      *attrs = dos::kAttrSystem;
+      *size = 0;
+      return;
+    }
+    *attrs = node->directory ? dos::kAttrDirectory : (node->attributes == 0 ? dos::kAttrArchive : node->attributes);
+    *size = node->directory ? 0 : node->huge_size >= 0 ? node->huge_size : static_cast<int64_t>(node->data.size());
+  }
   bool IsDir(const std::string& key) const {
     auto it = fs_.nodes_.find(key);
     return it != fs_.nodes_.end() && it->second.directory;
@@ -89,7 +103,7 @@ void MemoryFileSystem::AddDrive(char letter) {
 }
 
 std::string MemoryFileSystem::Key(const Text& path) const {
-  std::string_view rest = path;
+  std::string_view rest = AsciizPath(path);
   char drive = current_drive_;
   bool rooted = false;
   if (rest.size() >= 2 && rest[1] == ':') {
@@ -118,7 +132,8 @@ std::string MemoryFileSystem::ParentKey(const std::string& key) {
   return slash == std::string::npos ? key : key.substr(0, slash);
 }
 
-std::string MemoryFileSystem::LastComponent(const Text& path) {
+std::string MemoryFileSystem::LastComponent(const Text& full) {
+  std::string_view path = AsciizPath(full);
   auto parts = SplitComponents(path.size() >= 2 && path[1] == ':' ? path.substr(2) : path);
   return parts.empty() ? std::string() : parts.back();
 }
@@ -150,6 +165,23 @@ void MemoryFileSystem::AddFile(const Text& path, const std::string& bytes, uint8
   node.data = bytes;
   node.attributes = attributes;
   nodes_[key] = node;
+}
+
+void MemoryFileSystem::AddSpecial(const Text& path) {
+  AddFile(path, "");
+  nodes_[Key(path)].special = true;
+}
+
+void MemoryFileSystem::AddSymlink(const Text& path, const Text& target) {
+  AddFile(path, "");
+  Node& node = nodes_[Key(path)];
+  node.symlink = true;
+  node.link_key = Key(target);
+}
+
+void MemoryFileSystem::AddHugeFile(const Text& path, int64_t size) {
+  AddFile(path, "");
+  nodes_[Key(path)].huge_size = size;
 }
 
 bool MemoryFileSystem::Exists(const Text& path) const { return nodes_.count(Key(path)) != 0; }
@@ -194,6 +226,22 @@ DosError MemoryFileSystem::InjectedFault(Op op, const std::string& key) {
 DosError MemoryFileSystem::CheckParent(const std::string& key) const {
   auto it = nodes_.find(ParentKey(key));
   if (it == nodes_.end() || !it->second.directory) return dos::kPathNotFound;
+  return dos::kOk;
+}
+
+const MemoryFileSystem::Node* MemoryFileSystem::Reached(std::string* key) const {
+  auto it = nodes_.find(*key);
+  if (it != nodes_.end() && it->second.symlink) {
+    *key = it->second.link_key;
+    it = nodes_.find(*key);
+  }
+  return it == nodes_.end() || it->second.symlink ? nullptr : &it->second;
+}
+
+DosError MemoryFileSystem::OpenRefusal(const Node& node, bool writes) {
+  if (node.directory || node.special || (writes && node.symlink)) return dos::kAccessDenied;
+  if (writes && (node.attributes & dos::kAttrReadOnly)) return dos::kAccessDenied;
+  if (node.huge_size >= 0) return dos::kAccessDenied;  // 4 GiB or more: no DOS file
   return dos::kOk;
 }
 
@@ -242,14 +290,19 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
   if (it == nodes_.end()) return dos::kFileNotFound;
-  if (it->second.directory) return dos::kAccessDenied;
+  const bool writes = dos::AccessOf(mode) != dos::kAccessRead;
+  // Only a reading open follows a link at the end of the path.
+  if (it->second.symlink && !writes) {
+    key = it->second.link_key;
+    it = nodes_.find(key);
+    if (it == nodes_.end() || it->second.symlink) return dos::kFileNotFound;
+  }
   Node& node = it->second;
+  if (DosError e = OpenRefusal(node, writes)) return e;
   if (node.held_opens != 0) {
     if (node.held_opens > 0) --node.held_opens;
     return dos::kSharingViolation;
   }
-  if (dos::AccessOf(mode) != dos::kAccessRead && (node.attributes & dos::kAttrReadOnly))
-    return dos::kAccessDenied;
   if (!SharingAllows(key, mode)) return dos::kSharingViolation;
   return NewHandle(key, mode, handle);
 }
@@ -262,7 +315,7 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
   if (it != nodes_.end()) {
-    if (it->second.directory || (it->second.attributes & dos::kAttrReadOnly)) return dos::kAccessDenied;
+    if (DosError e = OpenRefusal(it->second, true)) return e;
     if (it->second.held_opens != 0) {
       if (it->second.held_opens > 0) --it->second.held_opens;
       return dos::kSharingViolation;
@@ -283,7 +336,7 @@ DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle*
   auto key = Key(path);
   if (DosError e = InjectedFault(Op::kCreate, key)) return e;
   if (DosError e = CheckParent(key)) return e;
-  if (nodes_.count(key)) return dos::kFileExists;
+  if (nodes_.count(key)) return dos::kFileExists;  // any entry, a dangling link too
   Node node;
   node.name = LastComponent(path);
   nodes_[key] = node;
@@ -383,9 +436,14 @@ DosError MemoryFileSystem::Delete(const Text& path) {
   if (DosError e = CheckParent(key)) return e;
   auto it = nodes_.find(key);
   if (it == nodes_.end()) return dos::kFileNotFound;
-  if (it->second.directory || (it->second.attributes & dos::kAttrReadOnly)) return dos::kAccessDenied;
+  const Node& node = it->second;
+  if (node.directory || node.special || node.symlink || (node.attributes & dos::kAttrReadOnly))
+    return dos::kAccessDenied;
+  // DOS with SHARE refuses to delete a file that another open holds: a
+  // sharing refusal, which ends when the other lets go.
+  if (node.held_opens != 0) return dos::kSharingViolation;
   for (auto& [h, f] : handles_)
-    if (f.key == key) return dos::kAccessDenied;  // DOS refuses to delete an open shared file
+    if (f.key == key) return dos::kSharingViolation;
   nodes_.erase(it);
   return dos::kOk;
 }
@@ -409,7 +467,8 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& full_pattern, uint8_t attr_mask) {
+  const Text pattern(AsciizPath(full_pattern));
   std::string key = Key(pattern);
   std::string last = LastComponent(pattern);
   // A trailing separator names no entry: the directory is searched for an
@@ -419,7 +478,8 @@ std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t
   return std::make_unique<MemoryDirSearch>(*this, last.empty() ? key : ParentKey(key), last, attr_mask);
 }
 
-Text MemoryFileSystem::FullPath(const Text& path) {
+Text MemoryFileSystem::FullPath(const Text& full_path) {
+  const Text path(AsciizPath(full_path));
   auto key = Key(path);
   Text full = key.size() == 2 ? key + "\\" : key;
   bool trailing = !path.empty() && (path.back() == '\\' || path.back() == '/');

@@ -6,6 +6,16 @@
 //   fs.disk_free = 100;                        // files may grow by 100 bytes in all
 //   fs.Hold("C:\\ZFAX\\ZFAXIN.LOG", 3);        // next 3 opens meet error 32
 //   fs.FailNth(MemoryFileSystem::Op::kWrite, "18.MSG", 2, dos::kDiskWrite);
+//   fs.AddSpecial("C:\\FD\\INBOUND.HIS");     // a FIFO or device: refused, 5
+//   fs.AddSymlink("D:\\ZFAX\\TEMP\\ZF.TMP", "O:\\ETC\\PASSWD");
+//
+// It keeps the host's rules of what can be a DOS file: a FIFO, device or
+// socket (AddSpecial) is refused as access denied and found by a search
+// only as a system entry; a symbolic link (AddSymlink) is followed by
+// reading opens and searches, refused (5) by everything that writes, and
+// when its target is missing it is a system entry that CreateNew finds
+// taken; a file of 4 GiB or more (AddHugeFile) is refused by every open.
+// A path ends at its first NUL byte, as an ASCIIZ path does.
 //
 // Sharing modes are enforced between the handles open in this file system
 // with the DOS rules, so two opens in mode 34 collide as they would on DOS.
@@ -31,6 +41,13 @@ class MemoryFileSystem : public FileSystem {
   void AddDrive(char letter);
   void AddDir(const Text& path);
   void AddFile(const Text& path, const std::string& bytes, uint8_t attributes = 0);
+  // An entry that is no file nor directory (a FIFO, a device, a socket).
+  void AddSpecial(const Text& path);
+  // A symbolic link to `target` (a DOS path of this file system, which
+  // need not exist).
+  void AddSymlink(const Text& path, const Text& target);
+  // A file of `size` bytes (4 GiB or more) whose bytes are never stored.
+  void AddHugeFile(const Text& path, int64_t size);
   bool Exists(const Text& path) const;
   // The bytes of a file, or nullopt when there is none.
   std::optional<std::string> FileBytes(const Text& path) const;
@@ -73,6 +90,10 @@ class MemoryFileSystem : public FileSystem {
  private:
   struct Node {
     bool directory = false;
+    bool special = false;   // a FIFO, device or socket
+    bool symlink = false;   // a symbolic link to link_key
+    std::string link_key;
+    int64_t huge_size = -1;  // >= 0: a file of that size, 4 GiB or more
     Text name;  // last component as spelled
     std::string data;
     uint8_t attributes = 0;
@@ -97,6 +118,12 @@ class MemoryFileSystem : public FileSystem {
   static std::string ParentKey(const std::string& key);
   static std::string LastComponent(const Text& path);
   DosError CheckParent(const std::string& key) const;
+  // The node a reading open or a search reaches at `key`: a symbolic link
+  // followed (its target key in *key), nullptr when nothing is there.
+  const Node* Reached(std::string* key) const;
+  // Whether a node can be opened as a DOS file, for writing when `writes`:
+  // 0, or the DOS error of the refusal (5), as the host decides it.
+  static DosError OpenRefusal(const Node& node, bool writes);
   DosError InjectedFault(Op op, const std::string& key);
   bool SharingAllows(const std::string& key, uint8_t mode) const;
   DosError NewHandle(const std::string& key, uint8_t mode, FileHandle* handle);

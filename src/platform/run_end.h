@@ -61,8 +61,9 @@ int RunProgram(void (*main_sequence)(void* context), void* context);
 // the error line names the caller's code address.
 [[noreturn]] void RaiseRuntimeError(int number);
 
-// The same with the code address given (nullptr: no place known, as for a
-// heap that gave out).
+// The same, raised on behalf of a caller: the error line names `address`,
+// the return address that a checking helper took of its own caller, so
+// that every place that meets an error shows its own address.
 [[noreturn]] void RaiseRuntimeErrorAt(int number, const void* address);
 
 }  // namespace fc

@@ -3,25 +3,14 @@
 #include "platform/run_end.h"
 
 namespace fc {
+namespace {
 
 // A sharing refusal that is not waited out shows as 5, the number DOS
 // programs have always reported for it.
-void CheckIo(DosError error) {
+void CheckAt(DosError error, const void* caller) {
   if (error == dos::kSharingViolation) error = dos::kAccessDenied;
-  if (error != dos::kOk) RaiseRuntimeError(error);
+  if (error != dos::kOk) RaiseRuntimeErrorAt(error, caller);
 }
-
-void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos) { CheckIo(fs.Seek(handle, pos)); }
-
-std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n) {
-  std::string bytes(n, '\0');
-  size_t got = 0;
-  CheckIo(fs.Read(handle, bytes.data(), n, &got));
-  if (got < n) RaiseRuntimeError(dos::kReadPastEnd);
-  return bytes;
-}
-
-namespace {
 
 // A refusal keeps its own code; only a write that stores less is a full disk.
 DosError WriteError(DosError e, size_t put, size_t asked) {
@@ -32,27 +21,47 @@ DosError WriteError(DosError e, size_t put, size_t asked) {
 
 }  // namespace
 
-void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes) {
-  size_t put = 0;
-  DosError e = fs.Write(handle, bytes.data(), bytes.size(), &put);
-  CheckIo(WriteError(e, put, bytes.size()));
+// Each helper is kept out of line and names its own caller, so that the
+// run-time error line shows the place that met the error, not the helper.
+#define FC_CALLER __builtin_return_address(0)
+
+[[gnu::noinline]] void CheckIo(DosError error) { CheckAt(error, FC_CALLER); }
+
+[[gnu::noinline]] void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos) {
+  CheckAt(fs.Seek(handle, pos), FC_CALLER);
 }
 
-void AppendAllOrNothing(FileSystem& fs, FileHandle handle, int64_t at, std::string_view bytes) {
-  CheckedSeek(fs, handle, at);
+[[gnu::noinline]] std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n) {
+  std::string bytes(n, '\0');
+  size_t got = 0;
+  CheckAt(fs.Read(handle, bytes.data(), n, &got), FC_CALLER);
+  if (got < n) RaiseRuntimeErrorAt(dos::kReadPastEnd, FC_CALLER);
+  return bytes;
+}
+
+[[gnu::noinline]] void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes) {
+  size_t put = 0;
+  DosError e = fs.Write(handle, bytes.data(), bytes.size(), &put);
+  CheckAt(WriteError(e, put, bytes.size()), FC_CALLER);
+}
+
+[[gnu::noinline]] void AppendAllOrNothing(FileSystem& fs, FileHandle handle, int64_t at, std::string_view bytes) {
+  CheckAt(fs.Seek(handle, at), FC_CALLER);
   size_t put = 0;
   DosError written = fs.Write(handle, bytes.data(), bytes.size(), &put);
   DosError e = WriteError(written, put, bytes.size());
   if (e != dos::kOk && fs.Seek(handle, at) == dos::kOk) fs.Truncate(handle);
-  CheckIo(e);
+  CheckAt(e, FC_CALLER);
 }
 
-int64_t CheckedSize(FileSystem& fs, FileHandle handle) {
+[[gnu::noinline]] int64_t CheckedSize(FileSystem& fs, FileHandle handle) {
   int64_t size = 0;
-  CheckIo(fs.Size(handle, &size));
+  CheckAt(fs.Size(handle, &size), FC_CALLER);
   return size;
 }
 
-void CheckedClose(FileSystem& fs, FileHandle handle) { CheckIo(fs.Close(handle)); }
+[[gnu::noinline]] void CheckedClose(FileSystem& fs, FileHandle handle) { CheckAt(fs.Close(handle), FC_CALLER); }
+
+#undef FC_CALLER
 
 }  // namespace fc

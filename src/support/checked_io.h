@@ -1,5 +1,6 @@
 // File operations whose failure ends the run as a run-time error carrying
-// the DOS error code (or 100 for a short read, 101 for a short write).
+// the DOS error code (or 100 for a short read, 101 for a short write). The
+// error line names the code that called the helper.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
+#include "support/file_failure.h"
 
 namespace fc {
 
@@ -19,6 +20,7 @@ Text RuntimeErrorLine(int number, uint32_t code_offset) {
 // Ctrl-Break.
 int FinishRun(RunState& state, const RunEnd& end) {
   state.exit_chain.RunAll();
+  DiagnoseFailedFileStep(state, end);
   if (end.runtime_error)
     state.os.console.WriteDirect(RuntimeErrorLine(end.code, state.os.sys.CodeOffset(end.address)) + "\n");
   return end.code & 0xFF;

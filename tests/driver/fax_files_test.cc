@@ -125,5 +125,20 @@ TEST_F(OpenWithLockRetryTest, AnyOtherErrorIsARuntimeErrorOfThatNumber) {
   EXPECT_EQ(end.code, 4);
 }
 
+// A refusal that waiting cannot cure (permission, not a plain file) is
+// no lock: it ends the run at once as run-time error 5, without a wait.
+TEST_F(OpenWithLockRetryTest, ARefusalThatIsNoLockEndsTheRunAtOnceWith5) {
+  mem.fs.AddDir("D:\\ZFAX\\DIR.LOG");
+  mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "ZFAX.CFG", 1, dos::kAccessDenied);
+  for (const char* path : {kConfig, "D:\\ZFAX\\DIR.LOG"}) {
+    RunEnd end = OpenExpectingEnd(path);
+    EXPECT_TRUE(end.runtime_error) << path;
+    EXPECT_EQ(end.code, 5) << path;
+  }
+  EXPECT_EQ(mem.sys.sleeps, 0);
+  EXPECT_EQ(state->LockRetryCount, 0);
+  EXPECT_EQ(mem.console.output, "");
+}
+
 }  // namespace
 }  // namespace fc

@@ -25,13 +25,19 @@ TEST(FileExists, FindsEveryKindOfEntry) {
   EXPECT_EQ(error, dos::kPathNotFound);
 }
 
-TEST(FileExists, LooksAtTheFirst79CharactersOnly) {
+// The test takes the whole name, as the open that follows it does: a
+// shorter name would stand for another file.
+TEST(FileExists, TestsTheWholePathNotItsFirst79Characters) {
   MemoryPlatform mem;
-  Text file = "D:\\" + Text(67, 'A') + "\\ZFAX.CFG";
-  ASSERT_EQ(file.size(), 79u);
-  mem.fs.AddFile(file, "x");
+  Text dir = "D:\\" + Text(71, 'A');
+  mem.fs.AddFile(dir + "\\ZFAX", "another file: the first 79 characters of the log's path");
+  mem.fs.AddFile(dir + "\\ZFAXIN.LOG", "x");
   RunState state(mem.platform());
-  EXPECT_TRUE(FileExists(state, file + "\\BEYOND"));
+  ASSERT_EQ(Text(dir + "\\ZFAXIN.LOG").substr(0, 79), dir + "\\ZFAX");
+  EXPECT_TRUE(FileExists(state, dir + "\\ZFAXIN.LOG"));
+  EXPECT_FALSE(FileExists(state, dir + "\\ZFAXIN.LOGX"));
+  mem.fs.AddFile("D:\\" + Text(67, 'B') + "\\ZFAX.CFG", "x");
+  EXPECT_FALSE(FileExists(state, "D:\\" + Text(67, 'B') + "\\ZFAX.CFG\\BEYOND"));
 }
 
 TEST(AllocZeroed, GivesAZeroedBlockOrRuntimeError203) {

@@ -11,6 +11,7 @@
 #include "driver/run_state.h"
 #include "platform/memory_platform.h"
 #include "sample_system.h"
+#include "support/forwarding_file_system.h"
 #include "testing/run_as_program.h"
 
 namespace fc {
@@ -70,16 +71,22 @@ TEST(RunEnd, OutsideARunAnEndOnlyUnwinds) {
   EXPECT_FALSE(finished);
 }
 
-// A console whose heap gives out on one line, as operator new fails: it
-// asks the new handler first.
-struct HeapGivingOutConsole : MemoryConsole {
-  std::string at;
-  void Write(std::string_view cp437) override {
-    if (!at.empty() && cp437.find(at) != std::string_view::npos) {
+// A disk on which the heap gives out at the first write into the message's
+// work file, as operator new fails: it asks the new handler first.
+struct HeapGivingOutDisk : testing::ForwardingFileSystem {
+  using ForwardingFileSystem::ForwardingFileSystem;
+  FileHandle work_file = kNoHandle;
+  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+    DosError e = inner_.CreateNew(p, m, h);
+    if (e == dos::kOk && p.ends_with(".TMP")) work_file = *h;
+    return e;
+  }
+  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+    if (h != kNoHandle && h == work_file) {
       if (std::new_handler handler = std::get_new_handler()) handler();
       throw std::bad_alloc();
     }
-    MemoryConsole::Write(cp437);
+    return inner_.Write(h, d, n, put);
   }
 };
 
@@ -87,15 +94,14 @@ TEST(RunEnd, AHeapThatGivesOutWhileTheNetmailIsWrittenIs203AndLeavesNoWorkFile) 
   MemoryPlatform mem;
   samples::StandardSampleSystem().WriteTo(mem.fs);
   std::vector<std::string> before = mem.fs.List("C:\\FD\\NETMAIL");
-  HeapGivingOutConsole console;
-  console.at = "Importing Textfile";  // the work file is open by then
+  HeapGivingOutDisk disk(mem.fs);
   mem.sys.env["FD"] = "C:\\FD";
-  mem.sys.command_tail = "D:\\ZFAX -N -DEBUG";
-  RunState state(Platform{mem.fs, console, mem.sys});
+  mem.sys.command_tail = "D:\\ZFAX -N";
+  RunState state(Platform{disk, mem.console, mem.sys});
   EXPECT_EQ(RunFaxCrier(state), 203);
+  EXPECT_NE(disk.work_file, kNoHandle);
   EXPECT_EQ(mem.fs.List("C:\\FD\\NETMAIL"), before);
-  EXPECT_NE(console.output.find("Creating NetMail"), std::string::npos);
-  EXPECT_TRUE(console.output.ends_with("Runtime error 203 at 0000:1A2B.\n")) << console.output;
+  EXPECT_TRUE(mem.console.output.ends_with("Runtime error 203 at 0000:1A2B.\n")) << mem.console.output;
   EXPECT_EQ(state.message_in_progress, nullptr);
 }
 

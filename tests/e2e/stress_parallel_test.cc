@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -74,6 +75,9 @@ TEST(StressParallel, SixteenTasksAtOnceWriteSixteenWholeMessagesAndTheirOwnHisto
       EXPECT_EQ(FaxMessageProblem(bytes), "") << name << " in round " << round;
     }
     EXPECT_EQ(fresh, kTasks) << "round " << round;
+    // No work file is left behind to keep a number from use.
+    for (const auto& e : std::filesystem::directory_iterator(tree.Netmail()))
+      EXPECT_NE(e.path().extension(), ".TMP") << e.path() << " in round " << round;
     for (int task = 1; task <= kTasks; ++task) {
       std::string his = testing::ReadHostFile(tree.Host("c/FD/INB" + std::to_string(task) + ".HIS"));
       ASSERT_EQ(his.size(), static_cast<size_t>(round) * kHistoryEntrySize) << "task " << task;

@@ -4,6 +4,7 @@
 #include "mailer/read_mailer_setup.h"
 #include "mailer_files.h"
 #include "mailer_fixture.h"
+#include "support/forwarding_file_system.h"
 
 namespace fc::testing {
 namespace {
@@ -261,6 +262,96 @@ TEST_F(SelectMailerTest, AMissingHistoryEndsTheRunBeforeTheLastCallerIsTouched) 
   EXPECT_EQ(mem.console.output, "\xFE Running under FrontDoor\n\xFE C:\\FD\\INBOUND.HIS not found\n");
   EXPECT_FALSE(Changed("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1)));
   EXPECT_FALSE(mem.fs.Exists("C:\\FD\\INBOUND.HIS"));
+}
+
+// Without a terminal no Esc can come: the waits for the mailer's files
+// are bounded (31 refusals, 15.5 s) and then end as Esc ends them, and the
+// wait for the setup file ends as a missing setup file ends.
+TEST_F(SelectMailerTest, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
+  struct Case {
+    const char* held;
+    int code;  // -1: the selection goes on
+    const char* output;
+  };
+  const Case cases[] = {
+      {"C:\\FD\\INBOUND.HIS", -1, "\xFE Running under FrontDoor\n\xFE Writing LASTCALL.FD\n"},
+      {"C:\\FD\\LASTCALL.FD", -1, "\xFE Running under FrontDoor\n\xFE Writing INBOUND.HIS\n"},
+      {"C:\\FD\\SETUP.FD", 1, "\xFE SETUP.FD not found\n\xFE Use FDSETUP.EXE to Create it\n"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    AddSystems();
+    mem.console.keyboard = false;
+    mem.fs.Hold(c.held);
+    mem.sys.env["FD"] = "C:\\FD";
+    Start("D:\\ZFAX -H -L");
+    if (c.code < 0) {
+      SelectMailer(*state);
+      EXPECT_FALSE(state->MailerFileRefused) << c.held;  // a lock is no refusal: exit code 0
+    } else {
+      EXPECT_EQ(EndOf([&] { SelectMailer(*state); }).code, c.code) << c.held;
+    }
+    EXPECT_EQ(mem.sys.sleeps, 31) << c.held;
+    EXPECT_EQ(mem.sys.slept_ms, 15500u) << c.held;
+    EXPECT_EQ(mem.console.output, c.output) << c.held;
+    ASSERT_EQ(mem.console.diagnostics.size(), 1u) << c.held;
+    EXPECT_NE(mem.console.diagnostics[0].second.find(c.held), std::string::npos);
+  }
+}
+
+// A history file that refuses the open in a way no wait cures: its entry
+// is given up at once as after Esc, the other entry is written, and the
+// run is marked to end with exit code 1; a diagnostic says which file and
+// why. The setup file refused so ends the run as a failed open does.
+TEST_F(SelectMailerTest, AHistoryFileRefusedForGoodIsGivenUpAtOnceAndMarksTheRun) {
+  struct Case {
+    const char* refused;
+    bool read_only;  // else the open is refused with 5
+    const char* output;
+  };
+  const Case cases[] = {
+      {"C:\\FD\\INBOUND.HIS", true, "\xFE Running under FrontDoor\n\xFE Writing LASTCALL.FD\n"},
+      {"C:\\FD\\INBOUND.HIS", false, "\xFE Running under FrontDoor\n\xFE Writing LASTCALL.FD\n"},
+      {"C:\\FD\\LASTCALL.FD", true, "\xFE Running under FrontDoor\n\xFE Writing INBOUND.HIS\n"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    AddSystems();
+    if (c.read_only) {
+      std::string bytes = Bytes(c.refused);
+      mem.fs.AddFile(c.refused, bytes, dos::kAttrReadOnly);
+    } else {
+      mem.fs.FailNth(MemoryFileSystem::Op::kOpen, c.refused, 1, dos::kAccessDenied);
+    }
+    HostNamingFileSystem fs(mem.fs);
+    fs.reason = "permission denied";
+    mem.sys.env["FD"] = "C:\\FD";
+    mem.sys.command_tail = "D:\\ZFAX -H -L";
+    Start("D:\\ZFAX -H -L");
+    RunState run(Platform{fs, mem.console, mem.sys});
+    run.record = state->record;
+    run.FaxFileSize = state->FaxFileSize;
+    SelectMailer(run);
+    EXPECT_TRUE(run.MailerFileRefused) << c.refused;
+    EXPECT_EQ(mem.sys.sleeps, 0) << c.refused;
+    EXPECT_EQ(mem.console.output, c.output) << c.refused;
+    std::string host = fs.HostPathFor(c.refused);
+    ASSERT_EQ(mem.console.diagnostics.size(), 1u) << c.refused;
+    EXPECT_EQ(mem.console.diagnostics[0].first, Severity::kError);
+    EXPECT_EQ(mem.console.diagnostics[0].second,
+              std::string(c.refused) + " (" + host +
+                  ") cannot be opened: permission denied; its entry is left out and the run ends with exit code 1");
+  }
+
+  Fresh();
+  AddSystems();
+  mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "SETUP.FD", 1, dos::kAccessDenied);
+  mem.sys.env["FD"] = "C:\\FD";
+  Start("D:\\ZFAX -H -L");
+  RunEnd end = EndOf([&] { SelectMailer(*state); });
+  EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(end.code, 5);
+  EXPECT_EQ(mem.sys.sleeps, 0);
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST(FaxReport, IsDeletedUnderNAndNotAnnounced) {
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);
 }
 
-TEST(FaxReport, IsCompleteAndClosedWhenTheMailerPartsRunAlsoWithoutN) {
+// The report is whole when the mailer parts run, and held by the run until
+// they are done with it.
+TEST(FaxReport, IsCompleteAndHeldWhileTheMailerPartsRunAlsoWithoutN) {
   ReportRun r;
   // A FrontDoor without its setup file: the mailer selection ends the run.
   r.mem.fs.AddDir("D:\\FD");
@@ -83,9 +85,14 @@ TEST(FaxReport, IsCompleteAndClosedWhenTheMailerPartsRunAlsoWithoutN) {
   r.Run();
   ASSERT_TRUE(r.end);
   EXPECT_EQ(r.end->code, 1);
-  EXPECT_EQ(r.mem.fs.OpenHandleCount(), 0u);
+  EXPECT_EQ(r.mem.fs.OpenHandleCount(), 1u);  // the report's, until the process ends
   EXPECT_EQ(r.mem.fs.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP"), ExpectedReport("+49 40 1234567", "00h - OK"));
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);  // announced only afterwards
+  FileHandle second_run = kNoHandle;
+  EXPECT_EQ(r.mem.fs.Create("D:\\ZFAX\\TEMP\\ZF.TMP", dos::kModeReadWriteDenyWrite, &second_run),
+            dos::kSharingViolation);
+  FileHandle reader = kNoHandle;
+  EXPECT_EQ(r.mem.fs.Open("D:\\ZFAX\\TEMP\\ZF.TMP", dos::kModeReadDenyNone, &reader), dos::kOk);
 }
 
 TEST(FaxReport, StatusNamesTheResultTextOnlyUpTo80) {

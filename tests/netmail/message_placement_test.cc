@@ -6,6 +6,7 @@
 
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
+#include "support/forwarding_file_system.h"
 
 namespace fc {
 namespace {
@@ -58,11 +59,35 @@ TEST_F(NetmailTest, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
   RunState state(Platform{fs, mem.console, mem.sys});
   state.FaxFilePath = kFaxFile;
-  ComposeNetmail(state, kReport);
+  ComposeNetmail(state, kReport, OpenReport());
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "19.MSG", "2.MSG"}));
+}
+
+// A name the folder's search does not show (a dangling symlink 18.MSG on
+// the host) is found taken only by the rename: the message becomes
+// 19.MSG, and -DEBUG names 19.MSG, the message the run wrote.
+class NameTakenAtRename : public testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  DosError Rename(const Text& from, const Text& to) override {
+    if (to.ends_with("\\18.MSG")) return dos::kFileExists;
+    return inner_.Rename(from, to);
+  }
+};
+
+TEST_F(NetmailTest, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
+  NameTakenAtRename fs(mem.fs);
+  mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
+  RunState state(Platform{fs, mem.console, mem.sys});
+  state.FaxFilePath = kFaxFile;
+  ComposeNetmail(state, kReport, OpenReport());
+  EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
+  EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
+  EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));
+  EXPECT_FALSE(mem.fs.Exists(Msg("18.TMP")));
 }
 
 TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {

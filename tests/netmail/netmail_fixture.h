@@ -63,7 +63,15 @@ class NetmailTest : public ::testing::Test {
     state.TaskNumber = task;
     state.TaskPresent = task != 0;
     RegisterMessageWriterExit(state);
-    return testing::RunAsProgram(state, [&] { ComposeNetmail(state, kReport); }, testing::Finisher::kExitProceduresOnly);
+    return testing::RunAsProgram(state, [&] { ComposeNetmail(state, kReport, OpenReport()); }, testing::Finisher::kExitProceduresOnly);
+  }
+
+  // The report open for reading, as its writer gives it; kNoHandle when it
+  // is missing.
+  FileHandle OpenReport() {
+    FileHandle report = kNoHandle;
+    mem.fs.Open(kReport, dos::kModeReadDenyNone, &report);
+    return report;
   }
 
   std::vector<std::string> FolderNames() { return mem.fs.List(kFolder); }

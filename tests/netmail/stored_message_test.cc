@@ -55,7 +55,7 @@ TEST_F(NetmailTest, WritesTheWholeMessageByteForByte) {
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"}));
   EXPECT_EQ(mem.fs.FileBytes(Msg("17.MSG")), "old 17.MSG");
-  EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // only the report's, which its writer closes
   EXPECT_EQ(mem.console.output, "");
 }
 
@@ -132,7 +132,7 @@ TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
   mem.sys.command_tail = kTail;
   RunState state(mem.platform());
   state.FaxFilePath = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
-  ComposeNetmail(state, kReport);
+  ComposeNetmail(state, kReport, OpenReport());
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.subject, state.FaxFilePath.substr(state.FaxFilePath.size() - 71));
   EXPECT_EQ(m.subject_field[71], '\0');
@@ -195,25 +195,32 @@ TEST_F(NetmailTest, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
 // Ctrl-Break at any console line between the work file's creation and
 // its rename: the run ends with 255 and the folder is as it was.
 TEST_F(NetmailTest, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
-  struct Case {
-    const char* tail;
-    int64_t disk_free;
-    int break_at;  // console operation
-  };
-  const Case cases[] = {{"D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG", INT64_MAX, 1},
-                        {"D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG", INT64_MAX, 5},
-                        {kTail, 100, 1},   // "Fehler beim Schreiben!"
-                        {kTail, 100, 2}};  // "Lösche 18.MSG"
-  for (const Case& c : cases) {
+  for (int break_at : {1, 2}) {  // "Fehler beim Schreiben!", "Lösche 18.MSG"
     mem.fs = MemoryFileSystem();
     SetUp();
-    mem.fs.disk_free = c.disk_free;
-    mem.console.break_after_ops = c.break_at;
-    auto end = Compose(c.tail);
-    ASSERT_TRUE(end) << c.break_at;
+    mem.fs.disk_free = 100;
+    mem.console.break_after_ops = break_at;
+    auto end = Compose(kTail);
+    ASSERT_TRUE(end) << break_at;
     EXPECT_EQ(end->code, 255);
     EXPECT_FALSE(end->runtime_error);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << c.tail << " " << c.break_at;
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << break_at;
+  }
+}
+
+// The -DEBUG lines come once the message has its name, so a break at one
+// of them meets a whole message.
+TEST_F(NetmailTest, ABreakAtADebugLineMeetsTheMessageWhole) {
+  for (int break_at : {1, 5}) {
+    mem.fs = MemoryFileSystem();
+    SetUp();
+    mem.console.output.clear();
+    mem.console.break_after_ops = break_at;
+    auto end = Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG");
+    ASSERT_TRUE(end) << break_at;
+    EXPECT_EQ(end->code, 255);
+    EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << break_at;
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"})) << break_at;
   }
 }
 
@@ -242,13 +249,19 @@ TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
   }
 }
 
-TEST_F(NetmailTest, EndsWithTheOpenErrorWhenTheReportIsMissing) {
-  ASSERT_EQ(mem.fs.Delete(kReport), dos::kOk);
-  auto end = Compose(kTail);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->code, 2);
-  EXPECT_TRUE(end->runtime_error);
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
+// The text comes through the report's handle, from its start, not from a
+// new open of its name: the name may be another run's by then.
+TEST_F(NetmailTest, ReadsTheReportThroughTheHandleItIsGiven) {
+  mem.sys.command_tail = kTail;
+  RunState state(mem.platform());
+  state.FaxFilePath = kFaxFile;
+  FileHandle report = OpenReport();
+  ASSERT_EQ(mem.fs.Seek(report, 300), dos::kOk);  // where the writer left it
+  ASSERT_EQ(mem.fs.Rename(kReport, "D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
+  mem.fs.AddFile(kReport, "another run's report");
+  ComposeNetmail(state, kReport, report);
+  EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // the report's: its writer closes it
 }
 
 TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
@@ -258,20 +271,96 @@ TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
   EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage());
 }
 
-TEST_F(NetmailTest, TakesTheNextNumberPastAWorkFileAndLeavesItAlone) {
-  mem.fs.AddFile(Msg(WorkFileName(18)), "busy");  // another task's, or a killed run's
-  ASSERT_FALSE(Compose(kTail));
-  EXPECT_EQ(mem.fs.FileBytes(Msg(WorkFileName(18))), "busy");
-  EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage());
-  EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));
-  ASSERT_FALSE(Compose(kTail));  // and the next run is not held up by it
-  EXPECT_EQ(mem.fs.FileBytes(Msg("20.MSG")), ExpectedMessage());
+// A work file that another run holds is alive; one that nobody holds was
+// left by a killed run and is taken over where share modes tell the two
+// apart, unless it is empty (perhaps just made, not yet claimed) or a
+// complete message (a live run's between its close and its rename).
+TEST_F(NetmailTest, TakesOverADeadWorkFileAndPassesALiveOne) {
+  const std::string complete = ExpectedMessage();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool held;
+    bool share_modes;
+    bool taken_over;
+  };
+  const Case cases[] = {
+      {"held by another task", "busy", true, true, false},
+      {"left by a killed run", "half a message", false, true, true},
+      {"left by a killed run, share modes unknown", "half a message", false, false, false},
+      {"empty: perhaps just made, not yet claimed", "", false, true, false},
+      {"complete: another run's before its rename", complete, false, true, false},
+  };
+  for (const Case& c : cases) {
+    mem.fs = MemoryFileSystem();
+    SetUp();
+    mem.fs.AddFile(Msg(WorkFileName(18)), c.bytes);
+    mem.sys.share_modes_enforced = c.share_modes;
+    FileHandle other = kNoHandle;
+    if (c.held) {
+      ASSERT_EQ(mem.fs.Open(Msg(WorkFileName(18)), dos::kModeReadWriteDenyWrite, &other), dos::kOk);
+    }
+    ASSERT_FALSE(Compose(kTail)) << c.what;
+    if (c.taken_over) {
+      EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << c.what;
+      EXPECT_FALSE(mem.fs.Exists(Msg(WorkFileName(18)))) << c.what;
+    } else {
+      EXPECT_EQ(mem.fs.FileBytes(Msg(WorkFileName(18))), c.bytes) << c.what;
+      EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage()) << c.what;
+      EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG"))) << c.what;
+    }
+    if (other != kNoHandle) mem.fs.Close(other);
+  }
 }
 
-TEST_F(NetmailTest, WrapsFromTheHighestNumberToMinus32768) {
-  mem.fs.AddFile(Msg("32767.MSG"), "x");
-  ASSERT_FALSE(Compose(kTail));
-  EXPECT_TRUE(mem.fs.Exists(Msg("-32768.MSG")));
+// A taken-over work file is held against other runs until it is a message.
+TEST(TakeOverDeadWorkFile, HoldsTheFileEmptiedAndDenyingAll) {
+  MemoryPlatform mem;
+  mem.fs.AddFile("C:\\NET\\18.TMP", "torn");
+  RunState state(mem.platform());
+  FileHandle handle = kNoHandle;
+  ASSERT_TRUE(TakeOverDeadWorkFile(state, "C:\\NET\\18.TMP", &handle));
+  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\18.TMP"), "");
+  FileHandle second = kNoHandle;
+  EXPECT_FALSE(TakeOverDeadWorkFile(state, "C:\\NET\\18.TMP", &second));
+  EXPECT_EQ(second, kNoHandle);
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);
+}
+
+// Message numbers are 1 to 32767: above the highest number (also one that
+// a name such as $7FFF.MSG holds) the lowest free number is taken.
+TEST_F(NetmailTest, AboveTheHighestNumberTakesTheLowestFreeOne) {
+  struct Case {
+    std::vector<const char*> extra;  // beside 1, 2 and 17.MSG
+    const char* written;
+  };
+  const Case cases[] = {
+      {{"32767.MSG"}, "3.MSG"},
+      {{"$7FFF.MSG"}, "3.MSG"},
+      {{"32767.MSG", "3.MSG", "4.MSG", "0005.MSG"}, "6.MSG"},
+      {{"32766.MSG", "32767.MSG", "3.MSG"}, "4.MSG"},
+  };
+  for (const Case& c : cases) {
+    mem.fs = MemoryFileSystem();
+    SetUp();
+    for (const char* name : c.extra) mem.fs.AddFile(Msg(name), "x");
+    ASSERT_FALSE(Compose(kTail)) << c.written;
+    EXPECT_EQ(mem.fs.FileBytes(Msg(c.written)), ExpectedMessage()) << c.written;
+    for (const Text& name : FolderNames()) EXPECT_NE(name[0], '-') << name;
+  }
+}
+
+TEST_F(NetmailTest, AFolderWithEveryNumberTakenEndsWith251AndGetsNothing) {
+  for (int n = 1; n <= 32767; ++n) mem.fs.AddFile(Msg(std::to_string(n) + ".MSG"), "x");
+  mem.fs.AddFile(kReport, ReportBytes(TwelveReportLines()));
+  auto end = Compose(kTail);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->code, 251);
+  EXPECT_FALSE(end->runtime_error);
+  EXPECT_EQ(mem.console.Lines().back(),
+            "\xFE No free NetMail number in C:\\FD\\NETMAIL\\ - 1 to 32767 are all taken");
+  EXPECT_EQ(FolderNames().size(), 32767u);
+  EXPECT_EQ(mem.fs.FileBytes(Msg("17.MSG")), "x");
 }
 
 TEST(MessageWriterExit, ReleasesTheWorkBuffer) {

@@ -3,16 +3,23 @@
 // in-memory one, so the test double cannot drift from the real thing.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 
 #include "platform/dos.h"
@@ -22,6 +29,9 @@
 
 namespace fc {
 namespace {
+
+// Entries that are neither files nor directories.
+enum class Special { kFifo, kDevice, kSocket };
 
 // A file system with the means to set it up behind its back.
 class World {
@@ -37,7 +47,20 @@ class World {
   virtual bool SetDosAttributes(const std::string& path, uint8_t attrs) = 0;
   // Runs `body` where files cannot grow past `limit` bytes; its result.
   virtual int WithSizeLimit(int64_t limit, const std::function<int()>& body) = 0;
+  // Puts a FIFO, device or socket at the path; false when this machine
+  // cannot (a device needs root).
+  virtual bool AddSpecial(const std::string& path, Special kind) = 0;
+  // A symbolic link at the path to a file outside every drive, or to a
+  // name there that does not exist.
+  virtual void AddLinkOutside(const std::string& path) = 0;
+  virtual void AddDanglingLink(const std::string& path) = 0;
+  // A file of `size` bytes (sparse); false when the medium cannot hold it.
+  virtual bool AddHugeFile(const std::string& path, int64_t size) = 0;
+  // Every name outside the drives with its bytes.
+  virtual std::map<std::string, std::string> Outside() = 0;
 };
+
+constexpr const char* kOutsideBytes = "the host's own file";
 
 class MemoryWorld : public World {
  public:
@@ -56,6 +79,26 @@ class MemoryWorld : public World {
     mem_.disk_free = INT64_MAX;
     return result;
   }
+  bool AddSpecial(const std::string& path, Special) override {
+    mem_.AddSpecial(path);
+    return true;
+  }
+  // Drive O: stands for the host outside the drives: no test path names it.
+  void AddLinkOutside(const std::string& path) override {
+    mem_.AddFile("O:\\TARGET.TXT", kOutsideBytes);
+    mem_.AddSymlink(path, "O:\\TARGET.TXT");
+  }
+  void AddDanglingLink(const std::string& path) override { mem_.AddSymlink(path, "O:\\MISSING.TXT"); }
+  bool AddHugeFile(const std::string& path, int64_t size) override {
+    mem_.AddHugeFile(path, size);
+    return true;
+  }
+  std::map<std::string, std::string> Outside() override {
+    std::map<std::string, std::string> names;
+    if (!mem_.Exists("O:\\")) return names;
+    for (const auto& name : mem_.List("O:\\")) names[name] = mem_.FileBytes("O:\\" + name).value_or("<dir>");
+    return names;
+  }
 
  private:
   void Reattribute(const std::string& path, uint8_t attrs) {
@@ -70,6 +113,7 @@ class HostWorld : public World {
   HostWorld() {
     mkdir((tmp_ / "c").c_str(), 0755);
     mkdir((tmp_ / "d").c_str(), 0755);
+    mkdir((tmp_ / "outside").c_str(), 0755);
     fs_ = std::make_unique<HostFileSystem>(
         ParseDriveMap("C=" + tmp_.path() + "/c;d=" + tmp_.path() + "/d", "/"), tmp_.path() + "/c");
   }
@@ -96,6 +140,41 @@ class HostWorld : public World {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool AddSpecial(const std::string& path, Special kind) override {
+    std::string host = Host(path);
+    switch (kind) {
+      case Special::kFifo: return mkfifo(host.c_str(), 0666) == 0;
+      case Special::kDevice: return mknod(host.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;  // as /dev/zero
+      case Special::kSocket: {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        if (fd < 0 || host.size() >= sizeof addr.sun_path) return false;
+        std::memcpy(addr.sun_path, host.c_str(), host.size() + 1);
+        bool bound = bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) == 0;
+        close(fd);
+        return bound;
+      }
+    }
+    return false;
+  }
+  void AddLinkOutside(const std::string& path) override {
+    testing::WriteHostFile(tmp_ / "outside/TARGET.TXT", kOutsideBytes);
+    symlink((tmp_ / "outside/TARGET.TXT").c_str(), Host(path).c_str());
+  }
+  void AddDanglingLink(const std::string& path) override {
+    symlink((tmp_ / "outside/MISSING.TXT").c_str(), Host(path).c_str());
+  }
+  bool AddHugeFile(const std::string& path, int64_t size) override {
+    testing::WriteHostFile(Host(path), "");
+    return truncate(Host(path).c_str(), static_cast<off_t>(size)) == 0;
+  }
+  std::map<std::string, std::string> Outside() override {
+    std::map<std::string, std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp_ / "outside"))
+      names[e.path().filename().string()] = testing::ReadHostFile(e.path().string());
+    return names;
   }
 
  private:
@@ -287,7 +366,8 @@ TEST_P(FileSystemContract, DeleteRemovesAFileButNotOneThatIsOpen) {
   world_->AddFile("C:\\TEMP\\ZF2.TMP", "report");
   FileHandle h;
   ASSERT_EQ(fs().Open("C:\\TEMP\\ZF2.TMP", 64, &h), dos::kOk);
-  EXPECT_EQ(fs().Delete("C:\\TEMP\\ZF2.TMP"), dos::kAccessDenied);
+  // Another open holds it: a sharing refusal, which ends when it lets go.
+  EXPECT_EQ(fs().Delete("C:\\TEMP\\ZF2.TMP"), dos::kSharingViolation);
   fs().Close(h);
   EXPECT_EQ(fs().Delete("C:\\TEMP\\ZF2.TMP"), dos::kOk);
   EXPECT_EQ(OpenMode("C:\\TEMP\\ZF2.TMP", 64), dos::kFileNotFound);
@@ -432,6 +512,107 @@ TEST_P(FileSystemContract, AFullDiskStoresWhatFitsAndReportsAShortWrite) {
     return put == 10 ? 0 : 3;
   });
   EXPECT_EQ(result, 0);
+}
+
+// What every service does with an entry that is no plain file where a file
+// is wanted, or a file that DOS could not hold. Each refusal comes at once
+// (a FIFO never blocks), nothing is written through a link, and the
+// search and CreateNew agree that the name is taken.
+constexpr int64_t kHuge = (int64_t{4} << 30) + 100;  // past the end of any DOS file
+
+struct HostileEntryCase {
+  const char* what;
+  // Puts the entry at the path; false when this machine cannot.
+  std::function<bool(World&, const std::string&)> make;
+  DosError read, write, create, del;
+  bool plain;             // found by a search for plain files
+  uint8_t shown;          // its directory, system and read-only bits in a search for all
+  int64_t size;           // the size that search shows
+};
+
+TEST_P(FileSystemContract, EntriesThatAreNoPlainFileAreRefusedAtOnceAndNeverWrittenThrough) {
+  const int64_t kOutside = static_cast<int64_t>(std::strlen(kOutsideBytes));
+  const uint8_t kShownBits = dos::kAttrDirectory | dos::kAttrSystem | dos::kAttrReadOnly;
+  const HostileEntryCase cases[] = {
+      {"a directory", [](World& w, const std::string& p) { w.AddDir(p); return true; },
+       dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrDirectory, 0},
+      {"a FIFO", [](World& w, const std::string& p) { return w.AddSpecial(p, Special::kFifo); },
+       dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
+      {"a device", [](World& w, const std::string& p) { return w.AddSpecial(p, Special::kDevice); },
+       dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
+      {"a socket", [](World& w, const std::string& p) { return w.AddSpecial(p, Special::kSocket); },
+       dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
+      {"a link to a file outside the drives", [](World& w, const std::string& p) { w.AddLinkOutside(p); return true; },
+       dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, true, 0, kOutside},
+      {"a dangling link", [](World& w, const std::string& p) { w.AddDanglingLink(p); return true; },
+       dos::kFileNotFound, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
+      {"a read-only file", [](World& w, const std::string& p) { w.AddFile(p, "ro"); w.MakeReadOnly(p); return true; },
+       dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, true, dos::kAttrReadOnly, 2},
+      {"a file of 4 GiB and more", [](World& w, const std::string& p) { return w.AddHugeFile(p, kHuge); },
+       dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kOk, true, 0, kHuge},
+  };
+  world_->AddFile("C:\\BOX\\OTHER.TXT", "other");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = "C:\\BOX\\ENTRY" + std::to_string(++n) + ".DAT";
+    if (!c.make(*world_, path)) {
+      std::printf("  [ skipped ] %s: this machine cannot make one\n", c.what);
+      continue;
+    }
+    const auto outside = world_->Outside();
+    const auto start = std::chrono::steady_clock::now();
+    FileHandle h = kNoHandle;
+    EXPECT_EQ(OpenMode(path, dos::kModeReadDenyNone), c.read);
+    EXPECT_EQ(OpenMode(path, dos::kModeReadWriteDenyWrite), c.write);
+    DosError created = fs().Create(path, dos::kModeCreate, &h);
+    EXPECT_EQ(created, c.create);
+    if (created == dos::kOk) fs().Close(h);
+    EXPECT_EQ(fs().CreateNew(path, dos::kModeCreate, &h), dos::kFileExists);
+    EXPECT_EQ(fs().Rename("C:\\BOX\\OTHER.TXT", path), dos::kFileExists);
+    DirEntry e;
+    auto plain = fs().Search(path, dos::kAttrArchive);
+    EXPECT_EQ(plain->Next(&e) == dos::kOk, c.plain);
+    auto any = fs().Search(path, dos::kAttrAny);
+    ASSERT_EQ(any->Next(&e), dos::kOk) << "CreateNew finds the name taken, so the search must show it";
+    EXPECT_EQ(e.attributes & kShownBits, c.shown);
+    EXPECT_EQ(e.size, c.size);
+    EXPECT_EQ(fs().Delete(path), c.del);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a refusal was waited on";
+    EXPECT_EQ(world_->Outside(), outside) << "written through a link";
+    EXPECT_EQ(ReadAll("C:\\BOX\\OTHER.TXT"), "other");
+  }
+}
+
+// A DOS path is ASCIIZ: whatever follows a NUL byte is not part of it, in
+// every service alike. A path field cut to a directory is refused at once.
+TEST_P(FileSystemContract, APathEndsAtItsFirstNulInEveryService) {
+  using namespace std::string_literals;
+  world_->AddFile("C:\\FD\\SETUP.FD", "setup");
+  FileHandle h = kNoHandle;
+  EXPECT_EQ(ReadAll("C:\\FD\\SETUP.FD\0.BAK"s), "setup");
+  EXPECT_EQ(OpenMode("C:\\FD\0\\SETUP.FD"s, dos::kModeReadDenyNone), dos::kAccessDenied);  // C:\FD, a directory
+  EXPECT_EQ(OpenMode("C:\\FD\\\0SETUP.FD"s, dos::kModeReadWriteDenyWrite), dos::kAccessDenied);
+  ASSERT_EQ(fs().Create("C:\\FD\\NEW.TXT\0\\X"s, dos::kModeCreate, &h), dos::kOk);
+  fs().Close(h);
+  EXPECT_EQ(fs().CreateNew("C:\\FD\\SETUP.FD\0X"s, dos::kModeCreate, &h), dos::kFileExists);
+  EXPECT_EQ(Found("C:\\FD\\*.*\0.FD"s, dos::kAttrArchive), (std::set<std::string>{"NEW.TXT", "SETUP.FD"}));
+  EXPECT_EQ(fs().Rename("C:\\FD\\NEW.TXT\0A"s, "C:\\FD\\OLD.TXT\0B"s), dos::kOk);
+  EXPECT_EQ(Found("C:\\FD\\*.TXT", dos::kAttrArchive), std::set<std::string>{"OLD.TXT"});
+  EXPECT_EQ(fs().Delete("C:\\FD\\OLD.TXT\0.MSG"s), dos::kOk);
+  EXPECT_EQ(fs().FullPath("C:\\FD\\X\0\\Y"s), "C:\\FD\\X");
+  EXPECT_EQ(Found("C:\\FD\\*.*", dos::kAttrAny), std::set<std::string>{"SETUP.FD"});
+}
+
+TEST_P(FileSystemContract, DeleteOfAFileThatAnotherOpenHoldsIsASharingRefusal) {
+  world_->AddFile("C:\\FD\\INBOUND.HIS", "history");
+  FileHandle h = kNoHandle;
+  for (uint8_t mode : {dos::kModeReadDenyNone, dos::kModeReadWriteDenyWrite}) {
+    ASSERT_EQ(fs().Open("C:\\FD\\INBOUND.HIS", mode, &h), dos::kOk);
+    EXPECT_EQ(fs().Delete("C:\\FD\\INBOUND.HIS"), dos::kSharingViolation) << int{mode};
+    fs().Close(h);
+  }
+  EXPECT_EQ(fs().Delete("C:\\FD\\INBOUND.HIS"), dos::kOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(

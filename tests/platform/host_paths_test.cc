@@ -33,13 +33,66 @@ TEST(CurrentDrive, IsTheDeepestMappedDirectoryHoldingTheWorkingDirectory) {
   EXPECT_EQ(PathResolver::FullText(other.Locate("x")), "C:\\FAXESX\\X");
 }
 
-TEST(CurrentDrive, WithoutOneRootedPathsAreHostPaths) {
-  PathResolver none(ParseDriveMap("D=/srv/fax", "/"), "/home/op");
-  EXPECT_EQ(none.current_drive(), -1);
-  EXPECT_EQ(PathResolver::FullText(none.Locate("\\etc\\FD\\")), "/etc/FD/");
-  EXPECT_EQ(PathResolver::FullText(none.Locate("fd/..\\Bin")), "/home/op/Bin");
-  EXPECT_EQ(PathResolver::FullText(none.Locate("d:\\zfax")), "D:\\ZFAX");
-  EXPECT_EQ(none.Locate("C:\\FD").error, dos::kPathNotFound);
+TEST(CurrentDrive, OutsideEveryDriveItIsTheFirstMappedDriveAtItsRoot) {
+  PathResolver outside(ParseDriveMap("F=/srv/fido;D=/srv/fax", "/"), "/");
+  EXPECT_EQ(outside.current_drive(), 3);
+  EXPECT_TRUE(outside.current_dir().empty());
+  EXPECT_EQ(PathResolver::FullText(outside.Locate("\\etc\\FD\\")), "D:\\ETC\\FD\\");
+  EXPECT_EQ(PathResolver::FullText(outside.Locate("fd/..\\..\\Bin")), "D:\\BIN");
+  EXPECT_EQ(PathResolver::FullText(outside.Locate("2.MSG")), "D:\\2.MSG");
+  EXPECT_EQ(outside.Locate("..\\..\\2.MSG").error, dos::kOk);
+  EXPECT_EQ(outside.HostPath(outside.Locate("..\\..\\2.MSG")), "/srv/fax/2.MSG");
+  EXPECT_EQ(outside.Locate("C:\\FD").error, dos::kPathNotFound);
+}
+
+TEST(CurrentDrive, WithNoDriveMappedEveryPathIsPathNotFound) {
+  PathResolver none(ParseDriveMap("", "/"), "/home/op");
+  for (const char* path : {"2.MSG", "\\FD\\SETUP.FD", "C:\\FD", "..\\etc\\passwd", ""}) {
+    DosLocation where = none.Locate(path);
+    EXPECT_EQ(where.error, dos::kPathNotFound) << path;
+    EXPECT_EQ(PathResolver::FullText(where).substr(0, 3), "C:\\") << path;
+  }
+}
+
+struct DriveMapCase {
+  const char* what;
+  std::string text;   // "@" stands for an existing directory
+  std::string problem;  // a part of the line; empty: accepted
+};
+
+TEST(DriveMap, AMalformedValueIsNamedInOneLine) {
+  testing::TempDir tmp;
+  testing::WriteHostFile(tmp / "file", "");
+  const std::string dir = tmp.path();
+  const DriveMapCase cases[] = {
+      {"two drives", "C=@;d=@/", ""},
+      {"blanks, empty entries and a trailing ';'", " C=@;; D=@;", ""},
+      {"empty", "", "FAXCRIER_DRIVES is empty"},
+      {"only separators", " ; ;", "FAXCRIER_DRIVES maps no drive"},
+      {"an entry without '='", "C=@;D", "entry \"D\" has no '='"},
+      {"a path without letter", "/srv/fido", "entry \"/srv/fido\" has no '='"},
+      {"a digit for a letter", "1=@", "\"1\" is not a drive letter A-Z"},
+      {"two letters", "CD=@", "\"CD\" is not a drive letter A-Z"},
+      {"no letter", "=@", "\"\" is not a drive letter A-Z"},
+      {"a letter beyond Z", "\xC4=@", "is not a drive letter A-Z"},
+      {"no directory", "C=", "entry \"C=\" names no directory"},
+      {"a relative directory", "C=srv/fido", "srv/fido is not an absolute path"},
+      {"a missing directory", "C=@/none", "/none: no such file or directory"},
+      {"a file for a directory", "C=@/file", "/file is not a directory"},
+      {"a letter twice", "C=@;c=@", "maps drive C: twice"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, dir);
+    std::string problem = DriveMapProblem(text);
+    if (c.problem.empty()) {
+      EXPECT_EQ(problem, "") << c.what;
+      continue;
+    }
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << c.what;
+    EXPECT_EQ(problem.rfind("FAXCRIER_DRIVES", 0), 0u) << c.what << ": " << problem;
+  }
 }
 
 class HostNames : public ::testing::Test {
@@ -67,6 +120,28 @@ TEST_F(HostNames, AnUnmappedDriveIsPathNotFoundAndDirectoriesMatchAnyCase) {
   std::string host;
   ASSERT_EQ(fs.HostPathOf("D:\\ZFAX\\TEMP\\ZF2.TMP", &host), dos::kOk);
   EXPECT_EQ(host, tmp_.path() + "/fax/ZFax/TEMP/ZF2.TMP");
+}
+
+// The sysop may link directories into a drive's tree: they are followed.
+// ".." still stops at the drive's root, whatever link led below it.
+TEST_F(HostNames, DirectoryLinksInADriveAreFollowedAndDotDotStopsAtItsRoot) {
+  testing::WriteHostFile(tmp_ / "elsewhere/netmail/1.MSG", "one");
+  mkdir((tmp_ / "c").c_str(), 0755);
+  mkdir((tmp_ / "c/FD").c_str(), 0755);
+  symlink((tmp_ / "elsewhere/netmail").c_str(), (tmp_ / "c/FD/NETMAIL").c_str());
+  testing::WriteHostFile(tmp_ / "secret", "keep");
+  HostFileSystem fs(ParseDriveMap("C=" + tmp_.path() + "/c", "/"), "/");
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(fs.Open("C:\\FD\\NETMAIL\\1.MSG", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
+  fs.Close(h);
+  ASSERT_EQ(fs.CreateNew("C:\\FD\\NETMAIL\\2.MSG", dos::kModeCreate, &h), dos::kOk);
+  fs.Close(h);
+  EXPECT_TRUE(testing::HostFileExists(tmp_ / "elsewhere/netmail/2.MSG"));
+  EXPECT_EQ(fs.FullPath("C:\\FD\\NETMAIL\\..\\..\\..\\..\\SECRET"), "C:\\SECRET");
+  EXPECT_EQ(fs.Create("C:\\FD\\NETMAIL\\..\\..\\..\\SECRET", dos::kModeCreate, &h), dos::kOk);
+  fs.Close(h);
+  EXPECT_EQ(testing::ReadHostFile(tmp_ / "secret"), "keep");
+  EXPECT_TRUE(testing::HostFileExists(tmp_ / "c/SECRET"));
 }
 
 }  // namespace

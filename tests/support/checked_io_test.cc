@@ -65,5 +65,54 @@ TEST(WriteAll, AWholeWriteEndsNothing) {
   EXPECT_EQ(fs.FileBytes("C:\\OUT.TXT"), "twelve bytes");
 }
 
+// The run-time error line names the place that met the error: two places
+// that call the same helper give two addresses, one place always the same.
+template <typename F>
+const void* AddressOfEnd(F f) {
+  try {
+    f();
+  } catch (const RunEnd& end) {
+    EXPECT_TRUE(end.runtime_error);
+    return end.address;
+  }
+  ADD_FAILURE() << "no run-time error";
+  return nullptr;
+}
+
+[[gnu::noinline]] const void* RefusedHere() { return AddressOfEnd([] { CheckIo(dos::kAccessDenied); }); }
+[[gnu::noinline]] const void* RefusedThere() { return AddressOfEnd([] { CheckIo(dos::kAccessDenied); }); }
+
+[[gnu::noinline]] const void* ShortReadHere(MemoryFileSystem& fs, FileHandle h) {
+  return AddressOfEnd([&] { ReadExact(fs, h, 100); });
+}
+[[gnu::noinline]] const void* ShortReadThere(MemoryFileSystem& fs, FileHandle h) {
+  return AddressOfEnd([&] { ReadExact(fs, h, 100); });
+}
+
+TEST(CheckIo, TheErrorNamesTheCallerOfTheHelperNotTheHelper) {
+  const void* here = RefusedHere();
+  EXPECT_NE(here, nullptr);
+  EXPECT_NE(here, RefusedThere());
+  EXPECT_EQ(here, RefusedHere());
+
+  MemoryFileSystem fs;
+  fs.AddFile("C:\\SHORT.DAT", "ten bytes!");
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(fs.Open("C:\\SHORT.DAT", dos::kModeReadDenyNone, &h), dos::kOk);
+  const void* read_here = ShortReadHere(fs, h);
+  EXPECT_NE(read_here, nullptr);
+  EXPECT_NE(read_here, ShortReadThere(fs, h));
+  EXPECT_NE(read_here, here);
+}
+
+TEST(CheckIo, ASharingRefusalShowsAs5) {
+  try {
+    CheckIo(dos::kSharingViolation);
+    ADD_FAILURE() << "no run-time error";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.code, 5);
+  }
+}
+
 }  // namespace
 }  // namespace fc

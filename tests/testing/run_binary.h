@@ -1,7 +1,9 @@
 // Runs the real build/faxcrier (or any program) as a child process, for the
-// end-to-end tests.
+// end-to-end tests. A child still running after the timeout is killed,
+// also one that has closed its output.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ struct RunOptions {
   std::string cwd;                               // empty: the test's own
   std::string program = FAXCRIER_BINARY;
   int timeout_seconds = 60;
+  // Runs in the child after its standard handles are set and before it
+  // changes directory and starts the program (to give up privileges, set
+  // a umask, close handles); false ends the child with 125.
+  std::function<bool()> before_exec;
 };
 
 RunResult RunProgram(const RunOptions& options);

@@ -1,0 +1,57 @@
+// Waiting for a file that another program holds: the one place that
+// decides what is waited on (a sharing refusal, DOS error 32, and nothing
+// else: no other refusal is cured by waiting) and how a wait ends. Each of
+// the program's waits is a policy of this one routine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace fc {
+
+struct RunState;
+
+// A refusal is tried again after this step, which counts the time the
+// attempt itself took (an open may wait a moment at the host's gate).
+inline constexpr uint16_t kWaitStepMs = 500;
+// The refusals that end a bounded wait: 31 steps, 15.5 s.
+inline constexpr int32_t kWaitRefusals = 31;
+
+struct WaitPolicy {
+  // The count this wait's refusals add to: a budget the run keeps across
+  // waits, or nullptr for a count of the wait's own, from 0.
+  int32_t* budget = nullptr;
+  // Whether the wait ends after kWaitRefusals refusals at a terminal too;
+  // without a terminal every wait does, since no key can end it.
+  bool bounded_at_terminal = true;
+  // Whether Esc at the terminal gives the wait up.
+  bool esc_gives_up = false;
+  // What follows when the wait ends without the file, for the diagnostic.
+  std::string_view then;
+};
+
+// ZFAX.CFG and ZFAXIN.LOG: one budget for both (LockRetryCount).
+WaitPolicy FaxSoftwareFileWait(RunState& state);
+// The report file of the task: a budget of its own (ReportRetryCount).
+WaitPolicy ReportFileWait(RunState& state);
+// The mailer's setup file: no key ends it at a terminal.
+WaitPolicy SetupFileWait();
+// The mailer's history and last-caller files: Esc gives the entry up.
+WaitPolicy MailerFileWait();
+
+// Calls `attempt` (an open or create of `path`) until it gives anything
+// but a sharing refusal, and returns that; returns dos::kSharingViolation
+// when the policy ends the wait (its bound, Esc). The first refusal writes
+// a diagnostic line that names the file and what ends the wait. Ctrl-Break
+// ends the run in every step.
+DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
+                       const std::function<DosError()>& attempt);
+
+// Takes a waiting key, if any: true for Esc. An extended key (0 first)
+// counts by its second code.
+bool EscPressed(RunState& state);
+
+}  // namespace fc

@@ -1,0 +1,60 @@
+#include "support/file_failure.h"
+
+#include "driver/numbers.h"
+#include "driver/run_state.h"
+
+namespace fc {
+namespace {
+
+// Run-time errors from 200 on (arithmetic, heap, stack) have nothing to do
+// with a file.
+bool IsFileError(int number) { return number > 0 && number < 200; }
+
+}  // namespace
+
+void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosError cause) {
+  state.file_step.verb = Text(verb);
+  state.file_step.path = path;
+  state.file_step.cause = cause;
+}
+
+Text DiagnosticFileName(RunState& state, const Text& path) {
+  std::string host = state.os.fs.HostPathFor(path);
+  return host.empty() ? path : path + " (" + host + ")";
+}
+
+Text DosErrorWords(DosError error) {
+  switch (error) {
+    case dos::kInvalidFunction: return "invalid function";
+    case dos::kFileNotFound: return "file not found";
+    case dos::kPathNotFound: return "path not found";
+    case dos::kTooManyOpenFiles: return "too many open files";
+    case dos::kAccessDenied: return "access denied";
+    case dos::kInvalidHandle: return "invalid handle";
+    case 17: return "not the same device";
+    case dos::kNoMoreFiles: return "no more files";
+    case dos::kSharingViolation: return "held by another program";
+    case dos::kFileExists: return "the file exists";
+    case dos::kReadPastEnd: return "the file is shorter than it must be";
+    case dos::kDiskWrite: return "disk full";
+    case dos::kFileNotOpen: return "file not open";
+    default: return "DOS error " + NumberText(error);
+  }
+}
+
+// The host explains the DOS errors it gave; the run time's own errors
+// (100 and up: a short read, a full disk) say all there is.
+Text FailureReason(RunState& state, DosError error) {
+  std::string detail = error < dos::kReadPastEnd ? state.os.fs.LastFailureDetail() : std::string();
+  return detail.empty() ? DosErrorWords(error) : Text(detail);
+}
+
+void DiagnoseFailedFileStep(RunState& state, const RunEnd& end) {
+  const FileStep& step = state.file_step;
+  if (!end.runtime_error || !IsFileError(end.code) || step.path.empty()) return;
+  DosError error = step.cause != dos::kOk ? step.cause : static_cast<DosError>(end.code);
+  state.os.console.Diagnostic(Severity::kError, step.verb + " " + DiagnosticFileName(state, step.path) + ": " +
+                                                    FailureReason(state, error));
+}
+
+}  // namespace fc

@@ -1,0 +1,37 @@
+// What the person who runs the program learns about a file the run failed
+// on: which file (its DOS path and the host path behind it), what the run
+// was doing to it and why that failed, as a diagnostic line (on the host
+// standard error; the DOS console keeps its own texts).
+#pragma once
+
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/run_end.h"
+
+namespace fc {
+
+struct RunState;
+
+// Notes the file operation that the run goes on to do, so that a run-time
+// error that follows can be told with it. `cause`: the error behind the
+// step when the run-time error's number will not tell it.
+void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosError cause = dos::kOk);
+
+// "D:\ZFAX\ZFAXIN.LOG (/srv/fido/d/ZFAX/ZFAXIN.LOG)"; the DOS path alone
+// where the platform knows no host path.
+Text DiagnosticFileName(RunState& state, const Text& path);
+
+// Why the last operation failed: the host's words when it has any, else
+// those of the DOS error.
+Text FailureReason(RunState& state, DosError error);
+
+// English words for a DOS error code or a run-time file error number.
+Text DosErrorWords(DosError error);
+
+// After a run-time error that a file operation raised: one diagnostic line
+// with the noted step, e.g. "creating D:\ZFAX\TEMP\ZF.TMP
+// (/srv/fido/d/ZFAX/TEMP/ZF.TMP): path not found". Nothing for other ends.
+void DiagnoseFailedFileStep(RunState& state, const RunEnd& end);
+
+}  // namespace fc

@@ -1,0 +1,321 @@
+// Whole runs in memory on the sample system where the host is not as it
+// should be: files held or refused, a task text that is no name, two runs
+// of one task, a fax directory at the length limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/main_flow.h"
+#include "driver/run_state.h"
+#include "platform/memory_platform.h"
+#include "sample_system.h"
+#include "support/forwarding_file_system.h"
+
+namespace fc {
+namespace {
+
+constexpr const char* kHistory = "C:\\FD\\INBOUND.HIS";
+constexpr const char* kLastCaller = "C:\\FD\\LASTCALL.FD";
+constexpr const char* kNetmail = "C:\\FD\\NETMAIL";
+constexpr const char* kLog = "D:\\ZFAX\\ZFAXIN.LOG";
+
+struct HostileRun {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  MemoryPlatform mem;
+  std::unique_ptr<RunState> state;
+  FileSystem* through = nullptr;  // when set, the run's file calls go through it
+  bool laid = false;
+
+  void Lay() {
+    if (!laid) tree.WriteTo(mem.fs);
+    laid = true;
+  }
+  int RunFax(const std::string& tail = "D:\\ZFAX -H -L -N") {
+    Lay();
+    mem.sys.env["FD"] = "C:\\FD";
+    mem.sys.command_tail = tail;
+    state = std::make_unique<RunState>(Platform{through ? *through : mem.fs, mem.console, mem.sys});
+    return RunFaxCrier(*state);
+  }
+  std::string Bytes(const std::string& path) { return mem.fs.FileBytes(path).value_or("<missing>"); }
+  std::string Original(const std::string& path) { return tree.files.at(path).bytes; }
+  std::vector<Text> Netmail() { return mem.fs.List(kNetmail); }
+  std::vector<Text> OriginalNetmail() {
+    MemoryFileSystem fresh;
+    tree.WriteTo(fresh);
+    return fresh.List(kNetmail);
+  }
+};
+
+struct HostileRunTest : HostileRun, ::testing::Test {};
+
+// A TASK text goes into the report's name: one that does not give a plain
+// file name in TEMP ends the run before anything is written.
+TEST_F(HostileRunTest, ATaskTextThatIsNoPlainNameEndsTheRunBeforeAnythingIsWritten) {
+  struct Case {
+    std::string task;
+    int code;
+    std::string last_line;  // for code 1
+  };
+  const std::string long_task(65, '7');
+  const Case cases[] = {
+      {"..\\..\\ZFAXIN.LOG", 1, "\xFE TASK ..\\..\\ZFAXIN.LOG cannot be part of a file name"},
+      {"..", 1, "\xFE TASK .. cannot be part of a file name"},
+      {"1.2", 1, "\xFE TASK 1.2 cannot be part of a file name"},
+      {"C:X", 1, "\xFE TASK C:X cannot be part of a file name"},
+      {"a/b", 1, "\xFE TASK a/b cannot be part of a file name"},
+      {"*", 1, "\xFE TASK * cannot be part of a file name"},
+      {long_task, 1,
+       "\xFE Report name D:\\ZFAX\\TEMP\\ZF" + long_task + ".TMP is longer than 79 characters"},
+      {"2", 0, ""},
+      {"02", 0, ""},
+      {"abc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    HostileRun run;
+    run.mem.sys.env["TASK"] = c.task;
+    if (c.code == 0) {
+      // The task's own history files, where the task number names them.
+      run.tree.Put("C:\\FD\\INB2.HIS", "");
+      run.tree.Put("C:\\FD\\LASTC2.FD", run.Original(kLastCaller));
+    }
+    EXPECT_EQ(run.RunFax(), c.code) << c.task;
+    if (c.code != 1) continue;
+    EXPECT_EQ(run.mem.console.Lines().back(), c.last_line);
+    EXPECT_EQ(run.Bytes(kLog), run.Original(kLog)) << c.task;
+    EXPECT_TRUE(run.mem.fs.List("D:\\ZFAX\\TEMP").empty()) << c.task;
+    EXPECT_EQ(run.Netmail(), run.OriginalNetmail()) << c.task;
+    EXPECT_EQ(run.Bytes(kHistory), run.Original(kHistory)) << c.task;
+  }
+}
+
+// A history file refused in a way no wait cures costs its entry, not the
+// announcement: the last caller and the netmail are written, and the
+// exit code 1 tells the batch.
+TEST_F(HostileRunTest, AHistoryRefusedForGoodStillLetsTheNetmailOutAndEndsWith1) {
+  tree.files[kHistory].attributes = dos::kAttrReadOnly;
+  EXPECT_EQ(RunFax(), 1);
+  EXPECT_EQ(Bytes(kHistory), Original(kHistory));
+  EXPECT_NE(Bytes(kLastCaller), Original(kLastCaller));
+  EXPECT_EQ(Netmail().size(), OriginalNetmail().size() + 1);
+  EXPECT_FALSE(mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
+  EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
+  EXPECT_TRUE(mem.console.output.ends_with("\n\n")) << mem.console.output;
+  ASSERT_EQ(mem.console.diagnostics.size(), 1u);
+  EXPECT_EQ(mem.console.diagnostics[0].first, Severity::kError);
+}
+
+// Without a terminal nobody can press Esc: a history held by another task
+// is given up after 31 refusals, and the run ends as after Esc, with 0.
+TEST_F(HostileRunTest, WithoutATerminalAHeldHistoryCostsTheEntryNotTheNetmail) {
+  mem.console.keyboard = false;
+  Lay();
+  mem.fs.Hold(kHistory);
+  EXPECT_EQ(RunFax(), 0);
+  EXPECT_EQ(mem.sys.sleeps, 31);
+  EXPECT_EQ(Bytes(kHistory), Original(kHistory));
+  EXPECT_NE(Bytes(kLastCaller), Original(kLastCaller));
+  EXPECT_EQ(Netmail().size(), OriginalNetmail().size() + 1);
+}
+
+// Two runs of one task share TEMP\ZF<task>.TMP: the second waits for the
+// first to be done with it, from a budget of its own (31 refusals, 162).
+TEST_F(HostileRunTest, ASecondRunOfTheTaskWaitsForTheReportFromABudgetOfItsOwn) {
+  struct Case {
+    int cfg_refusals;
+    int report_refusals;  // -1: held throughout
+    int code;
+  };
+  for (Case c : {Case{0, 4, 0}, Case{30, 30, 0}, Case{0, -1, 162}}) {
+    HostileRun run;
+    run.mem.sys.env["TASK"] = "7";
+    run.tree.Put("C:\\FD\\INB7.HIS", "");
+    run.tree.Put("C:\\FD\\LASTC7.FD", run.Original(kLastCaller));
+    run.Lay();
+    run.mem.fs.Hold("D:\\ZFAX\\ZFAX.CFG", c.cfg_refusals);
+    FileHandle first_run = kNoHandle;
+    ASSERT_EQ(run.mem.fs.Create("D:\\ZFAX\\TEMP\\ZF7.TMP", dos::kModeReadWriteDenyWrite, &first_run), dos::kOk);
+    run.mem.sys.on_sleep = [&](int sleeps) {
+      if (c.report_refusals >= 0 && sleeps == c.cfg_refusals + c.report_refusals) run.mem.fs.Close(first_run);
+    };
+    EXPECT_EQ(run.RunFax("D:\\ZFAX -H -N"), c.code) << c.report_refusals;
+    EXPECT_EQ(run.state->LockRetryCount, c.cfg_refusals);
+    if (c.code == 162) {
+      EXPECT_EQ(run.state->ReportRetryCount, 31);
+      EXPECT_EQ(run.mem.console.Lines().back(), "\xFE File is looked ! - Please try again later");
+      EXPECT_EQ(run.Netmail(), run.OriginalNetmail());
+      EXPECT_EQ(run.Bytes("C:\\FD\\INB7.HIS"), "");
+    } else {
+      EXPECT_EQ(run.state->ReportRetryCount, c.report_refusals);
+      EXPECT_EQ(run.Netmail().size(), run.OriginalNetmail().size() + 1);
+    }
+  }
+}
+
+// The hand-over: this run has closed the report, and before its delete
+// the next run of the task has made the name its own (it holds the file:
+// 32, or 5 from a platform that tells no more) or has even been and gone
+// with it (2). None of it fails this run, and the next run's report stays
+// its own.
+enum class NextRun { kHoldsItSays32, kHoldsItSays5, kWasDoneWithIt };
+
+class HandOverFileSystem : public testing::ForwardingFileSystem {
+ public:
+  HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : ForwardingFileSystem(inner), next_(next) {}
+  DosError Delete(const Text& path) override {
+    if (path.find("ZF.TMP") == Text::npos || handed_over_) return inner_.Delete(path);
+    handed_over_ = true;
+    if (next_ == NextRun::kWasDoneWithIt)
+      return inner_.Delete(path) == dos::kOk ? dos::kFileNotFound : dos::kInvalidFunction;
+    FileHandle next = kNoHandle;
+    if (inner_.Create(path, dos::kModeReadWriteDenyWrite, &next) != dos::kOk) return dos::kInvalidFunction;
+    size_t put = 0;
+    inner_.Write(next, "the next run's report", 21, &put);
+    return next_ == NextRun::kHoldsItSays32 ? dos::kSharingViolation : dos::kAccessDenied;
+  }
+
+ private:
+  NextRun next_;
+  bool handed_over_ = false;
+};
+
+TEST_F(HostileRunTest, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRun) {
+  for (NextRun next : {NextRun::kHoldsItSays32, NextRun::kHoldsItSays5, NextRun::kWasDoneWithIt}) {
+    HostileRun run;
+    run.Lay();
+    HandOverFileSystem fs(run.mem.fs, next);
+    run.through = &fs;
+    EXPECT_EQ(run.RunFax(), 0) << static_cast<int>(next);
+    if (next == NextRun::kWasDoneWithIt) {
+      EXPECT_FALSE(run.mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
+    } else {
+      EXPECT_EQ(run.Bytes("D:\\ZFAX\\TEMP\\ZF.TMP"), "the next run's report");
+    }
+  }
+}
+
+// The next run of the task may even have taken the name over while this
+// run still works on its report (on the host its delete can fall between
+// this run's create and its claim): the text comes through this run's own
+// handle, whole.
+class NameTakenOverFileSystem : public testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+    DosError e = inner_.Write(h, d, n, put);
+    if (!done_ && inner_.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP").value_or("").find("Fax Cover") != Text::npos) {
+      done_ = true;
+      inner_.Rename("D:\\ZFAX\\TEMP\\ZF.TMP", "D:\\ZFAX\\TEMP\\LOST.TMP");  // the name goes
+      inner_.AddFile("D:\\ZFAX\\TEMP\\ZF.TMP", "the next run's report");
+    }
+    return e;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+TEST_F(HostileRunTest, AReportWhoseNameWasTakenOverStillGoesWholeIntoTheNetmail) {
+  Lay();
+  NameTakenOverFileSystem fs(mem.fs);
+  through = &fs;
+  std::vector<Text> before = OriginalNetmail();
+  EXPECT_EQ(RunFax(), 0);
+  std::string message;
+  for (const Text& name : Netmail())
+    if (std::find(before.begin(), before.end(), name) == before.end())
+      message = Bytes(std::string(kNetmail) + "\\" + name);
+  EXPECT_NE(message.find("Remote ID: +49 40 1234567\r"), std::string::npos) << message;
+  EXPECT_NE(message.find("--- Fax Cover Message\r\r"), std::string::npos) << message;
+  EXPECT_EQ(message.find("the next run"), std::string::npos);
+}
+
+// The log's existence is tested by the name that is opened, also when the
+// fax directory is so long that the name passes 79 characters.
+TEST_F(HostileRunTest, ALogBehindALongFaxDirectoryIsFoundAndRead) {
+  const std::string dir = "D:\\" + std::string(62, 'Z') + "\\ZFAX";  // 70: the whole field
+  samples::DosTree moved;
+  for (auto& [path, file] : tree.files) {
+    std::string to = path.starts_with("D:\\ZFAX\\") ? dir + path.substr(7) : path;
+    moved.Put(to, file.bytes, file.attributes);
+  }
+  moved.Dir(dir + "\\TEMP");
+  moved.Put("D:\\ZFAX\\ZFAX.CFG", samples::BuildFaxConfig(0x0310, dir));
+  tree = moved;
+  ASSERT_GT((dir + "\\ZFAXIN.LOG").size(), 79u);
+  EXPECT_EQ(RunFax("D:\\ZFAX"), 1);
+  // Read as far as the report, whose name the cut at 79 would shorten.
+  EXPECT_NE(mem.console.output.find("\xFE Loading " + dir + "\\ZFAXIN.LOG\n"), std::string::npos)
+      << mem.console.output;
+  EXPECT_EQ(mem.console.Lines().back(),
+            "\xFE Report name " + dir + "\\TEMP\\ZF.TMP is longer than 79 characters");
+}
+
+// A Ctrl-Z in the remote station's identification: a blank in the message
+// text, the byte itself in the report and in the history.
+TEST_F(HostileRunTest, ACtrlZInTheRemoteIdIsABlankInTheMessageOnly) {
+  std::vector<samples::LogRecordSpec> faxes = samples::SampleFaxes();
+  faxes.back().faxcid = "+49\x1A" "40 1234567";
+  for (bool netmail : {false, true}) {
+    HostileRun run;
+    run.tree.Put(kLog, samples::BuildFaxLog(faxes));
+    EXPECT_EQ(run.RunFax(netmail ? "D:\\ZFAX -H -N" : "D:\\ZFAX -H"), 0);
+    EXPECT_NE(run.Bytes(kHistory).find("+49\x1A" "40 1234567"), std::string::npos);
+    if (!netmail) {
+      EXPECT_NE(run.Bytes("D:\\ZFAX\\TEMP\\ZF.TMP").find("Remote ID: +49\x1A" "40 1234567\r\n"), std::string::npos);
+      continue;
+    }
+    std::string message;
+    std::vector<Text> before = run.OriginalNetmail();
+    for (const Text& name : run.Netmail())
+      if (std::find(before.begin(), before.end(), name) == before.end())
+        message = run.Bytes(std::string(kNetmail) + "\\" + name);
+    EXPECT_NE(message.find("Remote ID: +49 40 1234567\r"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\x1A'), std::string::npos);
+  }
+}
+
+// After a run-time error of a file operation, one diagnostic line says
+// what the run did to which file (DOS path and host path) and why it
+// failed; other ends say nothing of the kind.
+TEST_F(HostileRunTest, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndItsHostPath) {
+  struct Case {
+    const char* what;
+    std::function<void(samples::DosTree&)> spoil;
+    int code;
+    const char* line;  // nullptr: no diagnostic
+  };
+  const Case cases[] = {
+      {"TEMP missing", [](samples::DosTree& t) { t.dirs.erase("D:\\ZFAX\\TEMP"); }, 3,
+       "creating D:\\ZFAX\\TEMP\\ZF.TMP (/srv/D/ZFAX/TEMP/ZF.TMP): path not found"},
+      {"configuration short",
+       [](samples::DosTree& t) { t.Put("D:\\ZFAX\\ZFAX.CFG", samples::BuildFaxConfig(0x0310, "D:\\ZFAX", 1267)); },
+       100, "reading D:\\ZFAX\\ZFAX.CFG (/srv/D/ZFAX/ZFAX.CFG): the file is shorter than it must be"},
+      {"setup file short",
+       [](samples::DosTree& t) { t.files["C:\\FD\\SETUP.FD"].bytes.resize(100); }, 100,
+       "reading C:\\FD\\SETUP.FD (/srv/C/FD/SETUP.FD): the file is shorter than it must be"},
+      {"no fax file", [](samples::DosTree& t) { t.Remove("D:\\ZFAX\\INFAX\\FAX00012.FAX"); }, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    HostileRun run;
+    c.spoil(run.tree);
+    run.Lay();
+    testing::HostNamingFileSystem fs(run.mem.fs);
+    run.through = &fs;
+    EXPECT_EQ(run.RunFax(), c.code) << c.what;
+    if (!c.line) {
+      EXPECT_TRUE(run.mem.console.diagnostics.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(run.mem.console.diagnostics.size(), 1u) << c.what;
+    EXPECT_EQ(run.mem.console.diagnostics[0].first, Severity::kError);
+    EXPECT_EQ(run.mem.console.diagnostics[0].second, c.line);
+  }
+}
+
+}  // namespace
+}  // namespace fc
