@@ -8,6 +8,7 @@
 # -I --pedantic reports nothing that the overrides do not give a reason for.
 set -eu
 build=$1
+level=${2:-all}  # all: nothing without an override; errors: no error
 for tool in cpack dpkg-deb; do
   command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
 done
@@ -47,12 +48,18 @@ case $depends in
 esac
 if command -v lintian >/dev/null 2>&1; then
   rc=0
-  lintian -I --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
-    >"$out/lintian.log" 2>&1 || rc=$?
-  findings=$(grep -v 'root privileges' "$out/lintian.log" || true)
-  [ -z "$findings" ] || printf '%s\n' "$findings"
-  [ "$rc" -eq 0 ] && [ -z "$findings" ] ||
-    { echo "lintian -I --pedantic: a finding without an override (exit code $rc)"; fail=1; }
+  if [ "$level" = all ]; then
+    lintian -I --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
+      >"$out/lintian.log" 2>&1 || rc=$?
+    findings=$(grep -v 'root privileges' "$out/lintian.log" || true)
+    [ -z "$findings" ] || printf '%s\n' "$findings"
+    [ "$rc" -eq 0 ] && [ -z "$findings" ] ||
+      { echo "lintian -I --pedantic: a finding without an override (exit code $rc)"; fail=1; }
+  else
+    lintian --fail-on error --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || rc=$?
+    grep -v 'root privileges' "$out/lintian.log" || true
+    [ "$rc" -eq 0 ] || { echo "lintian reports errors (exit code $rc)"; fail=1; }
+  fi
 else
   echo "lintian is not installed: the package's lint is not checked"
 fi
