@@ -71,12 +71,14 @@ std::unique_ptr<ProgramPlatform> MakeHostPlatform(int argc, char** argv) {
   OpenClosedStandardHandles();
   InstallBreakHandlers();
   std::string cwd = CurrentHostDirectory();
+  HostCommandLine line = ParseHostCommandLine(argc, argv);
   const char* map = std::getenv("FAXCRIER_DRIVES");
-  if (map) {
+  // --help and --version answer whatever the drive map says.
+  if (map && line.request == RunOptions::Request::kRun) {
     if (std::string problem = DriveMapProblem(map); !problem.empty()) EndWithBadDriveMap(problem);
   }
   DriveMap drives = ParseDriveMap(map ? map : "", cwd);
-  return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, ParseHostCommandLine(argc, argv));
+  return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, line);
 }
 
 std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) { return MakeHostPlatform(argc, argv); }

@@ -152,8 +152,10 @@ TEST_F(DryRunTest, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
 }
 
 TEST(LinuxOptions, HelpAndVersionAnswerWithExitCode0AndTheUsageStaysAsItWas) {
+  // Whatever the drive map says, which a run would refuse with 250.
   RunOptions help;
   help.args = {"--help"};
+  help.env = {{"FAXCRIER_DRIVES", "no drive map"}};
   RunResult h = RunProgram(help);
   EXPECT_EQ(h.exit_code, 0);
   EXPECT_EQ(h.out.find("■ FAXCRIER <Path to ZFAX.CFG> [-A<Aka>|-H|-L|-N[<Path>]|-IM|-?]\n"), 0u) << h.out;
@@ -162,6 +164,7 @@ TEST(LinuxOptions, HelpAndVersionAnswerWithExitCode0AndTheUsageStaysAsItWas) {
 
   RunOptions version;
   version.args = {"--version"};
+  version.env = help.env;
   RunResult v = RunProgram(version);
   EXPECT_EQ(v.exit_code, 0);
   EXPECT_EQ(v.out, "faxcrier " FAXCRIER_VERSION "\n");
