@@ -23,7 +23,9 @@ dos: $(BUILD)/build.ninja
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
 
-demo: all
+# The demo needs only the program and the two tools it calls, not the tests.
+demo: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target faxcrier make_sample describe_run
 	tools/demo.sh $(BUILD)
 
 install: all

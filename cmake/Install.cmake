@@ -1,6 +1,7 @@
 # What `make install` puts beside the program (src/ installs bin/faxcrier):
 # the manual page, the README and the other documentation, the copyright
-# file, and the systemd units as examples for the sysop to copy.
+# file, the systemd units of the host trigger (disabled: nothing enables
+# them) with their helper, and the example settings of a fax line.
 include(GNUInstallDirs)
 
 # Directories the install creates get the usual 0755, whatever the umask of
@@ -17,7 +18,32 @@ file(GLOB faxcrier_doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${faxcrier_doc_pages}
               ${PROJECT_SOURCE_DIR}/docs/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/contrib/systemd/faxcrier.conf.example
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-file(GLOB faxcrier_units CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/contrib/systemd/*)
-install(FILES ${faxcrier_units}
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/systemd)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/contrib/systemd/faxcrier-flag
+        DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/faxcrier)
+
+# The units name the program and the helper under /usr, as the package
+# installs them; an install under another prefix gets its own paths. They
+# go to <prefix>/lib/systemd/system, where systemd looks for /usr and
+# /usr/local (not the multiarch library directory). The prefix is the
+# install's, not the configuration's: CPack installs with /usr.
+set(FAXCRIER_UNIT_SOURCES
+    ${PROJECT_SOURCE_DIR}/contrib/systemd/faxcrier@.service
+    ${PROJECT_SOURCE_DIR}/contrib/systemd/faxcrier@.path)
+install(CODE "
+  set(libexec \"${CMAKE_INSTALL_LIBEXECDIR}\")
+  if(NOT IS_ABSOLUTE \"\${libexec}\")
+    set(libexec \"\${CMAKE_INSTALL_PREFIX}/\${libexec}\")
+  endif()
+  foreach(source ${FAXCRIER_UNIT_SOURCES})
+    get_filename_component(name \"\${source}\" NAME)
+    file(READ \"\${source}\" text)
+    string(REPLACE \"/usr/libexec/faxcrier/\" \"\${libexec}/faxcrier/\" text \"\${text}\")
+    string(REPLACE \"/usr/bin/faxcrier \" \"\${CMAKE_INSTALL_PREFIX}/bin/faxcrier \" text \"\${text}\")
+    file(WRITE \"${CMAKE_CURRENT_BINARY_DIR}/installed-units/\${name}\" \"\${text}\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\" TYPE FILE
+         FILES \"${CMAKE_CURRENT_BINARY_DIR}/installed-units/\${name}\")
+  endforeach()
+")

@@ -4,11 +4,15 @@
 # sets up CPack. CPack then runs it once more as a pre-build script, on the
 # staged tree of the package: there it compresses the manual page and adds
 # the Debian changelog, which Debian wants gzipped with -9n (no name, no
-# time stamp, so the same sources give the same package).
+# time stamp, so the same sources give the same package), adds the lintian
+# overrides (only the package has them), and takes the compilers' .comment
+# section out of the stripped program, as Debian's own strip does.
 
 set(FAXCRIER_PACKAGE_CHANGELOG_DATE "Tue, 22 Dec 2026 12:00:00 +0000")
 
 if(CPACK_TEMPORARY_INSTALL_DIRECTORY)
+  set(FAXCRIER_SOURCE_DIR "${CPACK_FAXCRIER_SOURCE_DIR}")
+  set(FAXCRIER_OBJCOPY "${CPACK_FAXCRIER_OBJCOPY}")
   set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
   set(docdir "${root}/share/doc/${CPACK_PACKAGE_NAME}")
   set(manpage "${root}/share/man/man1/faxcrier.1")
@@ -23,6 +27,20 @@ if(CPACK_TEMPORARY_INSTALL_DIRECTORY)
 
  -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${FAXCRIER_PACKAGE_CHANGELOG_DATE}
 ")
+  set(overrides "${root}/share/lintian/overrides")
+  file(MAKE_DIRECTORY "${overrides}")
+  file(COPY_FILE "${FAXCRIER_SOURCE_DIR}/contrib/debian/faxcrier.lintian-overrides"
+       "${overrides}/faxcrier")
+  file(CHMOD "${overrides}/faxcrier" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  foreach(dir "${root}/share/lintian" "${overrides}")
+    file(CHMOD "${dir}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endforeach()
+  execute_process(COMMAND "${FAXCRIER_OBJCOPY}" --remove-section=.comment "${root}/bin/faxcrier"
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objcopy --remove-section=.comment ${root}/bin/faxcrier failed")
+  endif()
   foreach(file "${docdir}/changelog.Debian" "${manpage}")
     execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
@@ -68,5 +86,15 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
+# The maintainer scripts only let systemd find the units (daemon-reload);
+# they enable and start nothing.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/contrib/debian/postinst ${PROJECT_SOURCE_DIR}/contrib/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The pre-build script runs in CPack, where only CPACK_* settings are
+# known: it gets the source directory and objcopy through them.
+set(CPACK_FAXCRIER_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_FAXCRIER_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
 include(CPack)

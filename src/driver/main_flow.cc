@@ -5,9 +5,11 @@
 #include "driver/delay.h"
 #include "driver/fax_files.h"
 #include "driver/file_helpers.h"
+#include "driver/program_requests.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/text.h"
+#include "driver/usage_text.h"
 #include "faxdata/fax_config.h"
 #include "faxdata/fax_log.h"
 #include "netmail/fax_report.h"
@@ -40,20 +42,7 @@ void ShowBanner(RunState& state) {
 }
 
 [[noreturn]] void ShowUsage(RunState& state) {
-  static const char* const kLines[] = {
-      "\xFE FAXCRIER <Path to ZFAX.CFG> [-A<Aka>|-H|-L|-N[<Path>]|-IM|-?]",
-      "",
-      "\xFE -A<Aka>     Netmail AKA (From/To)\xFD",
-      "\xFE -H          Show FAX in the Inbound History",
-      "\xFE -L          Show FAX in the LastCaller History",
-      "\xFE -N[<Path>]  Create NetMail (in <Path>)\xFD",
-      "\xFE -IM         Forces InterMail",
-      "",
-      "\xFE \xFDUse if you have no FrontDoor / InterMail",
-      "",
-  };
-  state.os.console.SetColor(kWhite);
-  for (const char* line : kLines) state.os.console.WriteLine(line);
+  WriteUsageText(state.os.console);
   EndRun(1);
 }
 
@@ -106,8 +95,12 @@ void WholeRun(void* context) {
 }  // namespace
 
 int RunFaxCrier(RunState& state) {
+  RunOptions options = state.os.sys.Options();
+  if (options.request != RunOptions::Request::kRun) return AnswerRequest(state, options.request);
   SetRunFinisher(FinishRunOf, &state);
-  return RunProgram(WholeRun, &state);
+  int status = RunProgram(WholeRun, &state);
+  if (options.dry_run != nullptr) return ShowDryRunSummary(state, *options.dry_run, status);
+  return status;
 }
 
 }  // namespace fc

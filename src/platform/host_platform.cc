@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/host_command_line.h"
 #include "platform/host_console.h"
 #include "platform/host_file_system.h"
 #include "platform/host_signals.h"
 #include "platform/host_standard_handles.h"
 #include "platform/host_system.h"
+#include "platform/overlay_file_system.h"
 #include "platform/program_platform.h"
 
 namespace fc {
@@ -30,15 +32,31 @@ std::string CurrentHostDirectory() {
   return "/";
 }
 
+// The parameters as one command tail, joined by one blank as DOS hands
+// them over.
+Text TailOf(const std::vector<std::string>& params) {
+  Text tail;
+  for (const std::string& p : params) tail += (tail.empty() ? "" : " ") + p;
+  return tail;
+}
+
+// A dry run puts the overlay between the program and the host's files.
 class HostPlatformImpl : public ProgramPlatform {
  public:
-  HostPlatformImpl(DriveMap drives, const std::string& cwd, Text tail)
-      : fs_(std::move(drives), cwd), console_(ConsoleOptionsFromEnvironment()), sys_(console_, std::move(tail)) {}
+  HostPlatformImpl(DriveMap drives, const std::string& cwd, const HostCommandLine& line)
+      : fs_(std::move(drives), cwd),
+        overlay_(line.dry_run ? std::make_unique<OverlayFileSystem>(fs_) : nullptr),
+        console_(ConsoleOptionsFromEnvironment()),
+        sys_(console_, TailOf(line.params), RunOptions{line.request, overlay_.get()}) {}
 
-  Platform platform() override { return Platform{fs_, console_, sys_}; }
+  Platform platform() override {
+    FileSystem& fs = overlay_ ? static_cast<FileSystem&>(*overlay_) : fs_;
+    return Platform{fs, console_, sys_};
+  }
 
  private:
   HostFileSystem fs_;
+  std::unique_ptr<OverlayFileSystem> overlay_;
   HostConsole console_;
   HostSystem sys_;
 };
@@ -69,12 +87,14 @@ std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) {
   OpenClosedStandardHandles();
   InstallBreakHandlers();
   std::string cwd = CurrentHostDirectory();
+  HostCommandLine line = ParseHostCommandLine(argc, argv);
   const char* map = std::getenv("FAXCRIER_DRIVES");
-  if (map) {
+  // --help and --version answer whatever the drive map says.
+  if (map && line.request == RunOptions::Request::kRun) {
     if (std::string problem = DriveMapProblem(map); !problem.empty()) EndWithBadDriveMap(problem);
   }
   DriveMap drives = ParseDriveMap(map ? map : "", cwd);
-  return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, CommandTailOf(argc, argv));
+  return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, line);
 }
 
 }  // namespace fc

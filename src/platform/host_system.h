@@ -28,11 +28,12 @@ Text CommandTailOf(int argc, char** argv);
 
 class HostSystem : public System {
  public:
-  HostSystem(Console& console, Text command_tail)
-      : console_(console), command_tail_(std::move(command_tail)) {}
+  HostSystem(Console& console, Text command_tail, RunOptions options = {})
+      : console_(console), command_tail_(std::move(command_tail)), options_(options) {}
 
   std::string GetEnv(const std::string& name) override;
   Text CommandTail() override { return command_tail_; }
+  RunOptions Options() override { return options_; }
   DateTime Now() override;
   void SleepMs(uint32_t ms) override;
   TickSource* BiosTicks() override { return nullptr; }
@@ -46,6 +47,7 @@ class HostSystem : public System {
  private:
   Console& console_;
   Text command_tail_;
+  RunOptions options_;
   HostProbes probes_;
 };
 

@@ -84,6 +84,8 @@ class MemorySystem : public System {
     return it == env.end() ? std::string() : it->second;
   }
   Text CommandTail() override { return command_tail; }
+  RunOptions options;  // the Linux program's options, as the host would report them
+  RunOptions Options() override { return options; }
   DateTime Now() override { return now; }
   // The fake monotonic clock: waits advance it, and so may a test.
   uint32_t elapsed_ms = 0;

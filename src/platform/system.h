@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/run_options.h"
 
 namespace fc {
 
@@ -60,6 +61,10 @@ class System {
 
   // The command tail: the parameters as DOS hands them over, one text.
   virtual Text CommandTail() = 0;
+
+  // The Linux program's own options, already taken out of the command
+  // tail (platform/run_options.h); a plain run where there are none.
+  virtual RunOptions Options() { return {}; }
 
   // Local date and time.
   virtual DateTime Now() = 0;

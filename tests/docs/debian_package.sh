@@ -1,10 +1,14 @@
 #!/bin/sh
 # The Debian package that `make package` builds holds the program, the
 # compressed manual page, the copyright file and a changelog compressed
-# the Debian way (gzip -9n: no file name, no time stamp), depends on the
-# libraries the program links, and lintian finds no error in it.
+# the Debian way (gzip -9n: no file name, no time stamp), the systemd units
+# where systemd finds them with their helper, and its lintian overrides;
+# it depends on the libraries the program links; the program is built
+# with the hardening flags (bound at start, no .comment left); and lintian
+# -I --pedantic reports nothing that the overrides do not give a reason for.
 set -eu
 build=$1
+level=${2:-all}  # all: nothing without an override; errors: no error
 for tool in cpack dpkg-deb; do
   command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
 done
@@ -17,7 +21,9 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$out/contents"
 for f in ./usr/bin/faxcrier ./usr/share/man/man1/faxcrier.1.gz \
          ./usr/share/doc/faxcrier/copyright ./usr/share/doc/faxcrier/changelog.Debian.gz \
          ./usr/share/doc/faxcrier/README.md \
-         ./usr/share/doc/faxcrier/examples/systemd/faxcrier@.service; do
+         ./usr/share/doc/faxcrier/examples/faxcrier.conf.example \
+         ./usr/lib/systemd/system/faxcrier@.service ./usr/lib/systemd/system/faxcrier@.path \
+         ./usr/libexec/faxcrier/faxcrier-flag ./usr/share/lintian/overrides/faxcrier; do
   grep -qxF "$f" "$out/contents" || { echo "missing in the package: $f"; fail=1; }
 done
 mkdir "$out/tree" && dpkg-deb -x "$deb" "$out/tree"
@@ -29,6 +35,12 @@ for gz in usr/share/man/man1/faxcrier.1.gz usr/share/doc/faxcrier/changelog.Debi
     *) echo "$gz is not compressed with gzip -n: header $header"; fail=1 ;;
   esac
 done
+grep -q '^ExecStart=/usr/bin/faxcrier ' "$out/tree/usr/lib/systemd/system/faxcrier@.service" ||
+  { echo "the packaged service does not run /usr/bin/faxcrier"; fail=1; }
+if command -v readelf >/dev/null 2>&1; then
+  readelf -d "$out/tree/usr/bin/faxcrier" | grep -q 'BIND_NOW' || { echo "usr/bin/faxcrier is not bound at start (-z now)"; fail=1; }
+  readelf -S "$out/tree/usr/bin/faxcrier" | grep -q ' \.comment' && { echo "usr/bin/faxcrier keeps a .comment section"; fail=1; }
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 case $depends in
   *libc6*) ;;
@@ -36,9 +48,18 @@ case $depends in
 esac
 if command -v lintian >/dev/null 2>&1; then
   rc=0
-  lintian --fail-on error --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || rc=$?
-  grep -v 'root privileges' "$out/lintian.log" || true
-  [ "$rc" -eq 0 ] || { echo "lintian reports errors (exit code $rc)"; fail=1; }
+  if [ "$level" = all ]; then
+    lintian -I --pedantic --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
+      >"$out/lintian.log" 2>&1 || rc=$?
+    findings=$(grep -v 'root privileges' "$out/lintian.log" || true)
+    [ -z "$findings" ] || printf '%s\n' "$findings"
+    [ "$rc" -eq 0 ] && [ -z "$findings" ] ||
+      { echo "lintian -I --pedantic: a finding without an override (exit code $rc)"; fail=1; }
+  else
+    lintian --fail-on error --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || rc=$?
+    grep -v 'root privileges' "$out/lintian.log" || true
+    [ "$rc" -eq 0 ] || { echo "lintian reports errors (exit code $rc)"; fail=1; }
+  fi
 else
   echo "lintian is not installed: the package's lint is not checked"
 fi

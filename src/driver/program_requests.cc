@@ -1,0 +1,57 @@
+#include "driver/program_requests.h"
+
+#include "driver/dry_run_summary.h"
+#include "driver/run_state.h"
+#include "driver/usage_text.h"
+#include "platform/run_end.h"
+
+// The package's version, from the build; the banner's "0.55P\xE1" is the
+// DOS program's own name for it.
+#ifndef FAXCRIER_VERSION
+#define FAXCRIER_VERSION "0.55"
+#endif
+
+namespace fc {
+namespace {
+
+void WriteHelp(void* context) {
+  Console& con = static_cast<RunState*>(context)->os.console;
+  WriteUsageText(con);
+  con.WriteLine("\xFE --dry-run   Does the whole run, writes nothing, shows what it would change");
+  con.WriteLine("\xFE --version   Shows the version");
+  con.WriteLine("");
+  con.WriteLine("\xFE Every switch, the environment, the files and the exit codes: man faxcrier");
+}
+
+void WriteVersion(void* context) {
+  static_cast<RunState*>(context)->os.console.WriteLine("faxcrier " FAXCRIER_VERSION);
+}
+
+struct Summary {
+  RunState& state;
+  const ChangeList& changes;
+  int exit_code;
+};
+
+void WriteSummary(void* context) {
+  Summary& s = *static_cast<Summary*>(context);
+  s.state.os.console.Write(DryRunSummary(s.changes.Changes(), s.exit_code));
+}
+
+}  // namespace
+
+// Each goes through RunProgram(), so that a Ctrl-Break while it writes ends
+// it as it ends a run, with no finisher: the run's exit procedures are done.
+int AnswerRequest(RunState& state, RunOptions::Request request) {
+  SetRunFinisher(nullptr, nullptr);
+  return RunProgram(request == RunOptions::Request::kHelp ? WriteHelp : WriteVersion, &state);
+}
+
+int ShowDryRunSummary(RunState& state, const ChangeList& changes, int exit_code) {
+  SetRunFinisher(nullptr, nullptr);
+  Summary summary{state, changes, exit_code};
+  int status = RunProgram(WriteSummary, &summary);
+  return status != 0 ? status : exit_code;
+}
+
+}  // namespace fc

@@ -1,0 +1,404 @@
+#include "platform/overlay_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/wildcard.h"
+
+namespace fc {
+namespace {
+
+constexpr DosError kNotSameDevice = 17;
+
+Text Upper(Text text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+size_t LastSeparator(const Text& path) {
+  size_t at = path.find_last_of("\\/");
+  return at == Text::npos ? 0 : at + 1;
+}
+
+// The whole file behind a handle that can read.
+std::string ReadAll(FileSystem& fs, FileHandle handle) {
+  std::string bytes;
+  if (fs.Seek(handle, 0) != dos::kOk) return bytes;
+  char chunk[4096];
+  for (;;) {
+    size_t got = 0;
+    if (fs.Read(handle, chunk, sizeof chunk, &got) != dos::kOk || got == 0) break;
+    bytes.append(chunk, got);
+  }
+  return bytes;
+}
+
+uint8_t ReadWriteWithSharingOf(uint8_t mode) { return static_cast<uint8_t>(dos::SharingOf(mode) | dos::kAccessReadWrite); }
+
+}  // namespace
+
+// A search of the files underneath, seen through the overlay: a file the
+// run has changed shows with its new size, one it deleted or renamed away
+// not at all, and the files it created follow those underneath.
+class OverlaySearch : public DirSearch {
+ public:
+  OverlaySearch(OverlayFileSystem& overlay, std::unique_ptr<DirSearch> base, Text dir_key, Text name_pattern)
+      : overlay_(overlay), base_(std::move(base)), dir_key_(std::move(dir_key)), pattern_(std::move(name_pattern)) {}
+
+  DosError Next(DirEntry* entry) override {
+    if (!started_) {
+      started_ = true;
+      // The base reads attributes only of the names wanted here, and of
+      // those the overlay knows, so that they can be passed over.
+      base_->OnlyNames([this](std::string_view name) { return Wanted(name) || Known(name); });
+    }
+    while (!base_done_) {
+      DirEntry found;
+      DosError rc = base_->Next(&found);
+      if (rc != dos::kOk) {
+        base_done_ = true;
+        base_missing_ = rc == dos::kPathNotFound;
+        break;
+      }
+      Text key = dir_key_ + Upper(found.name);
+      if (const OverlayFileSystem::Entry* e = overlay_.Find(key)) {
+        listed_.push_back(key);
+        if (!e->exists) continue;
+        found.size = static_cast<int64_t>(e->data.size());
+      }
+      if (!Wanted(found.name)) continue;
+      *entry = found;
+      return dos::kOk;
+    }
+    return NextCreated(entry);
+  }
+
+ private:
+  bool Known(std::string_view name) const { return overlay_.Find(dir_key_ + Upper(Text(name))) != nullptr; }
+
+  // The files of this directory that exist only in the overlay, as plain
+  // files with the archive bit, as DOS makes a new file.
+  DosError NextCreated(DirEntry* entry) {
+    if (!created_listed_) {
+      created_listed_ = true;
+      for (const auto& [key, e] : overlay_.entries_) {
+        if (!e.exists || key.compare(0, dir_key_.size(), dir_key_) != 0) continue;
+        if (key.find_first_of("\\/", dir_key_.size()) != Text::npos) continue;
+        if (std::find(listed_.begin(), listed_.end(), key) != listed_.end()) continue;
+        Text name = e.path.substr(LastSeparator(e.path));
+        if (MatchesDosPattern(pattern_, name)) created_.push_back({name, dos::kAttrArchive, static_cast<int64_t>(e.data.size())});
+      }
+    }
+    while (next_created_ < created_.size()) {
+      const DirEntry& e = created_[next_created_++];
+      if (!Wanted(e.name)) continue;
+      *entry = e;
+      return dos::kOk;
+    }
+    return base_missing_ && created_.empty() ? dos::kPathNotFound : dos::kNoMoreFiles;
+  }
+
+  OverlayFileSystem& overlay_;
+  std::unique_ptr<DirSearch> base_;
+  Text dir_key_;
+  Text pattern_;
+  bool started_ = false;
+  bool base_done_ = false;
+  bool base_missing_ = false;
+  std::vector<Text> listed_;
+  bool created_listed_ = false;
+  std::vector<DirEntry> created_;
+  size_t next_created_ = 0;
+};
+
+OverlayFileSystem::~OverlayFileSystem() {
+  for (auto& [handle, open] : open_)
+    if (open.base != kNoHandle) base_.Close(open.base);
+}
+
+Text OverlayFileSystem::KeyOf(const Text& path) { return Upper(base_.FullPath(path)); }
+
+OverlayFileSystem::Entry* OverlayFileSystem::Find(const Text& key) {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+DosError OverlayFileSystem::Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle) {
+  FileHandle handle = kNoHandle;
+  DosError rc = base_.Open(path, mode, &handle);
+  if (rc != dos::kOk) return rc;
+  Entry e;
+  e.path = base_.FullPath(path);
+  e.existed = e.exists = e.underneath = true;
+  if (dos::AccessOf(mode) == dos::kAccessWrite) {
+    // A write-only handle cannot read: the contents come from an open of
+    // their own, which denies nothing.
+    FileHandle reader = kNoHandle;
+    if (base_.Open(path, dos::kModeReadDenyNone, &reader) == dos::kOk) {
+      e.before = ReadAll(base_, reader);
+      base_.Close(reader);
+    }
+  } else {
+    e.before = ReadAll(base_, handle);
+  }
+  e.data = e.before;
+  entries_[key] = std::move(e);
+  *base_handle = handle;
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::BaseLookup(const Text& path, DirEntry* found) {
+  DosError rc = base_.Search(path, dos::kAttrAny)->Next(found);
+  return rc == dos::kNoMoreFiles ? dos::kFileNotFound : rc;
+}
+
+FileHandle OverlayFileSystem::NewHandle(const Text& key, uint8_t mode, FileHandle base_handle) {
+  FileHandle handle = next_handle_++;
+  open_[handle] = OpenFile{key, 0, dos::AccessOf(mode), base_handle};
+  return handle;
+}
+
+OverlayFileSystem::OpenFile* OverlayFileSystem::FindOpen(FileHandle handle) {
+  auto it = open_.find(handle);
+  return it == open_.end() ? nullptr : &it->second;
+}
+
+DosError OverlayFileSystem::BadHandle(FileHandle handle) const {
+  return handle == kNoHandle || closed_.count(handle) ? dos::kFileNotOpen : dos::kInvalidHandle;
+}
+
+void OverlayFileSystem::MarkChanged(Entry& entry) {
+  if (entry.changed_at == 0) entry.changed_at = ++changes_;
+}
+
+DosError OverlayFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+  Text key = KeyOf(path);
+  FileHandle base_handle = kNoHandle;
+  Entry* e = Find(key);
+  if (e == nullptr) {
+    DosError rc = Adopt(path, key, mode, &base_handle);
+    if (rc != dos::kOk) return rc;
+  } else if (!e->exists) {
+    return dos::kFileNotFound;
+  } else if (e->underneath) {
+    // Still the file underneath: others' sharing modes apply as they would.
+    DosError rc = base_.Open(path, mode, &base_handle);
+    if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
+  }
+  *handle = NewHandle(key, mode, base_handle);
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+  Text key = KeyOf(path);
+  FileHandle base_handle = kNoHandle;
+  Entry* e = Find(key);
+  if (e == nullptr) {
+    // An existing file is emptied only once its sharing allows this open;
+    // none underneath (2, not 3: its directory is there) is a new one.
+    DosError rc = Adopt(path, key, ReadWriteWithSharingOf(mode), &base_handle);
+    if (rc == dos::kFileNotFound) {
+      Entry created;
+      created.path = base_.FullPath(path);
+      entries_[key] = std::move(created);
+    } else if (rc != dos::kOk) {
+      return rc;
+    }
+    e = Find(key);
+  } else if (e->underneath) {
+    DosError rc = base_.Open(path, ReadWriteWithSharingOf(mode), &base_handle);
+    if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
+  }
+  e->exists = true;
+  e->data.clear();
+  MarkChanged(*e);
+  *handle = NewHandle(key, dos::kAccessReadWrite, base_handle);
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::CreateNew(const Text& path, uint8_t, FileHandle* handle) {
+  Text key = KeyOf(path);
+  Entry* e = Find(key);
+  if (e != nullptr && e->exists) return dos::kFileExists;
+  if (e == nullptr) {
+    DirEntry found;
+    DosError rc = BaseLookup(path, &found);
+    if (rc == dos::kOk) return dos::kFileExists;
+    if (rc != dos::kFileNotFound) return rc;
+    Entry created;
+    created.path = base_.FullPath(path);
+    e = &(entries_[key] = std::move(created));
+  }
+  e->exists = true;
+  e->underneath = false;
+  e->data.clear();
+  MarkChanged(*e);
+  *handle = NewHandle(key, dos::kAccessReadWrite, kNoHandle);
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+  *got = 0;
+  OpenFile* open = FindOpen(handle);
+  if (open == nullptr) return BadHandle(handle);
+  if (open->access == dos::kAccessWrite) return dos::kAccessDenied;
+  const std::string& data = entries_[open->key].data;
+  size_t avail = open->pos < data.size() ? data.size() - open->pos : 0;
+  size_t count = std::min(n, avail);
+  if (count > 0) std::memcpy(buffer, data.data() + open->pos, count);
+  open->pos += static_cast<uint32_t>(count);
+  *got = count;
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Write(FileHandle handle, const void* bytes, size_t n, size_t* put) {
+  *put = 0;
+  OpenFile* open = FindOpen(handle);
+  if (open == nullptr) return BadHandle(handle);
+  if (open->access == dos::kAccessRead) return dos::kAccessDenied;
+  if (n == 0) return dos::kOk;
+  Entry& e = entries_[open->key];
+  if (e.data.size() < open->pos) e.data.resize(open->pos, '\0');
+  e.data.replace(open->pos, std::min(n, e.data.size() - open->pos), static_cast<const char*>(bytes), n);
+  open->pos += static_cast<uint32_t>(n);
+  *put = n;
+  MarkChanged(e);
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Seek(FileHandle handle, int64_t pos) {
+  OpenFile* open = FindOpen(handle);
+  if (open == nullptr) return BadHandle(handle);
+  open->pos = static_cast<uint32_t>(pos);  // as DOS: unsigned 32 bits
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Size(FileHandle handle, int64_t* size) {
+  OpenFile* open = FindOpen(handle);
+  if (open == nullptr) return BadHandle(handle);
+  *size = static_cast<int64_t>(entries_[open->key].data.size());
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Flush(FileHandle handle) {
+  return FindOpen(handle) == nullptr ? BadHandle(handle) : dos::kOk;
+}
+
+DosError OverlayFileSystem::Truncate(FileHandle handle) {
+  OpenFile* open = FindOpen(handle);
+  if (open == nullptr) return BadHandle(handle);
+  if (open->access == dos::kAccessRead) return dos::kAccessDenied;
+  Entry& e = entries_[open->key];
+  e.data.resize(open->pos, '\0');
+  MarkChanged(e);
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Close(FileHandle handle) {
+  OpenFile* open = FindOpen(handle);
+  if (open == nullptr) return BadHandle(handle);
+  if (open->base != kNoHandle) base_.Close(open->base);
+  open_.erase(handle);
+  closed_.insert(handle);
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Delete(const Text& path) {
+  Text key = KeyOf(path);
+  // A file that is open is not deleted, as the file systems underneath
+  // refuse it.
+  for (const auto& [handle, open] : open_)
+    if (open.key == key) return dos::kAccessDenied;
+  Entry* e = Find(key);
+  if (e == nullptr) {
+    DirEntry found;
+    DosError rc = BaseLookup(path, &found);
+    if (rc != dos::kOk) return rc;
+    if (found.attributes & (dos::kAttrDirectory | dos::kAttrReadOnly)) return dos::kAccessDenied;
+    Entry gone;
+    gone.path = base_.FullPath(path);
+    gone.existed = gone.exists = true;
+    FileHandle reader = kNoHandle;
+    if (base_.Open(path, dos::kModeReadDenyNone, &reader) == dos::kOk) {
+      gone.before = ReadAll(base_, reader);
+      base_.Close(reader);
+    }
+    gone.data = gone.before;
+    e = &(entries_[key] = std::move(gone));
+  } else if (!e->exists) {
+    return dos::kFileNotFound;
+  }
+  e->last_contents = std::move(e->data);
+  e->data.clear();
+  e->exists = false;
+  e->underneath = false;
+  MarkChanged(*e);
+  return dos::kOk;
+}
+
+DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
+  Text from_key = KeyOf(from);
+  Text to_key = KeyOf(to);
+  if (from_key.compare(0, 2, to_key, 0, 2) != 0) return kNotSameDevice;
+  DirEntry found;
+  Entry* target = Find(to_key);
+  if (target != nullptr) {
+    if (target->exists) return dos::kFileExists;
+  } else {
+    DosError rc = BaseLookup(to, &found);
+    if (rc == dos::kOk) return dos::kFileExists;
+    if (rc != dos::kFileNotFound) return rc;  // no such directory
+  }
+  Entry* source = Find(from_key);
+  if (source == nullptr) {
+    DosError rc = BaseLookup(from, &found);
+    if (rc != dos::kOk) return rc;
+    FileHandle reader = kNoHandle;
+    rc = Adopt(from, from_key, dos::kModeReadDenyNone, &reader);
+    if (rc != dos::kOk) return rc;
+    base_.Close(reader);
+    source = Find(from_key);
+  } else if (!source->exists) {
+    return dos::kFileNotFound;
+  }
+  if (target == nullptr) {
+    Entry created;
+    created.path = base_.FullPath(to);
+    target = &(entries_[to_key] = std::move(created));
+  }
+  target->exists = true;
+  target->underneath = false;
+  target->data = source->data;
+  MarkChanged(*source);
+  MarkChanged(*target);
+  source->last_contents = std::move(source->data);
+  source->data.clear();
+  source->renamed_to = target->path;
+  source->exists = false;
+  source->underneath = false;
+  return dos::kOk;
+}
+
+std::unique_ptr<DirSearch> OverlayFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+  Text full = KeyOf(pattern);
+  size_t name_at = LastSeparator(full);
+  return std::make_unique<OverlaySearch>(*this, base_.Search(pattern, attr_mask), full.substr(0, name_at),
+                                         full.substr(name_at));
+}
+
+std::vector<FileChange> OverlayFileSystem::Changes() const {
+  std::vector<const Entry*> changed;
+  for (const auto& [key, e] : entries_) {
+    if (e.changed_at == 0) continue;
+    if (e.existed && e.exists && e.before == e.data) continue;  // written back as it was
+    changed.push_back(&e);
+  }
+  std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) { return a->changed_at < b->changed_at; });
+  std::vector<FileChange> out;
+  for (const Entry* e : changed)
+    out.push_back(FileChange{e->path, e->existed, e->before, e->exists, e->data, e->last_contents, e->renamed_to});
+  return out;
+}
+
+}  // namespace fc

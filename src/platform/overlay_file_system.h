@@ -1,0 +1,102 @@
+// The file system of a dry run: the real files, read through the file
+// system underneath, with every write, create, truncation, rename and
+// delete kept in memory instead. The run sees its own changes as it would
+// on disk (a file it wrote reads back, a message number it reserved is
+// taken, a file it deleted is gone) and the disk is never written.
+//
+// What the base file system decides stays its decision: each open and
+// create of a file that exists underneath is made there too, with the
+// run's own mode, and held open until the run closes its handle, so a
+// sharing refusal (32), a refused permission (5) or a missing directory
+// (3) meets the dry run as it would meet the run. What a dry run cannot
+// know is whether a write would have found room on the disk and whether a
+// directory would have let a new file be created; it takes both as given.
+//
+// The contents of each file the run opens are copied into memory at the
+// open; Changes() lists the files whose state differs at the end.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/run_options.h"
+
+namespace fc {
+
+class OverlayFileSystem : public FileSystem, public ChangeList {
+ public:
+  explicit OverlayFileSystem(FileSystem& base) : base_(base) {}
+  ~OverlayFileSystem() override;
+  OverlayFileSystem(const OverlayFileSystem&) = delete;
+  OverlayFileSystem& operator=(const OverlayFileSystem&) = delete;
+
+  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  DosError Seek(FileHandle handle, int64_t pos) override;
+  DosError Size(FileHandle handle, int64_t* size) override;
+  DosError Flush(FileHandle handle) override;
+  DosError Truncate(FileHandle handle) override;
+  DosError Close(FileHandle handle) override;
+  DosError Delete(const Text& path) override;
+  DosError Rename(const Text& from, const Text& to) override;
+  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
+  Text FullPath(const Text& path) override { return base_.FullPath(path); }
+  std::string HostPathFor(const Text& path) override { return base_.HostPathFor(path); }
+  std::string LastFailureDetail() override { return base_.LastFailureDetail(); }
+
+  std::vector<FileChange> Changes() const override;
+
+ private:
+  friend class OverlaySearch;
+
+  // A file the run has touched, keyed by its upper-cased full path.
+  struct Entry {
+    Text path;  // the full path as the run first named it
+    bool existed = false;
+    std::string before;
+    bool exists = false;
+    std::string data;
+    // Still the file underneath (not created, deleted or renamed by the
+    // run): its opens are made underneath as well, for the sharing modes.
+    bool underneath = false;
+    std::string last_contents;
+    Text renamed_to;
+    int changed_at = 0;  // 0: not changed yet; else the order of its first change
+  };
+  struct OpenFile {
+    Text key;
+    uint32_t pos = 0;
+    uint8_t access = dos::kAccessRead;
+    FileHandle base = kNoHandle;  // the open underneath, held for its locks
+  };
+
+  Text KeyOf(const Text& path);
+  Entry* Find(const Text& key);
+  // Takes the file underneath into the overlay when it is there: opens it
+  // with `mode` and copies its contents. 0, or the base's refusal (2 when
+  // there is no such file).
+  DosError Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle);
+  // Whether a file (hidden, system or a directory included) of that name
+  // is underneath: 0 yes, 2 no, 3 no such directory.
+  DosError BaseLookup(const Text& path, DirEntry* found);
+  FileHandle NewHandle(const Text& key, uint8_t mode, FileHandle base_handle);
+  OpenFile* FindOpen(FileHandle handle);
+  DosError BadHandle(FileHandle handle) const;
+  void MarkChanged(Entry& entry);
+
+  FileSystem& base_;
+  std::map<Text, Entry> entries_;
+  std::map<FileHandle, OpenFile> open_;
+  std::set<FileHandle> closed_;
+  FileHandle next_handle_ = 5;  // as DOS, past the five standard handles
+  int changes_ = 0;
+};
+
+}  // namespace fc

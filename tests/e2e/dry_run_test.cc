@@ -1,0 +1,183 @@
+// The real program's dry run on the sample system on disk: it leaves every
+// byte, name and time stamp of the tree as it was, shows the run's own
+// console text and then what the run would have changed, which is what
+// describe_run says of the same run made for real on a copy; it meets the
+// locks of other programs as the run does. And --help and --version.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+#include "sample_system.h"
+#include "testing/lock_holder.h"
+#include "testing/run_binary.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::RunResult;
+using testing::TempDir;
+
+constexpr char kFakeTime[] = "/usr/bin/faketime";
+constexpr char kClock[] = "1994-03-07 09:05:30";
+const std::string kDescribeRun = std::string(FAXCRIER_BUILD_DIR) + "/describe_run";
+
+// Every entry of a tree: its bytes, or "<dir>", and its modification time.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    struct stat st;
+    lstat(e.path().c_str(), &st);
+    std::string what = e.is_directory() ? "<dir>" : testing::ReadHostFile(e.path());
+    entries[fs::relative(e.path(), root).string()] =
+        what + "@" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  }
+  return entries;
+}
+
+// The blocks of a description: a line that starts in the first column and
+// the indented lines under it, in order of their text.
+std::vector<std::string> Blocks(const std::string& text) {
+  std::vector<std::string> blocks;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start + 1);
+    if (line[0] != ' ' || blocks.empty()) blocks.push_back(line);
+    else blocks.back() += line;
+    start = end + 1;
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
+struct DryRunTest : ::testing::Test {
+  TempDir dir;
+  samples::DosTree tree = samples::StandardSampleSystem();
+
+  // Writes the sample into <dir>/<name>; the drive map of it.
+  std::string Write(const std::string& name) { return tree.WriteToHost(dir / name); }
+
+  RunOptions Faxcrier(const std::string& name, const std::string& drives, std::vector<std::string> args) {
+    RunOptions o;
+    o.program = kFakeTime;
+    args.insert(args.begin(), {"-f", kClock, FAXCRIER_BINARY});
+    o.args = std::move(args);
+    o.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}, {"FAXCRIER_CONSOLE", "cp437"}, {"TZ", "UTC"}};
+    o.cwd = dir / (name + "/c");
+    return o;
+  }
+};
+
+TEST_F(DryRunTest, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
+  if (!testing::HostFileExists(kFakeTime)) GTEST_SKIP() << "faketime is not installed";
+  struct Scene {
+    const char* what;
+    std::vector<std::string> args;
+    const char* remove;  // a file or directory of the sample taken away first
+  };
+  const Scene scenes[] = {
+      {"a whole run", {"D:\\ZFAX", "-H", "-L", "-N"}, nullptr},
+      {"the report only", {"D:\\ZFAX"}, nullptr},
+      {"a netmail to a point in a folder of its own", {"D:\\ZFAX", "-A2:2448/100.1", "-NC:\\FD\\NETMAIL"}, nullptr},
+      {"no fax file", {"D:\\ZFAX", "-H", "-L", "-N"}, "D:\\ZFAX\\INFAX\\FAX00012.FAX"},
+      {"no TEMP directory", {"D:\\ZFAX", "-N"}, "D:\\ZFAX\\TEMP"},
+  };
+  for (const Scene& s : scenes) {
+    SCOPED_TRACE(s.what);
+    tree = samples::StandardSampleSystem();
+    if (s.remove) tree.Remove(s.remove);
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    std::string dry_drives = Write("dry");
+    std::string real_drives = Write("real");
+    fs::copy(dir / "real", dir / "before", fs::copy_options::recursive);
+    auto untouched = Snapshot(dir / "dry");
+
+    std::vector<std::string> dry_args = s.args;
+    dry_args.insert(dry_args.begin(), "--dry-run");
+    RunResult dry = RunProgram(Faxcrier("dry", dry_drives, dry_args));
+    RunResult real = RunProgram(Faxcrier("real", real_drives, s.args));
+
+    EXPECT_EQ(Snapshot(dir / "dry"), untouched) << "the dry run changed the tree";
+    EXPECT_EQ(dry.exit_code, real.exit_code) << dry.out;
+    ASSERT_EQ(dry.out.substr(0, real.out.size()), real.out);
+    std::string summary = dry.out.substr(real.out.size());
+    const std::string head = "----- Dry run: nothing was written. The run would have changed: -----\n";
+    const std::string tail = "----- The run's exit code: " + std::to_string(real.exit_code) + " -----\n";
+    ASSERT_EQ(summary.substr(0, head.size()), head) << summary;
+    ASSERT_GE(summary.size(), head.size() + tail.size());
+    ASSERT_EQ(summary.substr(summary.size() - tail.size()), tail) << summary;
+    std::vector<std::string> told = Blocks(summary.substr(head.size(), summary.size() - head.size() - tail.size()));
+    // A file written and deleted again leaves nothing a copy could show.
+    auto untold = [](const std::string& b) {
+      return b.find(" then deleted\n") != std::string::npos || b == "             (nothing)\n";
+    };
+    std::erase_if(told, untold);
+    RunOptions describe;
+    describe.program = kDescribeRun;
+    describe.args = {dir / "before", dir / "real"};
+    RunResult described = RunProgram(describe);
+    ASSERT_EQ(described.exit_code, 0) << described.err;
+    std::vector<std::string> written = Blocks(described.out);
+    std::erase_if(written, untold);
+    EXPECT_EQ(told, written) << summary << "---\n" << described.out;
+  }
+}
+
+TEST_F(DryRunTest, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
+  std::string drives = Write("dry");
+  std::string history = dir / "dry/c/FD/INBOUND.HIS";
+  auto untouched = Snapshot(dir / "dry");
+  testing::LockHolder holder(history, {{0, 1, 3}, false, 1500});  // reading, writing, denying writes
+  ASSERT_TRUE(holder.ok());
+  RunOptions o;
+  o.args = {"--dry-run", "D:\\ZFAX", "-H"};
+  o.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
+  o.cwd = dir / "dry/c";
+  auto start = std::chrono::steady_clock::now();
+  RunResult r = RunProgram(o);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_GE(took, std::chrono::milliseconds(1400)) << r.out;
+  EXPECT_NE(r.out.find("History      C:\\FD\\INBOUND.HIS grows from 0 to 102 bytes"), std::string::npos) << r.out;
+  EXPECT_EQ(Snapshot(dir / "dry"), untouched);
+}
+
+TEST(LinuxOptions, HelpAndVersionAnswerWithExitCode0AndTheUsageStaysAsItWas) {
+  // Whatever the drive map says, which a run would refuse with 250.
+  RunOptions help;
+  help.args = {"--help"};
+  help.env = {{"FAXCRIER_DRIVES", "no drive map"}};
+  RunResult h = RunProgram(help);
+  EXPECT_EQ(h.exit_code, 0);
+  EXPECT_EQ(h.out.find("■ FAXCRIER <Path to ZFAX.CFG> [-A<Aka>|-H|-L|-N[<Path>]|-IM|-?]\n"), 0u) << h.out;
+  EXPECT_NE(h.out.find("man faxcrier\n"), std::string::npos) << h.out;
+  EXPECT_EQ(h.out.find("FaxCrier 0.55P"), std::string::npos) << "no banner: " << h.out;
+
+  RunOptions version;
+  version.args = {"--version"};
+  version.env = help.env;
+  RunResult v = RunProgram(version);
+  EXPECT_EQ(v.exit_code, 0);
+  EXPECT_EQ(v.out, "faxcrier " FAXCRIER_VERSION "\n");
+
+  for (const char* usage : {"-?", "/?"}) {
+    RunOptions o;
+    o.args = {usage};
+    RunResult u = RunProgram(o);
+    EXPECT_EQ(u.exit_code, 1) << usage;
+    EXPECT_EQ(u.out.find("■■■ FaxCrier 0.55Pß\n"), 0u) << u.out;
+    EXPECT_EQ(u.out.find("man faxcrier"), std::string::npos) << u.out;
+  }
+}
+
+}  // namespace
+}  // namespace fc
