@@ -76,8 +76,10 @@ fax file, writes a twelve-line report, adds the fax to the inbound history
 and the last-caller record of the mailer (FrontDoor or InterMail), and
 writes a FidoNet netmail (*.MSG) to the sysop with the fax attached.
 
-This build runs on Linux against the DOS system's files, which it finds
-through a drive map like the one of a DOS emulator.")
+The Linux program runs against the DOS system's files, which it finds
+through a drive map like the one of a DOS emulator. The DOS program
+FAXCRIER.EXE, built from the same sources, is shipped beside it for the
+mailer's batch file inside the emulator or on a DOS PC.")
 
 find_program(FAXCRIER_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(FAXCRIER_DPKG_SHLIBDEPS)

@@ -26,6 +26,11 @@ for f in ./usr/bin/faxcrier ./usr/share/man/man1/faxcrier.1.gz \
          ./usr/libexec/faxcrier/faxcrier-flag ./usr/share/lintian/overrides/faxcrier; do
   grep -qxF "$f" "$out/contents" || { echo "missing in the package: $f"; fail=1; }
 done
+# Where the DOS program was built, the package ships it for the emulator's drive.
+if [ -f "$build/dos/FAXCRIER.EXE" ]; then
+  grep -qxF ./usr/share/faxcrier/dos/FAXCRIER.EXE "$out/contents" ||
+    { echo "missing in the package: ./usr/share/faxcrier/dos/FAXCRIER.EXE"; fail=1; }
+fi
 mkdir "$out/tree" && dpkg-deb -x "$deb" "$out/tree"
 for gz in usr/share/man/man1/faxcrier.1.gz usr/share/doc/faxcrier/changelog.Debian.gz; do
   # Byte 3 holds the flags (8: a file name follows), bytes 4-7 the time.

@@ -17,6 +17,9 @@ for f in bin/faxcrier share/man/man1/faxcrier.1 \
          libexec/faxcrier/faxcrier-flag; do
   if [ ! -f "$root/$f" ]; then echo "missing: $f"; fail=1; fi
 done
+if [ -f "$build/dos/FAXCRIER.EXE" ] && ! cmp -s "$build/dos/FAXCRIER.EXE" "$root/share/faxcrier/dos/FAXCRIER.EXE"; then
+  echo "missing or not the one built: share/faxcrier/dos/FAXCRIER.EXE"; fail=1
+fi
 for x in bin/faxcrier libexec/faxcrier/faxcrier-flag; do
   [ -x "$root/$x" ] || { echo "$x is not executable"; fail=1; }
 done
