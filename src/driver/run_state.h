@@ -22,6 +22,10 @@ struct FileStep {
                        // error's own number does not tell it (0: that number)
 };
 
+// The longest LogDirectory and FaxFilePath.
+inline constexpr size_t kLogDirectoryMax = 79;
+inline constexpr size_t kFaxFilePathMax = 127;
+
 struct RunState {
   // Takes the parameters from the platform's command tail.
   explicit RunState(Platform platform);
@@ -30,12 +34,12 @@ struct RunState {
   std::vector<Text> params;  // the words of the command tail, parameter 1 first
 
   // The driver's values.
-  Text LogDirectory;          // at most 79; ends in "\"
+  Text LogDirectory;          // at most kLogDirectoryMax; ends in "\"
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
   int32_t LockRetryCount = 0;  // one budget for the whole run, never reset
   int32_t ReportRetryCount = 0;  // the report file's own budget of sharing refusals
-  Text FaxFilePath;            // at most 127
+  Text FaxFilePath;            // at most kFaxFilePathMax
   int32_t FaxFileSize = 0;
   FileHandle log_file = kNoHandle;  // ZFAXIN.LOG, open from its read to the end
 

@@ -9,11 +9,14 @@ namespace fc {
 
 struct RunState;
 
-// The "Remote Fax [Name.Ext]" text of the newest fax, cut to 30 characters,
-// as both history files show it.
+// The longest remote name both history records hold.
+inline constexpr size_t kRemoteFaxNameMax = 30;
+
+// The "Remote Fax [Name.Ext]" text of the newest fax, cut to
+// kRemoteFaxNameMax characters, as both history files show it.
 Text RemoteFaxName(const RunState& state);
 
-// The history directory (its first 71 characters, trailing NULs gone, a
+// The history directory (its first kMailerPathMax characters, trailing NULs gone, a
 // backslash added; empty: the current directory) followed by `name`.
 Text InHistoryDirectory(std::string_view history_path, std::string_view name);
 

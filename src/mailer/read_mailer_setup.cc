@@ -14,16 +14,17 @@
 namespace fc {
 namespace {
 
+// The fields of a setup record that the program reads.
 constexpr size_t kHistoryPathAt = 9406;
 constexpr size_t kNetmailPathAt = 9477;
-constexpr size_t kPathWidth = 71;
-constexpr size_t kMainAddressAt = 9976;
+constexpr size_t kPathWidth = kMailerPathMax;
+constexpr size_t kMainAddressAt = 9976;  // zone, net, node, point: four words
 constexpr size_t kSysopNameAt = 10069;
-constexpr size_t kSysopNameWidth = 37;
+constexpr size_t kSysopNameWidth = kSysopNameMax;
 
 Text SystemPathOf(RunState& state, MailerKind kind) {
-  Text value = Cut(state.os.sys.GetEnv(Text(TextsOf(kind).env_var)), 71);
-  return Cut(state.os.fs.FullPath(WithTrailingBackslash(UpperText(value))), 71);
+  Text value = Cut(state.os.sys.GetEnv(Text(TextsOf(kind).env_var)), kMailerPathMax);
+  return Cut(state.os.fs.FullPath(WithTrailingBackslash(UpperText(value))), kMailerPathMax);
 }
 
 Text DirectoryField(std::string_view record, size_t off) {

@@ -86,7 +86,7 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
   } else {
     request.OrigAddress = setup.MainAddress;
     request.DestAddress = setup.MainAddress;
-    request.ToName = Cut(setup.SysopName, 35);
+    request.ToName = Cut(setup.SysopName, msg::kUserNameChars);
   }
   request.FromName = "FaxCrier";
   request.NetmailFolder = SwitchPresent(state, "-N") ? SwitchValue(state, "-N") : setup.NetmailPath;
@@ -97,7 +97,7 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
 
 void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle report_file) {
   NetmailRequest request;
-  request.ReportFileName = Cut(report_file_name, 79);
+  request.ReportFileName = Cut(report_file_name, kReportFileNameMax);
   request.ReportFile = report_file;
   MailerSetup setup = SelectMailer(state);
   PrepareNetmailRequest(state, setup, request);

@@ -7,6 +7,7 @@
 #include "driver/text.h"
 #include "faxdata/code_tables.h"
 #include "netmail/compose_netmail.h"
+#include "netmail/netmail_request.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -18,8 +19,6 @@ namespace {
 // run writes and reads it, a second run of the same task (which would
 // empty and rewrite it) is kept away and waits for it.
 constexpr uint8_t kReportHoldMode = dos::kAccessReadWrite | dos::kShareDenyWrite;
-
-constexpr size_t kReportNameMax = 79;
 
 // The name before it is cut to its 79 characters.
 Text WholeReportName(RunState& state) {
@@ -47,7 +46,7 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
     EndRun(1);
   }
   Text whole = WholeReportName(state);
-  if (whole.size() > kReportNameMax) {
+  if (whole.size() > kReportFileNameMax) {
     state.os.console.WriteLine("\xFE Report name " + whole + " is longer than 79 characters");
     EndRun(1);
   }
@@ -106,7 +105,7 @@ Text ReceivedText(const FaxLogRecord& r) {
 
 }  // namespace
 
-Text ReportFileName(RunState& state) { return Cut(WholeReportName(state), kReportNameMax); }
+Text ReportFileName(RunState& state) { return Cut(WholeReportName(state), kReportFileNameMax); }
 
 Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
   // Every label is 31 characters: the words right-aligned, ": ".

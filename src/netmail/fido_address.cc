@@ -7,6 +7,10 @@
 namespace fc {
 namespace {
 
+// The longest net/node and zone:net/node texts.
+constexpr size_t kNetNodeMax = 11;
+constexpr size_t kZoneNetNodeMax = 16;
+
 // 1-based position of the first c, 0 when there is none.
 size_t PositionOf(const Text& text, char c) {
   size_t at = text.find(c);
@@ -76,13 +80,13 @@ FidoAddress ParseFidoAddress(RunState& state, const Text& text) {
 }
 
 Text FormatNetNode(const FidoAddress& address) {
-  return Cut(NumberText(address.net) + "/" + NumberText(address.node), 11);
+  return Cut(NumberText(address.net) + "/" + NumberText(address.node), kNetNodeMax);
 }
 
 Text FormatZoneNetNode(const FidoAddress& address) {
   Text text = FormatNetNode(address);
   if (address.zone != 0) text = NumberText(address.zone) + ":" + text;
-  return Cut(text, 16);
+  return Cut(text, kZoneNetNodeMax);
 }
 
 Text FormatFidoAddress(const FidoAddress& address) {

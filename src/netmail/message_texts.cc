@@ -3,6 +3,7 @@
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
+#include "netmail/message_header.h"
 
 namespace fc {
 namespace {
@@ -13,6 +14,9 @@ constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun
 constexpr const char* kAttributeNames[16] = {"PVT", "CRA", "RCV", "SNT", "FIL", "TRS", "ORP", "K/S",
                                              "LOC", "HLD", "RSV", "FRQ", "RRQ", "RRC", "ARQ", "URQ"};
 
+// The longest list of attribute names.
+constexpr size_t kAttributeTextMax = 64;
+
 Text MonthName(uint8_t month) { return month >= 1 && month <= 12 ? kMonthNames[month - 1] : "???"; }
 
 }  // namespace
@@ -22,7 +26,7 @@ Text MessageDateText(RunState& state) {
   Text text = ZeroFilledNumber(now.day, 2) + " " + MonthName(now.month) + " " +
               ZeroFilledNumber(now.year % 100, 2) + "  " + ZeroFilledNumber(now.hour, 2) + ":" +
               ZeroFilledNumber(now.minute, 2) + ":" + ZeroFilledNumber(now.second, 2);
-  return Cut(text, 19);
+  return Cut(text, msg::kDateTimeChars);
 }
 
 uint32_t CurrentPackedTime(RunState& state) {
@@ -48,7 +52,7 @@ Text MsgIdSerial(RunState& state) {
 Text AttributeText(uint16_t attributes) {
   Text text;
   for (int bit = 0; bit < 16; ++bit)
-    if (attributes & (1u << bit)) text = Cut(text + kAttributeNames[bit] + ",", 64);
+    if (attributes & (1u << bit)) text = Cut(text + kAttributeNames[bit] + ",", kAttributeTextMax);
   if (!text.empty() && text.back() == ',') text.pop_back();
   return text;
 }

@@ -23,6 +23,8 @@ namespace {
 
 constexpr char kCtrlA = '\x01';
 constexpr char kCr = '\r';
+// The control lines go out in one PString.
+constexpr size_t kControlLinesMax = 255;
 
 // A full disk shows as a short write (run-time error 101); a write that is
 // refused otherwise ends the run with its own DOS error.
@@ -99,7 +101,7 @@ Text ControlLines(RunState& state, const NetmailRequest& request) {
   lines += kCtrlA + ("MSGID: " + FormatFidoAddress(orig) + " " + MsgIdSerial(state)) + kCr;
   lines += kCtrlA + Text("PID: FaxCrier 0.55P\xE1") + kCr;
   lines += kCtrlA + Text("FLAGS FAX") + kCr;
-  return Cut(lines, 255);
+  return Cut(lines, kControlLinesMax);
 }
 
 void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header) {

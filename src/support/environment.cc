@@ -16,6 +16,7 @@ constexpr uint8_t kOs2DosMajor = 20;
 constexpr uint8_t kWindowsNtDosMajor = 30;
 constexpr uint16_t kVmixSignature = 0x0798;
 constexpr uint16_t kNovellDos = 0x1072;
+constexpr size_t kDosTextMax = 50;
 
 bool DesqviewPresent(Probes& p) {
   Probes::DesqviewAnswer a = p.DesqviewQuery();
@@ -146,10 +147,10 @@ Text DosVersionText(RunState& state) {
   if (p.DrDosQuery() == kNovellDos) {
     Text version = state.os.sys.GetEnv("VER");
     if (version.find('.') == Text::npos) version += ".0";
-    return Cut("Novell DOS " + Cut(version, 50), 50);
+    return Cut("Novell DOS " + Cut(version, kDosTextMax), kDosTextMax);
   }
   Probes::VersionAnswer v = p.DosVersion();
-  return Cut("DOS " + NumberText(v.al) + "." + NumberText(v.ah), 50);
+  return Cut("DOS " + NumberText(v.al) + "." + NumberText(v.ah), kDosTextMax);
 }
 
 void ShowEnvironmentLine(RunState& state) {
