@@ -22,7 +22,7 @@ std::string BuildInboundHistoryEntry(const RunState& state) {
   PutU16(b, kDay, r.day);
   PutU16(b, kHour, r.hour);
   PutU16(b, kMinute, r.minute);
-  PutPString(b, kName, RemoteFaxName(state), kNameWidth);
+  PutPString(b, kName, RemoteFaxName(r.logbuf_fname), kNameWidth);
   PutPString(b, kStation, TrimRightNuls(r.logbuf_faxcid), kStationWidth);
   PutU8(b, kTask, state.TaskPresent ? state.TaskNumber : 0);
   PutU16(b, kSeconds, static_cast<uint16_t>(r.conn_minutes * 60 + r.conn_seconds));
@@ -34,7 +34,7 @@ std::string BuildInboundHistoryEntry(const RunState& state) {
 }  // namespace
 
 void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
-  Text base = TaskBaseName(state, "INBOUND", "INB");
+  Text base = TaskBaseName("INBOUND", "INB", state.TaskPresent, state.TaskNumber);
   Text path = UpperText(InHistoryDirectory(history_path, base + ".HIS"));
   FileHandle file = kNoHandle;
   if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;

@@ -21,17 +21,17 @@ constexpr size_t kTagMax = 4;
 void PutLastCallerFields(RunState& state, std::string& record) {
   using namespace last_caller_field;
   const FaxLogRecord& r = state.record;
-  PutPString(record, kName, RemoteFaxName(state), kNameWidth);
+  PutPString(record, kName, RemoteFaxName(r.logbuf_fname), kNameWidth);
   PutPString(record, kStation, TrimRightNuls(r.logbuf_faxcid), kStationWidth);
   for (size_t off = kZeroWords; off < kZeroWordsEnd; off += 2) PutU16(record, off, 0);
-  int32_t when = ToUnixTime(state, r.year, r.month, r.day, r.hour, r.minute, 0);
+  int32_t when = ToUnixTime(state.os.sys.GetEnv("TZ"), r.year, r.month, r.day, r.hour, r.minute, 0);
   PutU32(record, kUnixTime, static_cast<uint32_t>(when));
 }
 
 }  // namespace
 
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
-  Text name = TaskBaseName(state, "LASTCALL", "LASTC") + "." + Cut(mailer_tag, kTagMax);
+  Text name = TaskBaseName("LASTCALL", "LASTC", state.TaskPresent, state.TaskNumber) + "." + Cut(mailer_tag, kTagMax);
   Text path = UpperText(InHistoryDirectory(history_path, name));
   FileHandle file = kNoHandle;
   if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;

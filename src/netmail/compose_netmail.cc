@@ -69,7 +69,7 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
     // However the run ends before the message is complete (a failed write,
     // a Ctrl-Break), the writer's exit procedure discards its work file.
     MessageInProgress in_progress(state, request);
-    WriteStoredMessage(state, request, FillMessageHeader(state, request));
+    WriteStoredMessage(state, request, FillMessageHeader(request, state.os.sys.Now()));
   }
   // Shown once the message has its name: the number it got, which may be
   // past the one it was begun under when another program took that name.

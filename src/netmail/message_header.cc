@@ -12,12 +12,12 @@ Text SubjectFieldText(const Text& subject) {
   return subject.size() <= kMax ? subject : subject.substr(subject.size() - kMax);
 }
 
-std::string FillMessageHeader(RunState& state, const NetmailRequest& request) {
+std::string FillMessageHeader(const NetmailRequest& request, const DateTime& now) {
   std::string header(kMessageHeaderSize, '\0');
   PutChars(header, msg::kFromUserName, request.FromName, msg::kUserNameChars);
   PutChars(header, msg::kToUserName, request.ToName, msg::kUserNameChars);
   PutChars(header, msg::kSubject, SubjectFieldText(request.Subject), msg::kSubjectChars);
-  PutChars(header, msg::kDateTime, MessageDateText(state), msg::kDateTimeChars);
+  PutChars(header, msg::kDateTime, MessageDateText(now), msg::kDateTimeChars);
   PutU16(header, msg::kDestNode, request.DestAddress.node);
   PutU16(header, msg::kOrigNode, request.OrigAddress.node);
   PutU16(header, msg::kOrigNet, request.OrigAddress.net);

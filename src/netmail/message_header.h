@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/system.h"
 
 namespace fc {
 
-struct RunState;
 struct NetmailRequest;
 
 inline constexpr size_t kMessageHeaderSize = 190;
@@ -41,7 +41,7 @@ inline constexpr size_t kUserNameChars = 35, kSubjectChars = 71, kDateTimeChars 
 // file path keeps its end, where the file's own name is.
 Text SubjectFieldText(const Text& subject);
 
-// The header for the request, dated now; every byte not set is 0.
-std::string FillMessageHeader(RunState& state, const NetmailRequest& request);
+// The header for the request, dated `now`; every byte not set is 0.
+std::string FillMessageHeader(const NetmailRequest& request, const DateTime& now);
 
 }  // namespace fc

@@ -48,7 +48,7 @@ void WriteHeader(RunState& state, NetmailRequest& request, const std::string& he
 
 // The control lines go out through the work buffer in one write.
 void WriteControlLines(RunState& state, NetmailRequest& request) {
-  Text lines = ControlLines(state, request);
+  Text lines = ControlLines(request, state.os.sys.Now());
   std::memcpy(state.message_work_buffer.data(), lines.data(), lines.size());
   WriteBody(state, request, state.message_work_buffer.data(), lines.size());
 }
@@ -91,14 +91,14 @@ void RegisterMessageWriterExit(RunState& state) {
   });
 }
 
-Text ControlLines(RunState& state, const NetmailRequest& request) {
+Text ControlLines(const NetmailRequest& request, const DateTime& now) {
   const FidoAddress& orig = request.OrigAddress;
   const FidoAddress& dest = request.DestAddress;
   Text lines;
   lines += kCtrlA + ("INTL " + FormatZoneNetNode(dest) + " " + FormatZoneNetNode(orig)) + kCr;
   if (orig.point != 0) lines += kCtrlA + ("FMPT " + NumberText(orig.point)) + kCr;
   if (dest.point != 0) lines += kCtrlA + ("TOPT " + NumberText(dest.point)) + kCr;
-  lines += kCtrlA + ("MSGID: " + FormatFidoAddress(orig) + " " + MsgIdSerial(state)) + kCr;
+  lines += kCtrlA + ("MSGID: " + FormatFidoAddress(orig) + " " + MsgIdSerial(now)) + kCr;
   lines += kCtrlA + Text("PID: FaxCrier 0.55P\xE1") + kCr;
   lines += kCtrlA + Text("FLAGS FAX") + kCr;
   return Cut(lines, kControlLinesMax);
