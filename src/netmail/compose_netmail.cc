@@ -63,7 +63,7 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   // One more than the highest; above 32767 the lowest free number.
   request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder) + 1;
   DosError created = CreateMessageFile(state, request);
-  if (created == dos::kFileExists) EndForFullFolder(state, request);
+  if (created == dos::kFileExists) EndForFullFolder(state.os.console, request);
   if (created != dos::kOk) FailCreate(state, created);
   {
     // However the run ends before the message is complete (a failed write,
@@ -80,7 +80,7 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
 
 void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request) {
   if (SwitchPresent(state, "-A")) {
-    request.OrigAddress = ParseFidoAddress(state, SwitchValue(state, "-A"));
+    request.OrigAddress = ParseFidoAddress(state.os.console, SwitchValue(state, "-A"));
     request.DestAddress = request.OrigAddress;
     request.ToName = "Sysop";
   } else {

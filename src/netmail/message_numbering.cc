@@ -20,9 +20,9 @@ std::optional<int16_t> NumberOfName(std::string_view name) {
 
 }  // namespace
 
-int16_t MessageNumberOfName(RunState& state, const Text& name) {
+int16_t MessageNumberOfName(Console& con, const Text& name) {
   if (auto number = NumberOfName(name)) return *number;
-  state.os.console.WriteLine("Bad Msg-Filename " + name.substr(0, name.find('.')));
+  con.WriteLine("Bad Msg-Filename " + name.substr(0, name.find('.')));
   return 0;
 }
 
@@ -43,7 +43,7 @@ int16_t HighestMessageNumber(RunState& state, const Text& folder) {
   });
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
-    int16_t number = MessageNumberOfName(state, entry.name);
+    int16_t number = MessageNumberOfName(state.os.console, entry.name);
     if (number > highest) highest = number;
   }
   return highest == 0 ? int16_t{1} : highest;

@@ -199,8 +199,8 @@ void DiscardMessageFile(RunState& state, NetmailRequest& request) {
   if (!request.WorkFilePath.empty()) DeleteOwnWorkFile(state, request.WorkFilePath);
 }
 
-void EndForFullFolder(RunState& state, const NetmailRequest& request) {
-  state.os.console.WriteLine("\xFE No free NetMail number in " + PathInFolder(request.NetmailFolder, "") +
+void EndForFullFolder(Console& con, const NetmailRequest& request) {
+  con.WriteLine("\xFE No free NetMail number in " + PathInFolder(request.NetmailFolder, "") +
                              " - 1 to 32767 are all taken");
   EndRun(251);
 }

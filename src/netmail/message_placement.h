@@ -14,6 +14,7 @@
 
 namespace fc {
 
+class Console;
 struct RunState;
 struct NetmailRequest;
 
@@ -55,7 +56,7 @@ void DiscardMessageFile(RunState& state, NetmailRequest& request);
 
 // A folder whose numbers 1 to 32767 are all taken: a console line and exit
 // code 251; nothing is written into it.
-[[noreturn]] void EndForFullFolder(RunState& state, const NetmailRequest& request);
+[[noreturn]] void EndForFullFolder(Console& con, const NetmailRequest& request);
 
 // The folder, a backslash unless it ends in one, then the name.
 Text PathInFolder(const Text& folder, const Text& name);

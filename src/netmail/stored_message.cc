@@ -74,7 +74,7 @@ void FinishMessage(RunState& state, NetmailRequest& request) {
   request.MessageFile = kNoHandle;
   CheckIo(closed);
   DosError published = PublishMessageFile(state, request);
-  if (published == dos::kFileExists) EndForFullFolder(state, request);
+  if (published == dos::kFileExists) EndForFullFolder(state.os.console, request);
   CheckIo(published);
 }
 
