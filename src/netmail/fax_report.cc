@@ -57,7 +57,7 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
 FileHandle CreateReportFile(RunState& state, const Text& name) {
   NoteFileStep(state, "creating", name);
   FileHandle handle = kNoHandle;
-  DosError e = WaitWhileHeld(state, name, ReportFileWait(state),
+  DosError e = WaitWhileHeld(state, name, ReportFileWait(state.ReportRetryCount),
                              [&] { return state.os.fs.Create(name, kReportHoldMode, &handle); });
   if (e == dos::kSharingViolation) {
     state.os.console.WriteLine("\xFE File is looked ! - Please try again later");

@@ -105,7 +105,7 @@ Text ControlLines(const NetmailRequest& request, const DateTime& now) {
 }
 
 void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header) {
-  AllocZeroed(state, state.message_work_buffer, kMessageWorkBufferSize);
+  AllocZeroed(state.os.sys, state.message_work_buffer, kMessageWorkBufferSize);
   WriteHeader(state, request, header);
   WriteControlLines(state, request);
   CopyReport(state, request);
