@@ -30,7 +30,7 @@ void AnnounceWait(RunState& state, const Text& path, const WaitPolicy& policy, i
   } else {
     how = "until it is free; no key ends this wait, Ctrl-Break does";
   }
-  state.os.console.Diagnostic(Severity::kWarning, DiagnosticFileName(state, path) +
+  state.os.console.Diagnostic(Severity::kWarning, DiagnosticFileName(state.os.fs, path) +
                                                       " is held by another program: tried again every " +
                                                       NumberText(kWaitStepMs) + " ms, " + how);
 }

@@ -53,7 +53,7 @@ void ReadNewestLogRecord(RunState& state) {
   }
   if (CheckedSize(fs, state.log_file) < kSmallestFilledLog) {
     CloseLog(state);
-    ShowEmptyLogNotice(state);
+    ShowEmptyLogNotice(con);
   }
   int32_t position = NewestRecordPosition(state.log_header.RecCnt);
   con.WriteLine("\xFE Loading " + state.LogDirectory + "ZFAXIN.LOG");
