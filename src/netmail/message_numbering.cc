@@ -5,7 +5,7 @@
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
-#include "driver/text.h"
+#include "netmail/message_placement.h"
 
 namespace fc {
 
@@ -32,10 +32,7 @@ int16_t MessageNumberOfName(Console& con, const Text& name) {
 // raise the highest number (or that is no number, to be reported) has its
 // attributes read.
 int16_t HighestMessageNumber(RunState& state, const Text& folder) {
-  Text pattern = folder;
-  AppendCharIfMissing(pattern, '\\');
-  pattern += "*.MSG";
-  auto search = state.os.fs.Search(pattern, dos::kAttrArchive);
+  auto search = state.os.fs.Search(PathInFolder(folder, "*.MSG"), dos::kAttrArchive);
   int16_t highest = 0;
   search->OnlyNames([&highest](std::string_view name) {
     auto number = NumberOfName(name);
