@@ -6,11 +6,16 @@
 #include "support/byte_codec.h"
 
 namespace fc {
+namespace {
 
+// The subject field ends with a NUL, so 71 characters fit. A longer fax
+// file path keeps its end, where the file's own name is.
 Text SubjectFieldText(const Text& subject) {
   constexpr size_t kMax = msg::kSubjectChars;
   return subject.size() <= kMax ? subject : subject.substr(subject.size() - kMax);
 }
+
+}  // namespace
 
 std::string FillMessageHeader(const NetmailRequest& request, const DateTime& now) {
   std::string header(kMessageHeaderSize, '\0');

@@ -37,10 +37,6 @@ inline constexpr size_t kNextReply = 188;
 inline constexpr size_t kUserNameChars = 35, kSubjectChars = 71, kDateTimeChars = 19;
 }  // namespace msg
 
-// The subject field ends with a NUL, so 71 characters (kSubjectChars) fit. A longer fax
-// file path keeps its end, where the file's own name is.
-Text SubjectFieldText(const Text& subject);
-
 // The header for the request, dated `now`; every byte not set is 0.
 std::string FillMessageHeader(const NetmailRequest& request, const DateTime& now);
 

@@ -20,10 +20,6 @@ struct NetmailRequest;
 
 inline constexpr int32_t kHighestMessageNumber = 32767;
 
-// The number tried after `number`: the next one, and after the highest the
-// lowest, 1.
-int32_t NextMessageNumber(int32_t number);
-
 // Takes request.MessageNumber as the first candidate (a number above the
 // highest: the lowest free one from 1 up) and moves on past every number
 // whose N.MSG exists (hidden ones included) or whose work file is there

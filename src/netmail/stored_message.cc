@@ -39,6 +39,22 @@ void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_
   CheckIo(WriteMessageBytes(state, request, data, n));
 }
 
+// Console line `text`, "L\x94sche " + the message's name, closes and
+// deletes the unfinished file (its delete error's German text when that
+// fails) and ends the run with `exit_code`.
+[[noreturn]] void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code) {
+  state.os.console.WriteLine(text);
+  state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
+  state.message_in_progress = nullptr;  // deleted here, once
+  NoteFileStep(state, "closing", request.WorkFilePath);
+  DosError closed = state.os.fs.Close(request.MessageFile);
+  request.MessageFile = kNoHandle;
+  CheckIo(closed);
+  if (DosError e = state.os.fs.Delete(request.WorkFilePath))
+    state.os.console.WriteLine(ErrorText(static_cast<int16_t>(e)));
+  EndRun(exit_code);
+}
+
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
   NoteFileStep(state, "writing", request.WorkFilePath);
   DosError e = WriteMessageBytes(state, request, header.data(), header.size());
@@ -113,17 +129,5 @@ void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::str
   FinishMessage(state, request);
 }
 
-void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code) {
-  state.os.console.WriteLine(text);
-  state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
-  state.message_in_progress = nullptr;  // deleted here, once
-  NoteFileStep(state, "closing", request.WorkFilePath);
-  DosError closed = state.os.fs.Close(request.MessageFile);
-  request.MessageFile = kNoHandle;
-  CheckIo(closed);
-  if (DosError e = state.os.fs.Delete(request.WorkFilePath))
-    state.os.console.WriteLine(ErrorText(static_cast<int16_t>(e)));
-  EndRun(exit_code);
-}
 
 }  // namespace fc

@@ -32,9 +32,4 @@ Text ControlLines(const NetmailRequest& request, const DateTime& now);
 // file of a run that ends here goes with the writer's exit procedure.
 void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header);
 
-// Console line `text`, "Lösche " + the message's name, closes and deletes
-// the unfinished file (its delete error's German text when that fails)
-// and ends the run with `exit_code`.
-[[noreturn]] void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code);
-
 }  // namespace fc

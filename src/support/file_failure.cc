@@ -10,19 +10,7 @@ namespace {
 // with a file.
 bool IsFileError(int number) { return number > 0 && number < 200; }
 
-}  // namespace
-
-void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosError cause) {
-  state.file_step.verb = Text(verb);
-  state.file_step.path = path;
-  state.file_step.cause = cause;
-}
-
-Text DiagnosticFileName(FileSystem& fs, const Text& path) {
-  std::string host = fs.HostPathFor(path);
-  return host.empty() ? path : path + " (" + host + ")";
-}
-
+// English words for a DOS error code or a run-time file error number.
 Text DosErrorWords(DosError error) {
   switch (error) {
     case dos::kInvalidFunction: return "invalid function";
@@ -40,6 +28,19 @@ Text DosErrorWords(DosError error) {
     case dos::kFileNotOpen: return "file not open";
     default: return "DOS error " + NumberText(error);
   }
+}
+
+}  // namespace
+
+void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosError cause) {
+  state.file_step.verb = Text(verb);
+  state.file_step.path = path;
+  state.file_step.cause = cause;
+}
+
+Text DiagnosticFileName(FileSystem& fs, const Text& path) {
+  std::string host = fs.HostPathFor(path);
+  return host.empty() ? path : path + " (" + host + ")";
 }
 
 // The host explains the DOS errors it gave; the run time's own errors

@@ -27,9 +27,6 @@ Text DiagnosticFileName(FileSystem& fs, const Text& path);
 // has any, else those of the DOS error.
 Text FailureReason(FileSystem& fs, DosError error);
 
-// English words for a DOS error code or a run-time file error number.
-Text DosErrorWords(DosError error);
-
 // After a run-time error that a file operation raised: one diagnostic line
 // with the noted step, e.g. "creating D:\ZFAX\TEMP\ZF.TMP
 // (/srv/fido/d/ZFAX/TEMP/ZF.TMP): path not found". Nothing for other ends.
