@@ -35,6 +35,15 @@ void AnnounceWait(RunState& state, const Text& path, const WaitPolicy& policy, i
                                                       NumberText(kWaitStepMs) + " ms, " + how);
 }
 
+// Takes a waiting key, if any: true for Esc. An extended key (0 first)
+// counts by its second code.
+bool EscPressed(Console& con) {
+  if (!con.KeyWaiting()) return false;
+  uint8_t code = con.ReadKey();
+  if (code == 0) code = con.KeyWaiting() ? con.ReadKey() : 0;
+  return code == kEsc;
+}
+
 // The rest of the step after an attempt that took `took` ms.
 void WaitRestOfStep(RunState& state, uint32_t took) {
   DelayMs(state, took >= kWaitStepMs ? uint16_t{0} : static_cast<uint16_t>(kWaitStepMs - took));
@@ -54,13 +63,6 @@ WaitPolicy ReportFileWait(int32_t& report_retry_count) {
 WaitPolicy SetupFileWait() { return WaitPolicy{nullptr, false, false, "the run ends as without a setup file"}; }
 
 WaitPolicy MailerFileWait() { return WaitPolicy{nullptr, false, true, "the entry is left out"}; }
-
-bool EscPressed(Console& con) {
-  if (!con.KeyWaiting()) return false;
-  uint8_t code = con.ReadKey();
-  if (code == 0) code = con.KeyWaiting() ? con.ReadKey() : 0;
-  return code == kEsc;
-}
 
 DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
                        const std::function<DosError()>& attempt) {

@@ -12,7 +12,6 @@
 
 namespace fc {
 
-class Console;
 struct RunState;
 
 // A refusal is tried again after this step, which counts the time the
@@ -50,9 +49,5 @@ WaitPolicy MailerFileWait();
 // ends the run in every step.
 DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
                        const std::function<DosError()>& attempt);
-
-// Takes a waiting key, if any: true for Esc. An extended key (0 first)
-// counts by its second code.
-bool EscPressed(Console& con);
 
 }  // namespace fc
