@@ -23,7 +23,7 @@ void ReadTaskNumber(RunState& state) {
 FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
   NoteFileStep(state, "opening", path);
   FileHandle handle = kNoHandle;
-  DosError e = WaitWhileHeld(state, path, FaxSoftwareFileWait(state),
+  DosError e = WaitWhileHeld(state, path, FaxSoftwareFileWait(state.LockRetryCount),
                              [&] { return state.os.fs.Open(path, dos::kModeReadDenyNone, &handle); });
   if (e == dos::kOk) return handle;
   if (e == dos::kSharingViolation) {

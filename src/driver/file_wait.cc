@@ -30,9 +30,18 @@ void AnnounceWait(RunState& state, const Text& path, const WaitPolicy& policy, i
   } else {
     how = "until it is free; no key ends this wait, Ctrl-Break does";
   }
-  state.os.console.Diagnostic(Severity::kWarning, DiagnosticFileName(state, path) +
+  state.os.console.Diagnostic(Severity::kWarning, DiagnosticFileName(state.os.fs, path) +
                                                       " is held by another program: tried again every " +
                                                       NumberText(kWaitStepMs) + " ms, " + how);
+}
+
+// Takes a waiting key, if any: true for Esc. An extended key (0 first)
+// counts by its second code.
+bool EscPressed(Console& con) {
+  if (!con.KeyWaiting()) return false;
+  uint8_t code = con.ReadKey();
+  if (code == 0) code = con.KeyWaiting() ? con.ReadKey() : 0;
+  return code == kEsc;
 }
 
 // The rest of the step after an attempt that took `took` ms.
@@ -43,25 +52,17 @@ void WaitRestOfStep(RunState& state, uint32_t took) {
 
 }  // namespace
 
-WaitPolicy FaxSoftwareFileWait(RunState& state) {
-  return WaitPolicy{&state.LockRetryCount, true, false, "the run ends with exit code 162"};
+WaitPolicy FaxSoftwareFileWait(int32_t& lock_retry_count) {
+  return WaitPolicy{&lock_retry_count, true, false, "the run ends with exit code 162"};
 }
 
-WaitPolicy ReportFileWait(RunState& state) {
-  return WaitPolicy{&state.ReportRetryCount, true, false, "the run ends with exit code 162"};
+WaitPolicy ReportFileWait(int32_t& report_retry_count) {
+  return WaitPolicy{&report_retry_count, true, false, "the run ends with exit code 162"};
 }
 
 WaitPolicy SetupFileWait() { return WaitPolicy{nullptr, false, false, "the run ends as without a setup file"}; }
 
 WaitPolicy MailerFileWait() { return WaitPolicy{nullptr, false, true, "the entry is left out"}; }
-
-bool EscPressed(RunState& state) {
-  Console& con = state.os.console;
-  if (!con.KeyWaiting()) return false;
-  uint8_t code = con.ReadKey();
-  if (code == 0) code = con.KeyWaiting() ? con.ReadKey() : 0;
-  return code == kEsc;
-}
 
 DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
                        const std::function<DosError()>& attempt) {
@@ -76,7 +77,7 @@ DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& poli
     ++refusals;
     WaitRestOfStep(state, sys.ElapsedMs() - start);
     if (Bounded(state, policy) && refusals >= kWaitRefusals) return dos::kSharingViolation;
-    if (policy.esc_gives_up && EscPressed(state)) return dos::kSharingViolation;
+    if (policy.esc_gives_up && EscPressed(state.os.console)) return dos::kSharingViolation;
   }
 }
 

@@ -33,10 +33,10 @@ struct WaitPolicy {
   std::string_view then;
 };
 
-// ZFAX.CFG and ZFAXIN.LOG: one budget for both (LockRetryCount).
-WaitPolicy FaxSoftwareFileWait(RunState& state);
+// ZFAX.CFG and ZFAXIN.LOG: one budget for both (RunState::LockRetryCount).
+WaitPolicy FaxSoftwareFileWait(int32_t& lock_retry_count);
 // The report file of the task: a budget of its own (ReportRetryCount).
-WaitPolicy ReportFileWait(RunState& state);
+WaitPolicy ReportFileWait(int32_t& report_retry_count);
 // The mailer's setup file: no key ends it at a terminal.
 WaitPolicy SetupFileWait();
 // The mailer's history and last-caller files: Esc gives the entry up.
@@ -49,9 +49,5 @@ WaitPolicy MailerFileWait();
 // ends the run in every step.
 DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
                        const std::function<DosError()>& attempt);
-
-// Takes a waiting key, if any: true for Esc. An extended key (0 first)
-// counts by its second code.
-bool EscPressed(RunState& state);
 
 }  // namespace fc

@@ -47,9 +47,9 @@ void ShowBanner(RunState& state) {
 }
 
 void OpenFaxLog(RunState& state) {
-  state.LogDirectory = Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)), 79);
+  state.LogDirectory = Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)), kLogDirectoryMax);
   Text log_path = state.LogDirectory + "ZFAXIN.LOG";
-  if (!FileExists(state, log_path)) {
+  if (!FileExists(state.os.fs, log_path)) {
     state.os.console.WriteLine("\xFE " + log_path + " not found");
     EndRun(1);
   }

@@ -1,5 +1,9 @@
-// The program-wide values of one run, passed to every Part. Written once,
-// early, and only read afterwards (see each field).
+// The program-wide values of one run, which the program's procedures
+// share. Most are set once, early, by the step that reads them (the task,
+// the fax software's records, the fax file) and only read afterwards; the
+// rest change as the run goes on, as each field says: the lock budgets,
+// the open log, the refusal mark, the file step, the exit procedures and
+// the message writer's state.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +26,10 @@ struct FileStep {
                        // error's own number does not tell it (0: that number)
 };
 
+// The longest LogDirectory and FaxFilePath.
+inline constexpr size_t kLogDirectoryMax = 79;
+inline constexpr size_t kFaxFilePathMax = 127;
+
 struct RunState {
   // Takes the parameters from the platform's command tail.
   explicit RunState(Platform platform);
@@ -29,34 +37,43 @@ struct RunState {
   Platform os;
   std::vector<Text> params;  // the words of the command tail, parameter 1 first
 
-  // The driver's values.
-  Text LogDirectory;          // at most 79; ends in "\"
+  // The driver's values, set once: the log directory when the log is
+  // opened, the task at its reading, the fax file when it is found.
+  Text LogDirectory;          // at most kLogDirectoryMax; ends in "\"
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
-  int32_t LockRetryCount = 0;  // one budget for the whole run, never reset
-  int32_t ReportRetryCount = 0;  // the report file's own budget of sharing refusals
-  Text FaxFilePath;            // at most 127
+  Text FaxFilePath;            // at most kFaxFilePathMax
   int32_t FaxFileSize = 0;
-  FileHandle log_file = kNoHandle;  // ZFAXIN.LOG, open from its read to the end
 
-  // Start-up values.
+  // Counted up by every sharing refusal that a wait meets, never reset:
+  // one budget for the fax software's files, one for the report file.
+  int32_t LockRetryCount = 0;
+  int32_t ReportRetryCount = 0;
+
+  // ZFAXIN.LOG, open from its read until it is closed (kNoHandle then).
+  FileHandle log_file = kNoHandle;
+
+  // Start-up values, set once.
   uint16_t DelayLoopsPerMs = 0;
   uint8_t MultitaskerKind = 0;
 
-  // The fax software's records.
+  // The fax software's records, each set once when it is read.
   FaxConfig config;
   FaxLogHeader log_header;
   FaxLogRecord record;
 
-  // A mailer's history file was refused in a way that waiting cannot cure:
-  // its entry is left out, the run goes on and ends with exit code 1.
+  // Set when a mailer's history file was refused in a way that waiting
+  // cannot cure: its entry is left out, the run goes on and ends with exit
+  // code 1.
   bool MailerFileRefused = false;
 
-  // The file operation in progress (see FileStep).
+  // The file operation in progress (see FileStep), noted anew before each.
   FileStep file_step;
 
+  // Filled at start-up, emptied as the run finishes.
   ExitChain exit_chain;
-  // The netmail writer's work buffer; its exit procedure releases it.
+  // The netmail writer's work buffer, obtained when the message is written;
+  // its exit procedure releases it.
   std::vector<uint8_t> message_work_buffer;
   // The message while it has only its work name (N.TMP), from its creation
   // to its rename; the writer's exit procedure discards that work file

@@ -5,21 +5,11 @@ namespace {
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+char ToUpper(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsWordSeparator(char c) {
   unsigned char b = static_cast<unsigned char>(c);
   return (b >= 0x20 && b <= 0x40) || c == '_' || c == '\\';
-}
-
-}  // namespace
-
-Text Cut(std::string_view text, size_t max) { return Text(text.substr(0, max)); }
-
-Text UpperText(std::string_view text) {
-  Text out(text);
-  for (char& c : out)
-    if (IsLower(c)) c = static_cast<char>(c - 'a' + 'A');
-  return out;
 }
 
 Text LowerText(std::string_view text) {
@@ -29,23 +19,33 @@ Text LowerText(std::string_view text) {
   return out;
 }
 
+Text TrimRightBlanks(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? Text() : Text(text.substr(0, end + 1));
+}
+
+}  // namespace
+
+Text Cut(std::string_view text, size_t max) { return Text(text.substr(0, max)); }
+
+Text UpperText(std::string_view text) {
+  Text out(text);
+  for (char& c : out) c = ToUpper(c);
+  return out;
+}
+
 Text ProperCaseText(std::string_view text) {
   Text out = LowerText(text);
   bool word_start = true;
   for (char& c : out) {
     if (word_start && IsLower(c)) {
-      c = static_cast<char>(c - 'a' + 'A');
+      c = ToUpper(c);
       word_start = false;
     } else if (!word_start && IsWordSeparator(c)) {
       word_start = true;
     }
   }
   return out;
-}
-
-Text TrimRightBlanks(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? Text() : Text(text.substr(0, end + 1));
 }
 
 Text TrimRightNuls(std::string_view text) {

@@ -12,16 +12,14 @@ namespace fc {
 Text Cut(std::string_view text, size_t max);
 
 Text UpperText(std::string_view text);
-Text LowerText(std::string_view text);
 // Lower case, then a capital at every word start; word separators are the
 // bytes 0x20-0x40, "_" and "\": D:\ZFAX\INFAX\FAX00012.FAX gives
 // D:\Zfax\Infax\Fax00012.Fax.
 Text ProperCaseText(std::string_view text);
-Text TrimRightBlanks(std::string_view text);
 // Drops trailing NUL bytes only; inner NULs and what follows them stay.
 Text TrimRightNuls(std::string_view text);
 Text TrimLeftBlanks(std::string_view text);
-// TrimRightBlanks, then a "\" appended to a non-empty text that lacks one.
+// Trailing blanks dropped, then a "\" appended to a non-empty text that lacks one.
 Text WithTrailingBackslash(std::string_view text);
 // Appends c unless the text already ends with it (an empty text gets it).
 void AppendCharIfMissing(Text& text, char c);

@@ -1,6 +1,6 @@
 #include "faxdata/empty_log_notice.h"
 
-#include "driver/run_state.h"
+#include "platform/console.h"
 #include "platform/run_end.h"
 
 namespace fc {
@@ -14,8 +14,7 @@ constexpr uint8_t kLightGrey = 7;
 
 }  // namespace
 
-void ShowEmptyLogNotice(RunState& state) {
-  Console& con = state.os.console;
+void ShowEmptyLogNotice(Console& con) {
   con.SetColor(kBlinkingLightRed);
   con.WriteLine("\xFE The FAX-Log is emty, you must recive a FAX first !");
   con.SetColor(kLightGreen);

@@ -4,9 +4,9 @@
 
 namespace fc {
 
-struct RunState;
+class Console;
 
 // Writes the notice in its colours and ends the run with exit code 5.
-[[noreturn]] void ShowEmptyLogNotice(RunState& state);
+[[noreturn]] void ShowEmptyLogNotice(Console& con);
 
 }  // namespace fc

@@ -53,7 +53,7 @@ void ReadNewestLogRecord(RunState& state) {
   }
   if (CheckedSize(fs, state.log_file) < kSmallestFilledLog) {
     CloseLog(state);
-    ShowEmptyLogNotice(state);
+    ShowEmptyLogNotice(con);
   }
   int32_t position = NewestRecordPosition(state.log_header.RecCnt);
   con.WriteLine("\xFE Loading " + state.LogDirectory + "ZFAXIN.LOG");
@@ -61,7 +61,7 @@ void ReadNewestLogRecord(RunState& state) {
   state.record = DecodeLogRecord(ReadExact(fs, state.log_file, kLogRecordSize));
   if (debug) ShowLogRecord(con, state.record);
   // logbuf_fname is a bare name: whatever it holds is appended as it is.
-  state.FaxFilePath = Cut(ProperCaseText(state.LogDirectory + "INFAX\\" + TrimRightNuls(state.record.logbuf_fname)), 127);
+  state.FaxFilePath = Cut(ProperCaseText(state.LogDirectory + "INFAX\\" + TrimRightNuls(state.record.logbuf_fname)), kFaxFilePathMax);
 }
 
 }  // namespace fc

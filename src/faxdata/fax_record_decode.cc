@@ -9,7 +9,6 @@ FaxConfig DecodeFaxConfig(std::string_view record) {
   FaxConfig config;
   config.ConfigVersion = GetU16(record, 0);
   config.FaxDirectory = GetChars(record, kFaxDirectoryOffset, kFaxDirectoryWidth);
-  config.raw = std::string(record);
   return config;
 }
 

@@ -9,12 +9,11 @@
 
 namespace fc {
 
-// ZFAX.CFG: the whole record is kept; only the version and the directory
-// field are used.
+// ZFAX.CFG: the whole record is read; only the version and the directory
+// field are kept.
 struct FaxConfig {
   uint16_t ConfigVersion = 0;   // 0x0300 (1194 bytes) or 0x0310 (1268 bytes)
   std::string FaxDirectory;     // the 70-byte field at offset 3, untrimmed
-  std::string raw;              // the record's bytes
 };
 
 // ZFAXIN.LOG header, 16 bytes at offset 0.

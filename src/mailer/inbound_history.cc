@@ -14,26 +14,27 @@ namespace {
 // The 102-byte record of the newest fax, built field by field in a
 // zero-filled buffer: every byte not set here is 0.
 std::string BuildInboundHistoryEntry(const RunState& state) {
+  using namespace inbound_field;
   const FaxLogRecord& r = state.record;
   std::string b(kInboundHistoryRecordSize, '\0');
-  PutU16(b, 0, r.year);
-  PutU16(b, 2, r.month);
-  PutU16(b, 4, r.day);
-  PutU16(b, 6, r.hour);
-  PutU16(b, 8, r.minute);
-  PutPString(b, 20, RemoteFaxName(state), 30);
-  PutPString(b, 51, TrimRightNuls(r.logbuf_faxcid), 37);
-  PutU8(b, 89, state.TaskPresent ? state.TaskNumber : 0);
-  PutU16(b, 90, static_cast<uint16_t>(r.conn_minutes * 60 + r.conn_seconds));
-  PutU32(b, 92, static_cast<uint32_t>(state.FaxFileSize));
-  PutU16(b, 100, r.ConnPageCnt);
+  PutU16(b, kYear, r.year);
+  PutU16(b, kMonth, r.month);
+  PutU16(b, kDay, r.day);
+  PutU16(b, kHour, r.hour);
+  PutU16(b, kMinute, r.minute);
+  PutPString(b, kName, RemoteFaxName(r.logbuf_fname), kNameWidth);
+  PutPString(b, kStation, TrimRightNuls(r.logbuf_faxcid), kStationWidth);
+  PutU8(b, kTask, state.TaskPresent ? state.TaskNumber : 0);
+  PutU16(b, kSeconds, static_cast<uint16_t>(r.conn_minutes * 60 + r.conn_seconds));
+  PutU32(b, kFileSize, static_cast<uint32_t>(state.FaxFileSize));
+  PutU16(b, kPages, r.ConnPageCnt);
   return b;
 }
 
 }  // namespace
 
 void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
-  Text base = TaskBaseName(state, "INBOUND", "INB");
+  Text base = TaskBaseName("INBOUND", "INB", state.TaskPresent, state.TaskNumber);
   Text path = UpperText(InHistoryDirectory(history_path, base + ".HIS"));
   FileHandle file = kNoHandle;
   if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;

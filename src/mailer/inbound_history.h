@@ -11,6 +11,15 @@ struct RunState;
 
 inline constexpr size_t kInboundHistoryRecordSize = 102;
 
+// Field offsets of an inbound-history record (words little-endian); a
+// PString field holds its length byte and at most its width of characters.
+namespace inbound_field {
+inline constexpr size_t kYear = 0, kMonth = 2, kDay = 4, kHour = 6, kMinute = 8;
+inline constexpr size_t kName = 20, kNameWidth = 30;
+inline constexpr size_t kStation = 51, kStationWidth = 37;
+inline constexpr size_t kTask = 89, kSeconds = 90, kFileSize = 92, kPages = 100;
+}  // namespace inbound_field
+
 // Appends the record behind the last whole record of INBOUND.HIS (INB<task>.HIS
 // under a task) in history_path. The file must exist. Esc while it is held
 // by another task leaves it without an entry.

@@ -12,22 +12,26 @@
 namespace fc {
 namespace {
 
-// Puts the fax into the record read from the file: the name at 0, the
-// remote station at 31 (length byte and characters only), zeros at 72..79,
-// the Unix time at 80; every other byte stays as read.
+// The extension of LASTCALL.<tag>.
+constexpr size_t kTagMax = 4;
+
+// Puts the fax into the record read from the file: the name, the remote
+// station (length byte and characters only), the zero words and the Unix
+// time; every other byte stays as read.
 void PutLastCallerFields(RunState& state, std::string& record) {
+  using namespace last_caller_field;
   const FaxLogRecord& r = state.record;
-  PutPString(record, 0, RemoteFaxName(state), 30);
-  PutPString(record, 31, TrimRightNuls(r.logbuf_faxcid), 40);
-  for (size_t off = 72; off < 80; off += 2) PutU16(record, off, 0);
-  int32_t when = ToUnixTime(state, r.year, r.month, r.day, r.hour, r.minute, 0);
-  PutU32(record, 80, static_cast<uint32_t>(when));
+  PutPString(record, kName, RemoteFaxName(r.logbuf_fname), kNameWidth);
+  PutPString(record, kStation, TrimRightNuls(r.logbuf_faxcid), kStationWidth);
+  for (size_t off = kZeroWords; off < kZeroWordsEnd; off += 2) PutU16(record, off, 0);
+  int32_t when = ToUnixTime(state.os.sys.GetEnv("TZ"), r.year, r.month, r.day, r.hour, r.minute, 0);
+  PutU32(record, kUnixTime, static_cast<uint32_t>(when));
 }
 
 }  // namespace
 
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
-  Text name = TaskBaseName(state, "LASTCALL", "LASTC") + "." + Cut(mailer_tag, 4);
+  Text name = TaskBaseName("LASTCALL", "LASTC", state.TaskPresent, state.TaskNumber) + "." + Cut(mailer_tag, kTagMax);
   Text path = UpperText(InHistoryDirectory(history_path, name));
   FileHandle file = kNoHandle;
   if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;

@@ -11,6 +11,16 @@ struct RunState;
 
 inline constexpr size_t kLastCallerRecordSize = 224;
 
+// The fields of a last-caller record that the fax sets (the others stay as
+// read): PStrings of a length byte and at most their width of characters,
+// four zero words, the call's Unix time.
+namespace last_caller_field {
+inline constexpr size_t kName = 0, kNameWidth = 30;
+inline constexpr size_t kStation = 31, kStationWidth = 40;
+inline constexpr size_t kZeroWords = 72, kZeroWordsEnd = 80;
+inline constexpr size_t kUnixTime = 80;
+}  // namespace last_caller_field
+
 // Rewrites record 0 of LASTCALL.<tag> (LASTC<task>.<tag> under a task) in
 // history_path. The file must exist and hold a whole record; it is never
 // extended. Esc while it is held by another task leaves it as it is.

@@ -8,15 +8,20 @@
 
 namespace fc {
 
+// The longest directory the setup gives (system, history, netmail path).
+inline constexpr size_t kMailerPathMax = 71;
+// The longest operator name.
+inline constexpr size_t kSysopNameMax = 37;
+
 enum class MailerKind { kNone, kFrontDoor, kInterMail };
 
 struct MailerSetup {
   MailerKind kind = MailerKind::kNone;
-  Text SystemPath;   // at most 71; upper case, full path, ends in "\"
-  Text HistoryPath;  // at most 71; empty or ends in "\"
-  Text NetmailPath;  // at most 71; empty or ends in "\"
+  Text SystemPath;   // at most kMailerPathMax; upper case, full path, ends in "\"
+  Text HistoryPath;  // at most kMailerPathMax; empty or ends in "\"
+  Text NetmailPath;  // at most kMailerPathMax; empty or ends in "\"
   FidoAddress MainAddress;
-  Text SysopName;    // at most 37
+  Text SysopName;    // at most kSysopNameMax
 };
 
 }  // namespace fc

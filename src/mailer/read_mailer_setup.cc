@@ -14,16 +14,17 @@
 namespace fc {
 namespace {
 
+// The fields of a setup record that the program reads.
 constexpr size_t kHistoryPathAt = 9406;
 constexpr size_t kNetmailPathAt = 9477;
-constexpr size_t kPathWidth = 71;
-constexpr size_t kMainAddressAt = 9976;
+constexpr size_t kPathWidth = kMailerPathMax;
+constexpr size_t kMainAddressAt = 9976;  // zone, net, node, point: four words
 constexpr size_t kSysopNameAt = 10069;
-constexpr size_t kSysopNameWidth = 37;
+constexpr size_t kSysopNameWidth = kSysopNameMax;
 
 Text SystemPathOf(RunState& state, MailerKind kind) {
-  Text value = Cut(state.os.sys.GetEnv(Text(TextsOf(kind).env_var)), 71);
-  return Cut(state.os.fs.FullPath(WithTrailingBackslash(UpperText(value))), 71);
+  Text value = Cut(state.os.sys.GetEnv(Text(TextsOf(kind).env_var)), kMailerPathMax);
+  return Cut(state.os.fs.FullPath(WithTrailingBackslash(UpperText(value))), kMailerPathMax);
 }
 
 Text DirectoryField(std::string_view record, size_t off) {
@@ -63,12 +64,12 @@ void DecodeSetupRecord(std::string_view record, MailerSetup& setup) {
 
 }  // namespace
 
-Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path) {
+Text FindSetupFile(FileSystem& fs, MailerKind kind, const Text& system_path, uint8_t task_number) {
   const MailerTexts& t = TextsOf(kind);
   Text base(t.setup_base), ext(t.setup_ext);
-  Text per_task = system_path + base + NumberText(state.TaskNumber) + ext;
-  if (FileExists(state, per_task)) return per_task;
-  if (FileExists(state, base + ext)) return base + ext;
+  Text per_task = system_path + base + NumberText(task_number) + ext;
+  if (FileExists(fs, per_task)) return per_task;
+  if (FileExists(fs, base + ext)) return base + ext;
   return system_path + base + ext;
 }
 
@@ -79,7 +80,7 @@ MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {
   setup.SystemPath = SystemPathOf(state, kind);
 
   DosError search = dos::kOk;
-  if (!FileExists(state, FindSetupFile(state, kind, setup.SystemPath), &search)) NoSetupFile(state, t, search);
+  if (!FileExists(state.os.fs, FindSetupFile(state.os.fs, kind, setup.SystemPath, state.TaskNumber), &search)) NoSetupFile(state, t, search);
   // Whichever candidate was found, the file read is the system directory's.
   FileSystem& fs = state.os.fs;
   Text path = setup.SystemPath + Text(t.setup_base) + Text(t.setup_ext);

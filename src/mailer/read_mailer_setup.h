@@ -1,7 +1,10 @@
 // Reading the few values the program needs from SETUP.FD or FD.SYS.
 #pragma once
 
+#include <cstdint>
+
 #include "mailer/mailer_setup.h"
+#include "platform/file_system.h"
 
 namespace fc {
 
@@ -12,7 +15,7 @@ inline constexpr size_t kSetupRecordSize = 14699;
 // The setup file whose presence is tested: SETUP<task>.FD in the system
 // directory, else SETUP.FD in the current directory, else SETUP.FD in the
 // system directory (not tested). FD<task>.SYS, FD.SYS for InterMail.
-Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path);
+Text FindSetupFile(FileSystem& fs, MailerKind kind, const Text& system_path, uint8_t task_number);
 
 // The system path from the kind's variable, then the setup file of the
 // system directory. Ends the run with exit code 1 when no setup file is

@@ -15,8 +15,8 @@ namespace {
 // write the netmail, ends with exit code 1 so that the batch sees it.
 void GiveUpRefusedFile(RunState& state, const Text& name, DosError error) {
   state.MailerFileRefused = true;
-  state.os.console.Diagnostic(Severity::kError, DiagnosticFileName(state, name) + " cannot be opened: " +
-                                                    FailureReason(state, error) +
+  state.os.console.Diagnostic(Severity::kError, DiagnosticFileName(state.os.fs, name) + " cannot be opened: " +
+                                                    FailureReason(state.os.fs, error) +
                                                     "; its entry is left out and the run ends with exit code 1");
 }
 

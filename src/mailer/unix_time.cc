@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "driver/run_state.h"
 #include "driver/text.h"
 
 namespace fc {
@@ -32,22 +31,22 @@ constexpr int64_t kLeapYear = 31622400;
 
 }  // namespace
 
-int8_t TimeZoneHours(RunState& state) {
-  Text tz = UpperText(state.os.sys.GetEnv("TZ"));
+int8_t TimeZoneHours(std::string_view tz) {
+  Text upper = UpperText(tz);
   for (const ZoneName& zone : kZones)
-    if (tz == zone.name) return zone.hours;
+    if (upper == zone.name) return zone.hours;
   return 0;
 }
 
 bool IsLeapYear(uint16_t year) { return year % 4 == 0; }
 
-int32_t ToUnixTime(RunState& state, uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
+int32_t ToUnixTime(std::string_view tz, uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
                    uint16_t minute, uint16_t second) {
   std::array<int64_t, 12> month_days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   month_days[1] = IsLeapYear(year) ? 29 : 28;
 
   int64_t t = second + minute * kMinute + hour * kHour;
-  t -= TimeZoneHours(state) * kHour;
+  t -= TimeZoneHours(tz) * kHour;
   if (day > 1) t += (day - 1) * kDay;
   // The log's month is not range-checked; past December the sum stops.
   for (uint16_t m = 1; m < month && m <= 12; ++m) t += month_days[m - 1] * kDay;

@@ -4,23 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace fc {
 
-struct RunState;
-
-// Whole hours east of UTC for the upper-cased TZ value; 0 when TZ is
-// absent, empty or not one of the known names. Reads TZ on every call.
-int8_t TimeZoneHours(RunState& state);
+// Whole hours east of UTC for the upper-cased TZ value; 0 when it is
+// empty (TZ absent) or not one of the known names.
+int8_t TimeZoneHours(std::string_view tz);
 
 // Every fourth year, century years included (2000 and 1900 alike).
 bool IsLeapYear(uint16_t year);
 
-// Local date and time to seconds since 1970 UTC, in 32-bit arithmetic.
+// Local date and time in the zone of the TZ value `tz` to seconds since
+// 1970 UTC, in 32-bit arithmetic.
 // Day 0 counts as day 1; months above 12 count all twelve months of the
 // year (the first day of the following January); years before 1970 add no
 // year lengths.
-int32_t ToUnixTime(RunState& state, uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
+int32_t ToUnixTime(std::string_view tz, uint16_t year, uint16_t month, uint16_t day, uint16_t hour,
                    uint16_t minute, uint16_t second);
 
 }  // namespace fc

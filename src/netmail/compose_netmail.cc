@@ -63,13 +63,13 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   // One more than the highest; above 32767 the lowest free number.
   request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder) + 1;
   DosError created = CreateMessageFile(state, request);
-  if (created == dos::kFileExists) EndForFullFolder(state, request);
+  if (created == dos::kFileExists) EndForFullFolder(state.os.console, request);
   if (created != dos::kOk) FailCreate(state, created);
   {
     // However the run ends before the message is complete (a failed write,
     // a Ctrl-Break), the writer's exit procedure discards its work file.
     MessageInProgress in_progress(state, request);
-    WriteStoredMessage(state, request, FillMessageHeader(state, request));
+    WriteStoredMessage(state, request, FillMessageHeader(request, state.os.sys.Now()));
   }
   // Shown once the message has its name: the number it got, which may be
   // past the one it was begun under when another program took that name.
@@ -80,13 +80,13 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
 
 void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request) {
   if (SwitchPresent(state, "-A")) {
-    request.OrigAddress = ParseFidoAddress(state, SwitchValue(state, "-A"));
+    request.OrigAddress = ParseFidoAddress(state.os.console, SwitchValue(state, "-A"));
     request.DestAddress = request.OrigAddress;
     request.ToName = "Sysop";
   } else {
     request.OrigAddress = setup.MainAddress;
     request.DestAddress = setup.MainAddress;
-    request.ToName = Cut(setup.SysopName, 35);
+    request.ToName = Cut(setup.SysopName, msg::kUserNameChars);
   }
   request.FromName = "FaxCrier";
   request.NetmailFolder = SwitchPresent(state, "-N") ? SwitchValue(state, "-N") : setup.NetmailPath;
@@ -97,7 +97,7 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
 
 void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle report_file) {
   NetmailRequest request;
-  request.ReportFileName = Cut(report_file_name, 79);
+  request.ReportFileName = Cut(report_file_name, kReportFileNameMax);
   request.ReportFile = report_file;
   MailerSetup setup = SelectMailer(state);
   PrepareNetmailRequest(state, setup, request);

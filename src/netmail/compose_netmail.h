@@ -13,7 +13,7 @@ struct RunState;
 
 // Selects the mailer (which writes the -H and -L entries), then under -N
 // writes the netmail from the system to its operator: subject the fax
-// file, text the report. `report_file_name` counts to 79 characters;
+// file, text the report. `report_file_name` counts to kReportFileNameMax characters;
 // the text is read from its start through `report_file`, the report's
 // open handle, which stays open for the caller.
 void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle report_file);

@@ -7,6 +7,7 @@
 #include "driver/text.h"
 #include "faxdata/code_tables.h"
 #include "netmail/compose_netmail.h"
+#include "netmail/netmail_request.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -19,12 +20,9 @@ namespace {
 // empty and rewrite it) is kept away and waits for it.
 constexpr uint8_t kReportHoldMode = dos::kAccessReadWrite | dos::kShareDenyWrite;
 
-constexpr size_t kReportNameMax = 79;
-
 // The name before it is cut to its 79 characters.
-Text WholeReportName(RunState& state) {
-  return WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)) + "TEMP\\ZF" + state.os.sys.GetEnv("TASK") +
-         ".TMP";
+Text WholeReportName(std::string_view fax_directory, std::string_view task) {
+  return WithTrailingBackslash(TrimRightNuls(fax_directory)) + "TEMP\\ZF" + Text(task) + ".TMP";
 }
 
 // TASK goes into the report's name as it is: it must hold no drive, no
@@ -46,8 +44,8 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
     state.os.console.WriteLine("\xFE TASK " + task + " cannot be part of a file name");
     EndRun(1);
   }
-  Text whole = WholeReportName(state);
-  if (whole.size() > kReportNameMax) {
+  Text whole = WholeReportName(state.config.FaxDirectory, task);
+  if (whole.size() > kReportFileNameMax) {
     state.os.console.WriteLine("\xFE Report name " + whole + " is longer than 79 characters");
     EndRun(1);
   }
@@ -58,7 +56,7 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
 FileHandle CreateReportFile(RunState& state, const Text& name) {
   NoteFileStep(state, "creating", name);
   FileHandle handle = kNoHandle;
-  DosError e = WaitWhileHeld(state, name, ReportFileWait(state),
+  DosError e = WaitWhileHeld(state, name, ReportFileWait(state.ReportRetryCount),
                              [&] { return state.os.fs.Create(name, kReportHoldMode, &handle); });
   if (e == dos::kSharingViolation) {
     state.os.console.WriteLine("\xFE File is looked ! - Please try again later");
@@ -106,7 +104,9 @@ Text ReceivedText(const FaxLogRecord& r) {
 
 }  // namespace
 
-Text ReportFileName(RunState& state) { return Cut(WholeReportName(state), kReportNameMax); }
+Text ReportFileName(std::string_view fax_directory, std::string_view task) {
+  return Cut(WholeReportName(fax_directory, task), kReportFileNameMax);
+}
 
 Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
   // Every label is 31 characters: the words right-aligned, ": ".
@@ -132,7 +132,7 @@ Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
 void WriteFaxReport(RunState& state) {
   FileSystem& fs = state.os.fs;
   RefuseReportNameThatIsNotPlain(state);
-  Text name = ReportFileName(state);
+  Text name = ReportFileName(state.config.FaxDirectory, state.os.sys.GetEnv("TASK"));
   FileHandle report = CreateReportFile(state, name);
   NoteFileStep(state, "writing", name);
   WriteAll(fs, report, ReportText(state.record, state.FaxFileSize));

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "faxdata/fax_records.h"
+#include <string_view>
+
 #include "platform/dos.h"
 
 namespace fc {
@@ -15,9 +17,9 @@ struct RunState;
 // written.
 void WriteFaxReport(RunState& state);
 
-// FaxDirectory (trailing NULs dropped, one backslash) + "TEMP\ZF" + TASK
-// as set + ".TMP", cut to 79 characters.
-Text ReportFileName(RunState& state);
+// FaxDirectory (trailing NULs dropped, one backslash) + "TEMP\ZF" + the
+// TASK text as set + ".TMP", cut to 79 characters.
+Text ReportFileName(std::string_view fax_directory, std::string_view task);
 
 // The report's twelve lines, each ended by CR LF.
 Text ReportText(const FaxLogRecord& record, int32_t fax_file_size);

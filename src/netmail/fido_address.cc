@@ -1,11 +1,15 @@
 #include "netmail/fido_address.h"
 
 #include "driver/numbers.h"
-#include "driver/run_state.h"
 #include "driver/text.h"
+#include "platform/console.h"
 
 namespace fc {
 namespace {
+
+// The longest net/node and zone:net/node texts.
+constexpr size_t kNetNodeMax = 11;
+constexpr size_t kZoneNetNodeMax = 16;
 
 // 1-based position of the first c, 0 when there is none.
 size_t PositionOf(const Text& text, char c) {
@@ -20,69 +24,72 @@ Text Span(const Text& text, size_t from, size_t to) {
   return text.substr(from - 1, to - from + 1);
 }
 
-}  // namespace
-
-uint16_t ParseAddressNumber(RunState& state, const Text& part) {
+// The low 16 bits of the number a part holds; "Error in " + part and 0
+// when it holds none.
+uint16_t ParseAddressNumber(Console& con, const Text& part) {
   auto value = ParseInteger(part);
   if (!value) {
-    state.os.console.WriteLine("Error in " + part);
+    con.WriteLine("Error in " + part);
     return 0;
   }
   return static_cast<uint16_t>(*value);  // the low 16 bits
 }
 
-uint16_t ParseZone(RunState& state, const Text& cut) {
+// Each takes the cut address text and gives one field.
+uint16_t ParseZone(Console& con, const Text& cut) {
   size_t colon = PositionOf(cut, ':');
   if (colon <= 1) return kDefaultAddress.zone;
-  return ParseAddressNumber(state, Span(cut, 1, colon - 1));
+  return ParseAddressNumber(con, Span(cut, 1, colon - 1));
 }
 
-uint16_t ParseNet(RunState& state, const Text& cut) {
+uint16_t ParseNet(Console& con, const Text& cut) {
   size_t colon = PositionOf(cut, ':');
   size_t slash = PositionOf(cut, '/');
-  if (slash > colon) return ParseAddressNumber(state, Span(cut, colon + 1, slash - 1));
+  if (slash > colon) return ParseAddressNumber(con, Span(cut, colon + 1, slash - 1));
   return kDefaultAddress.net;
 }
 
-uint16_t ParseNode(RunState& state, const Text& cut) {
+uint16_t ParseNode(Console& con, const Text& cut) {
   size_t slash = PositionOf(cut, '/');
   size_t end = PositionOf(cut, '.');
   if (end == 0) end = PositionOf(cut, '@');
   if (end == 0) end = cut.size() + 1;
   if (slash <= 1) return kDefaultAddress.node;
-  return ParseAddressNumber(state, Span(cut, slash + 1, end - 1));
+  return ParseAddressNumber(con, Span(cut, slash + 1, end - 1));
 }
 
-uint16_t ParsePoint(RunState& state, const Text& cut) {
+uint16_t ParsePoint(Console& con, const Text& cut) {
   size_t dot = PositionOf(cut, '.');
   size_t at = PositionOf(cut, '@');
   if (at == 0) {
     at = cut.size() + 1;
   } else {
-    state.os.console.WriteLine("Domain ignored in " + cut);
+    con.WriteLine("Domain ignored in " + cut);
   }
   if (dot <= 1) return 0;
-  return ParseAddressNumber(state, Span(cut, dot + 1, at - 1));
+  return ParseAddressNumber(con, Span(cut, dot + 1, at - 1));
 }
 
-FidoAddress ParseFidoAddress(RunState& state, const Text& text) {
+}  // namespace
+
+FidoAddress ParseFidoAddress(Console& con, const Text& text) {
   Text cut = Cut(text, kAddressTextMax);
   FidoAddress address;
-  address.zone = ParseZone(state, cut);
-  address.net = ParseNet(state, cut);
-  address.node = ParseNode(state, cut);
-  address.point = ParsePoint(state, cut);
+  address.zone = ParseZone(con, cut);
+  address.net = ParseNet(con, cut);
+  address.node = ParseNode(con, cut);
+  address.point = ParsePoint(con, cut);
   return address;
 }
 
 Text FormatNetNode(const FidoAddress& address) {
-  return Cut(NumberText(address.net) + "/" + NumberText(address.node), 11);
+  return Cut(NumberText(address.net) + "/" + NumberText(address.node), kNetNodeMax);
 }
 
 Text FormatZoneNetNode(const FidoAddress& address) {
   Text text = FormatNetNode(address);
   if (address.zone != 0) text = NumberText(address.zone) + ":" + text;
-  return Cut(text, 16);
+  return Cut(text, kZoneNetNodeMax);
 }
 
 Text FormatFidoAddress(const FidoAddress& address) {

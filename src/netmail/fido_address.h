@@ -7,7 +7,7 @@
 
 namespace fc {
 
-struct RunState;
+class Console;
 
 struct FidoAddress {
   uint16_t zone = 0, net = 0, node = 0, point = 0;
@@ -22,18 +22,9 @@ inline constexpr size_t kAddressTextMax = 23;
 
 // zone:net/node.point[@domain]; missing parts come from kDefaultAddress
 // (the point is 0), a domain is reported and ignored, a part that is not a
-// number is reported ("Error in " + part) and becomes 0. Never ends the run.
-FidoAddress ParseFidoAddress(RunState& state, const Text& text);
-
-// Each takes the cut address text and gives one field.
-uint16_t ParseZone(RunState& state, const Text& cut);
-uint16_t ParseNet(RunState& state, const Text& cut);
-uint16_t ParseNode(RunState& state, const Text& cut);
-uint16_t ParsePoint(RunState& state, const Text& cut);
-
-// The low 16 bits of the number a part holds; "Error in " + part and 0
-// when it holds none.
-uint16_t ParseAddressNumber(RunState& state, const Text& part);
+// number is reported ("Error in " + part) and becomes 0; the reports go
+// to `con`, zone first. Never ends the run.
+FidoAddress ParseFidoAddress(Console& con, const Text& text);
 
 // net/node, at most 11 characters.
 Text FormatNetNode(const FidoAddress& address);

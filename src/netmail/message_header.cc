@@ -6,18 +6,23 @@
 #include "support/byte_codec.h"
 
 namespace fc {
+namespace {
 
+// The subject field ends with a NUL, so 71 characters fit. A longer fax
+// file path keeps its end, where the file's own name is.
 Text SubjectFieldText(const Text& subject) {
-  constexpr size_t kMax = 71;
+  constexpr size_t kMax = msg::kSubjectChars;
   return subject.size() <= kMax ? subject : subject.substr(subject.size() - kMax);
 }
 
-std::string FillMessageHeader(RunState& state, const NetmailRequest& request) {
+}  // namespace
+
+std::string FillMessageHeader(const NetmailRequest& request, const DateTime& now) {
   std::string header(kMessageHeaderSize, '\0');
-  PutChars(header, msg::kFromUserName, request.FromName, 35);
-  PutChars(header, msg::kToUserName, request.ToName, 35);
-  PutChars(header, msg::kSubject, SubjectFieldText(request.Subject), 71);
-  PutChars(header, msg::kDateTime, MessageDateText(state), 19);
+  PutChars(header, msg::kFromUserName, request.FromName, msg::kUserNameChars);
+  PutChars(header, msg::kToUserName, request.ToName, msg::kUserNameChars);
+  PutChars(header, msg::kSubject, SubjectFieldText(request.Subject), msg::kSubjectChars);
+  PutChars(header, msg::kDateTime, MessageDateText(now), msg::kDateTimeChars);
   PutU16(header, msg::kDestNode, request.DestAddress.node);
   PutU16(header, msg::kOrigNode, request.OrigAddress.node);
   PutU16(header, msg::kOrigNet, request.OrigAddress.net);

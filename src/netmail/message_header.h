@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/system.h"
 
 namespace fc {
 
-struct RunState;
 struct NetmailRequest;
 
 inline constexpr size_t kMessageHeaderSize = 190;
@@ -33,13 +33,11 @@ inline constexpr size_t kOrigPoint = 182;
 inline constexpr size_t kReplyTo = 184;
 inline constexpr size_t kAttribute = 186;
 inline constexpr size_t kNextReply = 188;
+// The characters the text fields hold before their NUL.
+inline constexpr size_t kUserNameChars = 35, kSubjectChars = 71, kDateTimeChars = 19;
 }  // namespace msg
 
-// The subject field ends with a NUL, so 71 characters fit. A longer fax
-// file path keeps its end, where the file's own name is.
-Text SubjectFieldText(const Text& subject);
-
-// The header for the request, dated now; every byte not set is 0.
-std::string FillMessageHeader(RunState& state, const NetmailRequest& request);
+// The header for the request, dated `now`; every byte not set is 0.
+std::string FillMessageHeader(const NetmailRequest& request, const DateTime& now);
 
 }  // namespace fc

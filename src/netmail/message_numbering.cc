@@ -5,7 +5,7 @@
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
-#include "driver/text.h"
+#include "netmail/message_placement.h"
 
 namespace fc {
 
@@ -20,9 +20,9 @@ std::optional<int16_t> NumberOfName(std::string_view name) {
 
 }  // namespace
 
-int16_t MessageNumberOfName(RunState& state, const Text& name) {
+int16_t MessageNumberOfName(Console& con, const Text& name) {
   if (auto number = NumberOfName(name)) return *number;
-  state.os.console.WriteLine("Bad Msg-Filename " + name.substr(0, name.find('.')));
+  con.WriteLine("Bad Msg-Filename " + name.substr(0, name.find('.')));
   return 0;
 }
 
@@ -32,10 +32,7 @@ int16_t MessageNumberOfName(RunState& state, const Text& name) {
 // raise the highest number (or that is no number, to be reported) has its
 // attributes read.
 int16_t HighestMessageNumber(RunState& state, const Text& folder) {
-  Text pattern = folder;
-  AppendCharIfMissing(pattern, '\\');
-  pattern += "*.MSG";
-  auto search = state.os.fs.Search(pattern, dos::kAttrArchive);
+  auto search = state.os.fs.Search(PathInFolder(folder, "*.MSG"), dos::kAttrArchive);
   int16_t highest = 0;
   search->OnlyNames([&highest](std::string_view name) {
     auto number = NumberOfName(name);
@@ -43,7 +40,7 @@ int16_t HighestMessageNumber(RunState& state, const Text& folder) {
   });
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
-    int16_t number = MessageNumberOfName(state, entry.name);
+    int16_t number = MessageNumberOfName(state.os.console, entry.name);
     if (number > highest) highest = number;
   }
   return highest == 0 ? int16_t{1} : highest;

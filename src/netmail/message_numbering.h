@@ -7,6 +7,7 @@
 
 namespace fc {
 
+class Console;
 struct RunState;
 
 // The highest number among the folder's plain *.MSG files, or 1 when none
@@ -14,7 +15,7 @@ struct RunState;
 int16_t HighestMessageNumber(RunState& state, const Text& folder);
 
 // The number a file name ("17.MSG") holds, its low 16 bits as signed;
-// "Bad Msg-Filename " + stem and 0 when the stem is not a number.
-int16_t MessageNumberOfName(RunState& state, const Text& name);
+// "Bad Msg-Filename " + stem on `con` and 0 when the stem is not a number.
+int16_t MessageNumberOfName(Console& con, const Text& name);
 
 }  // namespace fc

@@ -21,6 +21,10 @@ namespace {
 constexpr uint8_t kWorkFileMode = dos::kAccessReadWrite | dos::kShareDenyWrite;
 constexpr uint8_t kNobodyElseHasIt = dos::kAccessReadWrite | dos::kShareDenyAll;
 
+// The number tried after `number`: the next one, and after the highest the
+// lowest, 1.
+int32_t NextMessageNumber(int32_t number) { return number >= kHighestMessageNumber ? 1 : number + 1; }
+
 Text MessageName(int32_t number) { return NumberText(number) + ".MSG"; }
 
 // Any entry of that name counts, hidden and system files too.
@@ -142,8 +146,6 @@ Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError
 
 }  // namespace
 
-int32_t NextMessageNumber(int32_t number) { return number >= kHighestMessageNumber ? 1 : number + 1; }
-
 Text PathInFolder(const Text& folder, const Text& name) {
   Text path = folder;
   AppendCharIfMissing(path, '\\');
@@ -199,8 +201,8 @@ void DiscardMessageFile(RunState& state, NetmailRequest& request) {
   if (!request.WorkFilePath.empty()) DeleteOwnWorkFile(state, request.WorkFilePath);
 }
 
-void EndForFullFolder(RunState& state, const NetmailRequest& request) {
-  state.os.console.WriteLine("\xFE No free NetMail number in " + PathInFolder(request.NetmailFolder, "") +
+void EndForFullFolder(Console& con, const NetmailRequest& request) {
+  con.WriteLine("\xFE No free NetMail number in " + PathInFolder(request.NetmailFolder, "") +
                              " - 1 to 32767 are all taken");
   EndRun(251);
 }

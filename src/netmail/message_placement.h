@@ -14,14 +14,11 @@
 
 namespace fc {
 
+class Console;
 struct RunState;
 struct NetmailRequest;
 
 inline constexpr int32_t kHighestMessageNumber = 32767;
-
-// The number tried after `number`: the next one, and after the highest the
-// lowest, 1.
-int32_t NextMessageNumber(int32_t number);
 
 // Takes request.MessageNumber as the first candidate (a number above the
 // highest: the lowest free one from 1 up) and moves on past every number
@@ -55,7 +52,7 @@ void DiscardMessageFile(RunState& state, NetmailRequest& request);
 
 // A folder whose numbers 1 to 32767 are all taken: a console line and exit
 // code 251; nothing is written into it.
-[[noreturn]] void EndForFullFolder(RunState& state, const NetmailRequest& request);
+[[noreturn]] void EndForFullFolder(Console& con, const NetmailRequest& request);
 
 // The folder, a backslash unless it ends in one, then the name.
 Text PathInFolder(const Text& folder, const Text& name);

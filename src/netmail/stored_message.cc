@@ -23,6 +23,8 @@ namespace {
 
 constexpr char kCtrlA = '\x01';
 constexpr char kCr = '\r';
+// The control lines go out in one PString.
+constexpr size_t kControlLinesMax = 255;
 
 // A full disk shows as a short write (run-time error 101); a write that is
 // refused otherwise ends the run with its own DOS error.
@@ -37,6 +39,22 @@ void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_
   CheckIo(WriteMessageBytes(state, request, data, n));
 }
 
+// Console line `text`, "L\x94sche " + the message's name, closes and
+// deletes the unfinished file (its delete error's German text when that
+// fails) and ends the run with `exit_code`.
+[[noreturn]] void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code) {
+  state.os.console.WriteLine(text);
+  state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
+  state.message_in_progress = nullptr;  // deleted here, once
+  NoteFileStep(state, "closing", request.WorkFilePath);
+  DosError closed = state.os.fs.Close(request.MessageFile);
+  request.MessageFile = kNoHandle;
+  CheckIo(closed);
+  if (DosError e = state.os.fs.Delete(request.WorkFilePath))
+    state.os.console.WriteLine(ErrorText(static_cast<int16_t>(e)));
+  EndRun(exit_code);
+}
+
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
   NoteFileStep(state, "writing", request.WorkFilePath);
   DosError e = WriteMessageBytes(state, request, header.data(), header.size());
@@ -46,7 +64,7 @@ void WriteHeader(RunState& state, NetmailRequest& request, const std::string& he
 
 // The control lines go out through the work buffer in one write.
 void WriteControlLines(RunState& state, NetmailRequest& request) {
-  Text lines = ControlLines(state, request);
+  Text lines = ControlLines(request, state.os.sys.Now());
   std::memcpy(state.message_work_buffer.data(), lines.data(), lines.size());
   WriteBody(state, request, state.message_work_buffer.data(), lines.size());
 }
@@ -72,7 +90,7 @@ void FinishMessage(RunState& state, NetmailRequest& request) {
   request.MessageFile = kNoHandle;
   CheckIo(closed);
   DosError published = PublishMessageFile(state, request);
-  if (published == dos::kFileExists) EndForFullFolder(state, request);
+  if (published == dos::kFileExists) EndForFullFolder(state.os.console, request);
   CheckIo(published);
 }
 
@@ -89,21 +107,21 @@ void RegisterMessageWriterExit(RunState& state) {
   });
 }
 
-Text ControlLines(RunState& state, const NetmailRequest& request) {
+Text ControlLines(const NetmailRequest& request, const DateTime& now) {
   const FidoAddress& orig = request.OrigAddress;
   const FidoAddress& dest = request.DestAddress;
   Text lines;
   lines += kCtrlA + ("INTL " + FormatZoneNetNode(dest) + " " + FormatZoneNetNode(orig)) + kCr;
   if (orig.point != 0) lines += kCtrlA + ("FMPT " + NumberText(orig.point)) + kCr;
   if (dest.point != 0) lines += kCtrlA + ("TOPT " + NumberText(dest.point)) + kCr;
-  lines += kCtrlA + ("MSGID: " + FormatFidoAddress(orig) + " " + MsgIdSerial(state)) + kCr;
+  lines += kCtrlA + ("MSGID: " + FormatFidoAddress(orig) + " " + MsgIdSerial(now)) + kCr;
   lines += kCtrlA + Text("PID: FaxCrier 0.55P\xE1") + kCr;
   lines += kCtrlA + Text("FLAGS FAX") + kCr;
-  return Cut(lines, 255);
+  return Cut(lines, kControlLinesMax);
 }
 
 void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header) {
-  AllocZeroed(state, state.message_work_buffer, kMessageWorkBufferSize);
+  AllocZeroed(state.os.sys, state.message_work_buffer, kMessageWorkBufferSize);
   WriteHeader(state, request, header);
   WriteControlLines(state, request);
   CopyReport(state, request);
@@ -111,17 +129,5 @@ void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::str
   FinishMessage(state, request);
 }
 
-void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code) {
-  state.os.console.WriteLine(text);
-  state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
-  state.message_in_progress = nullptr;  // deleted here, once
-  NoteFileStep(state, "closing", request.WorkFilePath);
-  DosError closed = state.os.fs.Close(request.MessageFile);
-  request.MessageFile = kNoHandle;
-  CheckIo(closed);
-  if (DosError e = state.os.fs.Delete(request.WorkFilePath))
-    state.os.console.WriteLine(ErrorText(static_cast<int16_t>(e)));
-  EndRun(exit_code);
-}
 
 }  // namespace fc

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/system.h"
 
 namespace fc {
 
@@ -18,9 +19,10 @@ inline constexpr size_t kMessageWorkBufferSize = 0x8400;
 // work buffer at the end of the run.
 void RegisterMessageWriterExit(RunState& state);
 
-// The control lines INTL, FMPT and TOPT (only for a point), MSGID, PID and
-// FLAGS, each ^A keyword value CR; at most 255 characters.
-Text ControlLines(RunState& state, const NetmailRequest& request);
+// The control lines INTL, FMPT and TOPT (only for a point), MSGID (its
+// serial from `now`), PID and FLAGS, each ^A keyword value CR; at most 255
+// characters.
+Text ControlLines(const NetmailRequest& request, const DateTime& now);
 
 // Writes the whole message into request.MessageFile (created by
 // CreateMessageFile), reading the text from request.ReportFile, then gives
@@ -29,10 +31,5 @@ Text ControlLines(RunState& state, const NetmailRequest& request);
 // any other file error with a run-time error of its DOS code; the work
 // file of a run that ends here goes with the writer's exit procedure.
 void WriteStoredMessage(RunState& state, NetmailRequest& request, const std::string& header);
-
-// Console line `text`, "Lösche " + the message's name, closes and deletes
-// the unfinished file (its delete error's German text when that fails)
-// and ends the run with `exit_code`.
-[[noreturn]] void AbortMessage(RunState& state, NetmailRequest& request, const Text& text, int exit_code);
 
 }  // namespace fc

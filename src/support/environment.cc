@@ -16,6 +16,7 @@ constexpr uint8_t kOs2DosMajor = 20;
 constexpr uint8_t kWindowsNtDosMajor = 30;
 constexpr uint16_t kVmixSignature = 0x0798;
 constexpr uint16_t kNovellDos = 0x1072;
+constexpr size_t kDosTextMax = 50;
 
 bool DesqviewPresent(Probes& p) {
   Probes::DesqviewAnswer a = p.DesqviewQuery();
@@ -77,8 +78,9 @@ uint16_t Os2Version(Probes& p) {
   return static_cast<uint16_t>(Word(v.al, v.ah) / 10);
 }
 
-Text Major(RunState& state) { return NumberText(MultitaskerVersion(state) >> 8); }
-Text Minor(RunState& state) { return NumberText(MultitaskerVersion(state) & 0xFF); }
+uint16_t VersionOf(RunState& state) { return MultitaskerVersion(state.os.sys.Probes(), state.MultitaskerKind); }
+Text Major(RunState& state) { return NumberText(VersionOf(state) >> 8); }
+Text Minor(RunState& state) { return NumberText(VersionOf(state) & 0xFF); }
 
 // The name, "v", major "." minor; each number asks for the version again,
 // the major first.
@@ -93,7 +95,7 @@ Text KindText(RunState& state) {
     case mt::DESQview:
       return Versioned(state, "DESQview v");
     case mt::TopView:
-      if (MultitaskerVersion(state) == 0) return "TaskView, DESQview 2.00-2.25, OmniView, or Compatible";
+      if (VersionOf(state) == 0) return "TaskView, DESQview 2.00-2.25, OmniView, or Compatible";
       return Versioned(state, "TopView v");
     case mt::OS2:
       return Versioned(state, "OS/2 v");
@@ -120,10 +122,9 @@ Text KindText(RunState& state) {
 
 void DetectMultitasker(RunState& state) { state.MultitaskerKind = FindKind(state.os.sys.Probes()); }
 
-uint16_t MultitaskerVersion(RunState& state) {
-  Probes& p = state.os.sys.Probes();
+uint16_t MultitaskerVersion(EnvironmentProbes& p, uint8_t kind) {
   namespace mt = multitasker;
-  switch (state.MultitaskerKind) {
+  switch (kind) {
     case mt::DESQview:
       return p.DesqviewQuery().bx;
     case mt::TopView:
@@ -141,21 +142,21 @@ uint16_t MultitaskerVersion(RunState& state) {
   }
 }
 
-Text DosVersionText(RunState& state) {
-  Probes& p = state.os.sys.Probes();
+Text DosVersionText(System& sys) {
+  Probes& p = sys.Probes();
   if (p.DrDosQuery() == kNovellDos) {
-    Text version = state.os.sys.GetEnv("VER");
+    Text version = sys.GetEnv("VER");
     if (version.find('.') == Text::npos) version += ".0";
-    return Cut("Novell DOS " + Cut(version, 50), 50);
+    return Cut("Novell DOS " + Cut(version, kDosTextMax), kDosTextMax);
   }
   Probes::VersionAnswer v = p.DosVersion();
-  return Cut("DOS " + NumberText(v.al) + "." + NumberText(v.ah), 50);
+  return Cut("DOS " + NumberText(v.al) + "." + NumberText(v.ah), kDosTextMax);
 }
 
 void ShowEnvironmentLine(RunState& state) {
   Console& con = state.os.console;
   uint8_t kind = state.MultitaskerKind;
-  if (kind != multitasker::OS2 && kind != multitasker::WindowsNT) con.Write(DosVersionText(state) + " + ");
+  if (kind != multitasker::OS2 && kind != multitasker::WindowsNT) con.Write(DosVersionText(state.os.sys) + " + ");
   con.WriteLine(KindText(state));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "platform/system.h"
 
 namespace fc {
 
@@ -32,13 +33,13 @@ enum : uint8_t {
 // environment decides. Stores MultitaskerKind (None when none answers).
 void DetectMultitasker(RunState& state);
 
-// The version of the kind found (major in the high byte, minor in the low
-// one), 0 when none is known. Asks the platform again on every call.
-uint16_t MultitaskerVersion(RunState& state);
+// The version of the multitasker `kind` (major in the high byte, minor in
+// the low one), 0 when none is known. Asks the probes again on every call.
+uint16_t MultitaskerVersion(EnvironmentProbes& probes, uint8_t kind);
 
 // "Novell DOS " and the VER variable, or "DOS " major "." minor; at most
 // 50 characters.
-Text DosVersionText(RunState& state);
+Text DosVersionText(System& sys);
 
 // Writes the rest of the banner's second line and ends it: the DOS text
 // and " + " (not under OS/2 or Windows NT), then the environment's text.

@@ -10,19 +10,7 @@ namespace {
 // with a file.
 bool IsFileError(int number) { return number > 0 && number < 200; }
 
-}  // namespace
-
-void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosError cause) {
-  state.file_step.verb = Text(verb);
-  state.file_step.path = path;
-  state.file_step.cause = cause;
-}
-
-Text DiagnosticFileName(RunState& state, const Text& path) {
-  std::string host = state.os.fs.HostPathFor(path);
-  return host.empty() ? path : path + " (" + host + ")";
-}
-
+// English words for a DOS error code or a run-time file error number.
 Text DosErrorWords(DosError error) {
   switch (error) {
     case dos::kInvalidFunction: return "invalid function";
@@ -42,10 +30,23 @@ Text DosErrorWords(DosError error) {
   }
 }
 
+}  // namespace
+
+void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosError cause) {
+  state.file_step.verb = Text(verb);
+  state.file_step.path = path;
+  state.file_step.cause = cause;
+}
+
+Text DiagnosticFileName(FileSystem& fs, const Text& path) {
+  std::string host = fs.HostPathFor(path);
+  return host.empty() ? path : path + " (" + host + ")";
+}
+
 // The host explains the DOS errors it gave; the run time's own errors
 // (100 and up: a short read, a full disk) say all there is.
-Text FailureReason(RunState& state, DosError error) {
-  std::string detail = error < dos::kReadPastEnd ? state.os.fs.LastFailureDetail() : std::string();
+Text FailureReason(FileSystem& fs, DosError error) {
+  std::string detail = error < dos::kReadPastEnd ? fs.LastFailureDetail() : std::string();
   return detail.empty() ? DosErrorWords(error) : Text(detail);
 }
 
@@ -53,8 +54,8 @@ void DiagnoseFailedFileStep(RunState& state, const RunEnd& end) {
   const FileStep& step = state.file_step;
   if (!end.runtime_error || !IsFileError(end.code) || step.path.empty()) return;
   DosError error = step.cause != dos::kOk ? step.cause : static_cast<DosError>(end.code);
-  state.os.console.Diagnostic(Severity::kError, step.verb + " " + DiagnosticFileName(state, step.path) + ": " +
-                                                    FailureReason(state, error));
+  state.os.console.Diagnostic(Severity::kError, step.verb + " " + DiagnosticFileName(state.os.fs, step.path) + ": " +
+                                                    FailureReason(state.os.fs, error));
 }
 
 }  // namespace fc

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/file_system.h"
 #include "platform/run_end.h"
 
 namespace fc {
@@ -20,14 +21,11 @@ void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosE
 
 // "D:\ZFAX\ZFAXIN.LOG (/srv/fido/d/ZFAX/ZFAXIN.LOG)"; the DOS path alone
 // where the platform knows no host path.
-Text DiagnosticFileName(RunState& state, const Text& path);
+Text DiagnosticFileName(FileSystem& fs, const Text& path);
 
-// Why the last operation failed: the host's words when it has any, else
-// those of the DOS error.
-Text FailureReason(RunState& state, DosError error);
-
-// English words for a DOS error code or a run-time file error number.
-Text DosErrorWords(DosError error);
+// Why the file system's last operation failed: the host's words when it
+// has any, else those of the DOS error.
+Text FailureReason(FileSystem& fs, DosError error);
 
 // After a run-time error that a file operation raised: one diagnostic line
 // with the noted step, e.g. "creating D:\ZFAX\TEMP\ZF.TMP

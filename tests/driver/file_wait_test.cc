@@ -47,9 +47,9 @@ TEST_F(FileWaitTest, EachPolicyEndsAHeldFileItsOwnWay) {
     int refusals_until_end;  // -1: the wait goes on (checked up to 200 refusals)
   };
   const Case cases[] = {
-      {"fax software, terminal", [](RunState& s) { return FaxSoftwareFileWait(s); }, true, 31},
-      {"fax software, no terminal", [](RunState& s) { return FaxSoftwareFileWait(s); }, false, 31},
-      {"report, terminal", [](RunState& s) { return ReportFileWait(s); }, true, 31},
+      {"fax software, terminal", [](RunState& s) { return FaxSoftwareFileWait(s.LockRetryCount); }, true, 31},
+      {"fax software, no terminal", [](RunState& s) { return FaxSoftwareFileWait(s.LockRetryCount); }, false, 31},
+      {"report, terminal", [](RunState& s) { return ReportFileWait(s.ReportRetryCount); }, true, 31},
       {"setup file, terminal", [](RunState&) { return SetupFileWait(); }, true, -1},
       {"setup file, no terminal", [](RunState&) { return SetupFileWait(); }, false, 31},
       {"mailer file, terminal", [](RunState&) { return MailerFileWait(); }, true, -1},
@@ -76,11 +76,11 @@ TEST_F(FileWaitTest, EachPolicyEndsAHeldFileItsOwnWay) {
 }
 
 TEST_F(FileWaitTest, TheFaxSoftwaresFilesShareOneBudgetAndTheReportHasItsOwn) {
-  EXPECT_EQ(Wait(FaxSoftwareFileWait(*state), HeldFor(10)), dos::kOk);
+  EXPECT_EQ(Wait(FaxSoftwareFileWait(state->LockRetryCount), HeldFor(10)), dos::kOk);
   attempts = 0;
-  EXPECT_EQ(Wait(ReportFileWait(*state), HeldFor(30)), dos::kOk);
+  EXPECT_EQ(Wait(ReportFileWait(state->ReportRetryCount), HeldFor(30)), dos::kOk);
   attempts = 0;
-  EXPECT_EQ(Wait(FaxSoftwareFileWait(*state), HeldFor(-1)), dos::kSharingViolation);
+  EXPECT_EQ(Wait(FaxSoftwareFileWait(state->LockRetryCount), HeldFor(-1)), dos::kSharingViolation);
   EXPECT_EQ(attempts, 21);  // the 31st refusal of the two files together ends it
   EXPECT_EQ(state->LockRetryCount, 31);
   EXPECT_EQ(state->ReportRetryCount, 30);
@@ -105,7 +105,7 @@ TEST_F(FileWaitTest, EachStepCountsTheTimeTheAttemptTook) {
     MemoryPlatform fresh;
     RunState s(fresh.platform());
     int tries = 0;
-    DosError e = WaitWhileHeld(s, kFile, FaxSoftwareFileWait(s), [&] {
+    DosError e = WaitWhileHeld(s, kFile, FaxSoftwareFileWait(s.LockRetryCount), [&] {
       ++tries;
       fresh.sys.elapsed_ms += attempt_ms;
       return dos::kSharingViolation;
@@ -157,7 +157,7 @@ TEST_F(FileWaitTest, TheFirstRefusalNamesTheFileAndWhatEndsTheWait) {
        "at most 31 more times (15.5 s), then the run ends as without a setup file"},
       {[](RunState& s) {
          s.LockRetryCount = 10;
-         return FaxSoftwareFileWait(s);
+         return FaxSoftwareFileWait(s.LockRetryCount);
        },
        true, "at most 21 more times (10.5 s), then the run ends with exit code 162"},
   };

@@ -170,14 +170,12 @@ TEST_F(SelectMailerTest, OnlyTheSystemDirectorysSetupFileIsRead) {
 
 TEST_F(SelectMailerTest, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSystemDirectory) {
   mem.fs.AddDir("C:\\FD");
-  Start("D:\\ZFAX");
-  SetTask(2);
-  EXPECT_EQ(FindSetupFile(*state, MailerKind::kFrontDoor, "C:\\FD\\"), "C:\\FD\\SETUP.FD");
+  EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kFrontDoor, "C:\\FD\\", 2), "C:\\FD\\SETUP.FD");
   mem.fs.AddFile("C:\\SETUP.FD", "");
-  EXPECT_EQ(FindSetupFile(*state, MailerKind::kFrontDoor, "C:\\FD\\"), "SETUP.FD");
+  EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kFrontDoor, "C:\\FD\\", 2), "SETUP.FD");
   mem.fs.AddFile("C:\\FD\\SETUP2.FD", "");
-  EXPECT_EQ(FindSetupFile(*state, MailerKind::kFrontDoor, "C:\\FD\\"), "C:\\FD\\SETUP2.FD");
-  EXPECT_EQ(FindSetupFile(*state, MailerKind::kInterMail, "C:\\IM\\"), "C:\\IM\\FD.SYS");
+  EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kFrontDoor, "C:\\FD\\", 2), "C:\\FD\\SETUP2.FD");
+  EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kInterMail, "C:\\IM\\", 2), "C:\\IM\\FD.SYS");
 }
 
 TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritten) {

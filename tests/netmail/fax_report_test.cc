@@ -161,8 +161,7 @@ TEST(FaxReportName, CarriesTheTaskTextAsSetAndOneBackslash) {
   };
   for (const Case& c : cases) {
     ReportRun r("D:\\ZFAX", c.fax_dir);
-    if (c.task) r.mem.sys.env["TASK"] = *c.task;
-    EXPECT_EQ(ReportFileName(*r.state), c.name);
+    EXPECT_EQ(ReportFileName(r.state->config.FaxDirectory, c.task.value_or("")), c.name);
   }
 }
 

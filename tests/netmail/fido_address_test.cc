@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory_console.h"
 
 namespace fc {
 namespace {
@@ -36,10 +35,9 @@ const ParseCase kParseCases[] = {
 
 TEST(ParseFidoAddress, TakesEachPartOrItsDefaultAndReportsWhatItCannotRead) {
   for (const ParseCase& c : kParseCases) {
-    MemoryPlatform mem;
-    RunState state(mem.platform());
-    EXPECT_EQ(ParseFidoAddress(state, c.text), c.expected) << c.text;
-    EXPECT_EQ(mem.console.output, c.console) << c.text;
+    MemoryConsole con;
+    EXPECT_EQ(ParseFidoAddress(con, c.text), c.expected) << c.text;
+    EXPECT_EQ(con.output, c.console) << c.text;
   }
 }
 

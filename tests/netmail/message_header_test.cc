@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
 #include "message_files.h"
 #include "netmail/netmail_request.h"
-#include "platform/memory_platform.h"
 
 namespace fc {
 namespace {
@@ -13,8 +11,6 @@ namespace {
 // The composition always writes to its own address; the header keeps the
 // two apart all the same, each word at its place.
 TEST(FillMessageHeader, PutsEachAddressWordAtItsOwnOffset) {
-  MemoryPlatform mem;
-  RunState state(mem.platform());
   NetmailRequest request;
   request.FromName = "FaxCrier";
   request.ToName = std::string(35, 'T');
@@ -22,7 +18,7 @@ TEST(FillMessageHeader, PutsEachAddressWordAtItsOwnOffset) {
   request.OrigAddress = {1, 2, 3, 4};
   request.DestAddress = {5, 6, 7, 8};
   request.Attributes = 0x0191;
-  std::string header = FillMessageHeader(state, request);
+  std::string header = FillMessageHeader(request, DateTime{1994, 3, 7, 9, 5, 30, 0});
   ASSERT_EQ(header.size(), 190u);
   auto m = samples::ReadStoredMessage(header);
   EXPECT_EQ(m.to_field, std::string(35, 'T') + '\0');

@@ -71,14 +71,13 @@ TEST(HighestMessageNumber, SearchesTheRootForAnEmptyFolder) {
 }
 
 TEST(MessageNumberOfName, TakesTheStemBeforeTheFirstDot) {
-  MemoryPlatform mem;
-  RunState state(mem.platform());
-  EXPECT_EQ(MessageNumberOfName(state, "17.MSG"), 17);
-  EXPECT_EQ(MessageNumberOfName(state, "12"), 12);
-  EXPECT_EQ(MessageNumberOfName(state, "-3.MSG"), -3);
-  EXPECT_EQ(MessageNumberOfName(state, "1.2.MSG"), 1);
-  EXPECT_EQ(MessageNumberOfName(state, ".MSG"), 0);
-  EXPECT_EQ(mem.console.output, "Bad Msg-Filename \n");
+  MemoryConsole con;
+  EXPECT_EQ(MessageNumberOfName(con, "17.MSG"), 17);
+  EXPECT_EQ(MessageNumberOfName(con, "12"), 12);
+  EXPECT_EQ(MessageNumberOfName(con, "-3.MSG"), -3);
+  EXPECT_EQ(MessageNumberOfName(con, "1.2.MSG"), 1);
+  EXPECT_EQ(MessageNumberOfName(con, ".MSG"), 0);
+  EXPECT_EQ(con.output, "Bad Msg-Filename \n");
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
-#include "platform/memory_platform.h"
 
 namespace fc {
 namespace {
@@ -17,31 +15,26 @@ TEST(AttributeText, NamesTheSetBitsFromBitZeroUp) {
   EXPECT_EQ(all.size(), 63u);
 }
 
+constexpr DateTime kMarch7th1994{1994, 3, 7, 9, 5, 30, 0};
+
 TEST(MessageDateText, IsDayMonthYearAndTimeWithTwoDigitsEach) {
-  MemoryPlatform mem;
-  RunState state(mem.platform());
-  EXPECT_EQ(MessageDateText(state), "07 Mar 94  09:05:30");
-  mem.sys.now = DateTime{2003, 12, 31, 23, 59, 8, 0};
-  EXPECT_EQ(MessageDateText(state), "31 Dec 03  23:59:08");
+  EXPECT_EQ(MessageDateText(kMarch7th1994), "07 Mar 94  09:05:30");
+  EXPECT_EQ(MessageDateText(DateTime{2003, 12, 31, 23, 59, 8, 0}), "31 Dec 03  23:59:08");
 }
 
-TEST(CurrentPackedTime, PacksTheClockAsDosDoes) {
-  MemoryPlatform mem;
-  RunState state(mem.platform());
+TEST(PackedTime, PacksTheTimeAsDosDoes) {
   // 1994-03-07: (14 << 9) | (3 << 5) | 7; 09:05:30: (9 << 11) | (5 << 5) | 15.
-  EXPECT_EQ(CurrentPackedTime(state), (0x1C67u << 16) | 0x48AFu);
+  EXPECT_EQ(PackedTime(kMarch7th1994), (0x1C67u << 16) | 0x48AFu);
 }
 
 TEST(MsgIdSerial, CountsDaysAndTwoSecondSteps) {
-  MemoryPlatform mem;
-  RunState state(mem.platform());
-  EXPECT_EQ(MsgIdSerial(state), "13F33FED");
-  mem.sys.now.second = 31;  // the same 2-second step
-  EXPECT_EQ(MsgIdSerial(state), "13F33FED");
-  mem.sys.now.second = 32;
-  EXPECT_EQ(MsgIdSerial(state), "13F33FEE");
-  mem.sys.now = DateTime{1980, 1, 1, 0, 0, 0, 0};
-  EXPECT_EQ(MsgIdSerial(state), "00010000");
+  DateTime now = kMarch7th1994;
+  EXPECT_EQ(MsgIdSerial(now), "13F33FED");
+  now.second = 31;  // the same 2-second step
+  EXPECT_EQ(MsgIdSerial(now), "13F33FED");
+  now.second = 32;
+  EXPECT_EQ(MsgIdSerial(now), "13F33FEE");
+  EXPECT_EQ(MsgIdSerial(DateTime{1980, 1, 1, 0, 0, 0, 0}), "00010000");
 }
 
 }  // namespace

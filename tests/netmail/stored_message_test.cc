@@ -90,24 +90,22 @@ TEST_F(NetmailTest, WritesNetAndNodeOnlyForZoneZero) {
   EXPECT_EQ(m.control_lines.size(), 4u);
 }
 
+constexpr DateTime kMarch7th1994{1994, 3, 7, 9, 5, 30, 0};
+
 TEST(ControlLines, GiveFmptAloneForAPointInTheOriginOnly) {
-  MemoryPlatform mem;
-  RunState state(mem.platform());
   NetmailRequest request;
   request.OrigAddress = {2, 2448, 100, 3};
   request.DestAddress = {2, 2448, 100, 0};
-  EXPECT_EQ(ControlLines(state, request),
+  EXPECT_EQ(ControlLines(request, kMarch7th1994),
             "\x01INTL 2:2448/100 2:2448/100\r\x01" "FMPT 3\r\x01MSGID: 2:2448/100.3 13F33FED\r"
             "\x01PID: FaxCrier 0.55P\xE1\r\x01" "FLAGS FAX\r");
 }
 
 TEST(ControlLines, NameTheDestinationFirstInIntlAndTheOriginInMsgid) {
-  MemoryPlatform mem;
-  RunState state(mem.platform());
   NetmailRequest request;
   request.OrigAddress = {1, 234, 56, 7};
   request.DestAddress = {2, 2448, 100, 9};
-  EXPECT_EQ(ControlLines(state, request),
+  EXPECT_EQ(ControlLines(request, kMarch7th1994),
             "\x01INTL 2:2448/100 1:234/56\r\x01" "FMPT 7\r\x01TOPT 9\r\x01MSGID: 1:234/56.7 13F33FED\r"
             "\x01PID: FaxCrier 0.55P\xE1\r\x01" "FLAGS FAX\r");
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "driver/text.h"
 #include "stress/sample_run.h"
 #include "stress/tracing_file_system.h"
 
@@ -31,8 +32,7 @@ const char* TargetName(Target t) {
 }
 
 Target TargetOf(const Text& path) {
-  Text p = path;
-  for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  Text p = UpperText(path);
   if (p.find("\\TEMP\\ZF") != Text::npos) return Target::kReport;
   if (p.find("INBOUND.HIS") != Text::npos) return Target::kHistory;
   if (p.find("LASTCALL.FD") != Text::npos) return Target::kLastCaller;

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "driver/text.h"
 #include "stress/sample_run.h"
 #include "stress/tracing_file_system.h"
 
@@ -40,11 +41,6 @@ const char* OpName(Op op) {
 constexpr const char* kFiles[] = {"ZFAX.CFG", "ZFAXIN.LOG", "SETUP.FD", "\\TEMP\\ZF", "INBOUND.HIS", "LASTCALL.FD",
                                   "\\NETMAIL\\"};
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 struct Tally {
   int runs = 0;
   std::map<int, int> codes;
@@ -69,7 +65,7 @@ TEST(FailedOperation, EveryOperationOfEveryFileFailingInTurnLeavesWholeFiles) {
     ASSERT_EQ(run.Run(), 0) << run.mem.console.output;
     for (auto& [op, path] : tracer.ops)
       for (const char* part : kFiles)
-        if (Upper(path).find(part) != std::string::npos) ++counts[{op, part}];
+        if (UpperText(path).find(part) != std::string::npos) ++counts[{op, part}];
     history_after = run.Bytes(kHistoryFile);
     last_after = run.Bytes(kLastCallerFile);
   }

@@ -3,7 +3,6 @@
 // program's table, and mailer files and a netmail folder that are whole.
 #pragma once
 
-#include <cctype>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "driver/main_flow.h"
 #include "driver/run_state.h"
+#include "driver/text.h"
 #include "platform/memory_platform.h"
 #include "sample_system.h"
 #include "stress/message_check.h"
@@ -66,8 +66,7 @@ struct SampleRun {
   std::vector<std::string> Messages() const {
     std::vector<std::string> names;
     for (const std::string& n : mem.fs.List(kNetmailDir)) {
-      std::string upper = n;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::string upper = UpperText(n);
       if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".MSG") names.push_back(n);
     }
     return names;

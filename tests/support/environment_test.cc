@@ -131,9 +131,9 @@ TEST(MultitaskerVersion, AsksThePlatformAgainOnEveryCall) {
   mem.sys.probes.desqview = {0x00, 0x021A};
   RunState state(mem.platform());
   DetectMultitasker(state);
-  EXPECT_EQ(MultitaskerVersion(state), 0x021A);
+  EXPECT_EQ(MultitaskerVersion(mem.sys.Probes(), state.MultitaskerKind), 0x021A);
   mem.sys.probes.desqview = {0x00, 0x0300};
-  EXPECT_EQ(MultitaskerVersion(state), 0x0300);
+  EXPECT_EQ(MultitaskerVersion(mem.sys.Probes(), state.MultitaskerKind), 0x0300);
 }
 
 TEST(MultitaskerVersion, IsZeroForKindsWithoutAVersion) {
@@ -142,7 +142,7 @@ TEST(MultitaskerVersion, IsZeroForKindsWithoutAVersion) {
   mem.sys.probes.desqview = {0x00, 0x0100};  // an old DESQview answer is not asked again
   RunState state(mem.platform());
   DetectMultitasker(state);
-  EXPECT_EQ(MultitaskerVersion(state), 0);
+  EXPECT_EQ(MultitaskerVersion(mem.sys.Probes(), state.MultitaskerKind), 0);
 }
 
 TEST(DosVersionText, IsNotComputedUnderOs2) {
