@@ -29,8 +29,22 @@ shift
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 
-# The service has a private /tmp, so the DOS tree lives in the build tree.
-work=$(mktemp -d "$build/trigger-test.XXXXXX")
+# The service has a private /tmp and /var/tmp and a read-only /home, and the
+# build tree may lie in any of them (CI clones wherever it likes). So the
+# installed units, the program and the DOS tree live on a tmpfs of this
+# namespace's own, mounted over a directory that holds neither the build
+# nor the sources.
+work_root=
+for candidate in /mnt /srv /opt /media; do
+  [ -d "$candidate" ] || continue
+  case "$build/" in "$candidate"/*) continue ;; esac
+  case "$source_dir/" in "$candidate"/*) continue ;; esac
+  work_root=$candidate
+  break
+done
+[ -n "$work_root" ] || { echo "no directory to mount the test's tmpfs on"; exit 1; }
+mount -t tmpfs -o mode=755 tmpfs "$work_root"
+work=$(mktemp -d "$work_root/trigger-test.XXXXXX")
 manager=
 cleanup() {
   if [ -n "$manager" ]; then
