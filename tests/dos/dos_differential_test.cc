@@ -142,7 +142,10 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   testing::Clock clock;
   testing::RunOptions host;
   host.program = "/usr/bin/faketime";
-  host.args = {clock.Text(), FAXCRIER_BINARY};
+  // Frozen (-f), not started at the moment: a slow start (a sanitizer
+  // build on a busy machine) must not carry the Linux run into the next
+  // second, while DOSBox's clock is set again just before its run.
+  host.args = {"-f", clock.Text(), FAXCRIER_BINARY};
   host.args.insert(host.args.end(), scene.args.begin(), scene.args.end());
   host.env = scene.env;
   host.env["FAXCRIER_DRIVES"] = "C=" + host_root + "/c;D=" + host_root + "/d";
