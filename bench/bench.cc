@@ -292,12 +292,17 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
                 "| the same with cycles=fixed 50000 (for comparison) | %s / %s = %.2fx | | |\n",
                 Ms(f2.median).c_str(), Ms(q2.median).c_str(), f2.median / q2.median);
   md << line
-     << "\nDOSBox's own start dominates both runs. What shows above it is FaxCrier's work at the speed "
-        "DOSBox 0.74 emulates in its first second under cycles=max: about 700 to 1,000 instructions a "
-        "millisecond (counted as trips through the program's real-mode gate per BIOS tick), where a run takes "
-        "some 200,000 instructions, plus the delay calibration, which waits for the start of a BIOS tick and "
-        "counts through the next (55 to 110 ms) on any CPU. On an emulated CPU of fixed speed the run is "
-        "within the target.\n";
+     << "\nDOSBox's own start dominates both runs. What shows above it was measured inside DOSBox with the "
+        "program's own instrumentation (trips through its real-mode gate counted by function, the PIT read at "
+        "each trip): under cycles=max DOSBox 0.74 emulates some 3,000 cycles a millisecond while the program runs "
+        "(the speed it starts at; it adjusts only later), 17 times fewer than under fixed 50000. There the run "
+        "costs some 15 ms before the calibration and 170 to 230 ms after it: some 105 trips to DOS (a trip costs about as much "
+        "as 300 instructions in DOSBox) and the program's own work, some 200,000 instructions, mostly the "
+        "program's text handling (report lines read a character at a time, strings built by concatenation), "
+        "which lies outside the platform; and the delay calibration, which waits for a BIOS tick to begin and "
+        "counts through the next (55 to 110 ms) on any CPU. Adding core=dynamic or "
+        "105% to cycles=max (for both programs) changed nothing measurable. On an emulated CPU of fixed "
+        "speed the run is within the target.\n";
 }
 
 }  // namespace

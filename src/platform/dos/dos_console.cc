@@ -1,5 +1,7 @@
 #include "platform/dos/dos_console.h"
 
+#include <string>
+
 #include "platform/dos/real_mode.h"
 #include "platform/run_end.h"
 
@@ -87,9 +89,18 @@ void DosConsole::EmitColoured(std::string_view bytes) {
   }
 }
 
+// One DOS write for the whole text, its line ends made CR LF: every trip
+// to real mode costs more than the bytes it moves.
 void DosConsole::Write(std::string_view cp437) {
   CheckBreak();
-  WithCrLf(cp437, [this](std::string_view part) { Emit(part); });
+  if (to_console_) {
+    WithCrLf(cp437, [this](std::string_view part) { Emit(part); });
+    return;
+  }
+  std::string out;
+  out.reserve(cp437.size() + 8);
+  WithCrLf(cp437, [&out](std::string_view part) { out.append(part.data(), part.size()); });
+  WriteHandle(out.data(), out.size());
 }
 
 // As DOS function 06h writes, which never checks for Ctrl-Break.

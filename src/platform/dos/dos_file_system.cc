@@ -60,19 +60,26 @@ bool Exists(const Text& path) {
   return search->Next(&entry) == dos::kOk;
 }
 
-// The disk transfer area DOS uses now: set again only when another
-// search's area is to be used.
-const void* g_dta_in_force = nullptr;
+// One disk transfer area for every search, so that DOS is told where it is
+// once per run. DOS keeps a search's state in the area: a search that takes
+// it over while another is unfinished saves the other's bytes and puts
+// them back when that one goes on.
+constexpr size_t kDtaBytes = 128;
+uint8_t g_dta[kDtaBytes];
+bool g_dta_told = false;
 
-// One search with its own disk transfer area: DOS keeps the search's
-// state in the DTA, so each call makes sure it is this one.
+class DosDirSearch;
+DosDirSearch* g_dta_owner = nullptr;
+
+void CopyBytes(uint8_t* to, const uint8_t* from) {
+  for (size_t i = 0; i < kDtaBytes; ++i) to[i] = from[i];
+}
+
 class DosDirSearch : public DirSearch {
  public:
   DosDirSearch(const Text& pattern, uint8_t mask) : pattern_(pattern), mask_(mask & ~dos::kAttrVolume) {}
-  // A later search may get this one's memory for its area: DOS must be
-  // told again then.
   ~DosDirSearch() override {
-    if (g_dta_in_force == dta_) g_dta_in_force = nullptr;
+    if (g_dta_owner == this) g_dta_owner = nullptr;
   }
   DosDirSearch(const DosDirSearch&) = delete;
   DosDirSearch& operator=(const DosDirSearch&) = delete;
@@ -80,28 +87,37 @@ class DosDirSearch : public DirSearch {
   DosError Next(DirEntry* entry) override {
     for (;;) {
       if (DosError e = Step()) return e;
-      Text name(reinterpret_cast<const char*>(dta_ + 0x1E));
+      const uint8_t* dta = g_dta;
+      Text name(reinterpret_cast<const char*>(dta + 0x1E));
       if (name == "." || name == ".." || !Wanted(name)) continue;
       entry->name = name;
-      entry->attributes = dta_[0x15];
-      entry->size = static_cast<int64_t>(dta_[0x1A] | dta_[0x1B] << 8 | dta_[0x1C] << 16 |
-                                         static_cast<uint32_t>(dta_[0x1D]) << 24);
+      entry->attributes = dta[0x15];
+      entry->size = static_cast<int64_t>(dta[0x1A] | dta[0x1B] << 8 | dta[0x1C] << 16 |
+                                         static_cast<uint32_t>(dta[0x1D]) << 24);
       if (entry->attributes & dos::kAttrDirectory) entry->size = 0;
       return dos::kOk;
     }
   }
 
  private:
-  DosError Step() {
-    if (error_) return error_;
-    if (g_dta_in_force != dta_) {
+  void TakeArea() {
+    if (!g_dta_told) {
       Registers set;
       set.eax = 0x1A00;
-      set.ds = FarOf(dta_).segment;
-      set.edx = FarOf(dta_).offset;
+      set.ds = FarOf(g_dta).segment;
+      set.edx = FarOf(g_dta).offset;
       Dos(set);
-      g_dta_in_force = dta_;
+      g_dta_told = true;
     }
+    if (g_dta_owner == this) return;
+    if (g_dta_owner) CopyBytes(g_dta_owner->saved_, g_dta);
+    if (started_) CopyBytes(g_dta, saved_);
+    g_dta_owner = this;
+  }
+
+  DosError Step() {
+    if (error_) return error_;
+    TakeArea();
     Registers r;
     DosPath name(pattern_);
     if (!started_) {
@@ -123,7 +139,7 @@ class DosDirSearch : public DirSearch {
   uint8_t mask_;
   bool started_ = false;
   DosError error_ = dos::kOk;
-  uint8_t dta_[128] = {};
+  uint8_t saved_[kDtaBytes] = {};  // the area's bytes while another search has it
 };
 
 uint8_t Upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
@@ -234,7 +250,9 @@ DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
   uint32_t here = 0, end = 0;
   if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
   if (DosError e = SeekCall(handle, 2, 0, &end)) return e;
-  if (DosError e = SeekCall(handle, 0, here, nullptr)) return e;
+  // At the end already (an appending writer): nothing to put back.
+  if (here != end)
+    if (DosError e = SeekCall(handle, 0, here, nullptr)) return e;
   *size = end;
   return dos::kOk;
 }

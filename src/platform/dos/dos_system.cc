@@ -176,7 +176,7 @@ void DosSystem::RaiseHandleLimit(int handles) {
 // SHARE answers the multiplex call 1000h with AL = FFh.
 bool DosSystem::ShareModesEnforced() { return Ask(0x2F, 0x1000).al() == 0xFF; }
 
-bool DosSystem::HeapCanSupply(size_t bytes) { return HeapLargestFree() >= bytes; }
+bool DosSystem::HeapCanSupply(size_t bytes) { return HeapCanAllocate(bytes); }
 
 // The program is linked at offset 0 of its image: an address is its
 // offset from the image's start, as the run-time error line shows it.

@@ -142,11 +142,28 @@ void HeapRelease(void* p) {
   }
 }
 
-size_t HeapLargestFree() {
-  Prepare();
+namespace {
+
+size_t LargestOwnFree() {
   size_t largest = 0;
   for (Block* b = g_heap.free_list; b; b = b->next_free)
     if (b->size > largest) largest = b->size;
+  return largest;
+}
+
+}  // namespace
+
+bool HeapCanAllocate(size_t bytes) {
+  Prepare();
+  // The heap's own memory answers without a trip to DOS when it suffices.
+  size_t own = LargestOwnFree();
+  if (own > kHeader && own - kHeader >= bytes) return true;
+  return HeapLargestFree() >= bytes;
+}
+
+size_t HeapLargestFree() {
+  Prepare();
+  size_t largest = LargestOwnFree();
   size_t from_dos = DosFreeBytes();
   if (from_dos > largest) largest = from_dos;
   return largest > kHeader ? largest - kHeader : 0;

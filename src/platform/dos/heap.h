@@ -15,6 +15,10 @@ void HeapRelease(void* block);
 // memory included.
 size_t HeapLargestFree();
 
+// Whether HeapAllocate() could give a block of `bytes` now; asks DOS only
+// when the heap's own free memory is too small.
+bool HeapCanAllocate(size_t bytes);
+
 // The most bytes (headers included) that were in use at one time.
 size_t HeapPeakUse();
 
