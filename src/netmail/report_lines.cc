@@ -20,6 +20,9 @@ DosError TextLineReader::Peek(char* c, bool* have) {
   return dos::kOk;
 }
 
+// The characters up to the next CR of the buffer go into the line in one
+// piece, as far as it has room: copying them one at a time was most of
+// the DOS program's time.
 DosError TextLineReader::Next(Text* line, bool* got, size_t max_chars) {
   line->clear();
   *got = false;
@@ -29,16 +32,19 @@ DosError TextLineReader::Next(Text* line, bool* got, size_t max_chars) {
     if (DosError e = Peek(&c, &have)) return e;
     if (!have) return dos::kOk;
     *got = true;
+    size_t cr = buffer_.find('\r', pos_);
+    if (cr == std::string::npos) cr = buffer_.size();
+    size_t room = line->size() < max_chars ? max_chars - line->size() : 0;
+    line->append(buffer_, pos_, cr - pos_ < room ? cr - pos_ : room);
+    pos_ = cr;
+    if (pos_ == buffer_.size()) continue;
     ++pos_;
-    if (c == '\r') {
-      if (DosError e = Peek(&c, &have)) return e;
-      if (have && c == '\n') {
-        ++pos_;
-        return dos::kOk;
-      }
-      c = '\r';
+    if (DosError e = Peek(&c, &have)) return e;
+    if (have && c == '\n') {
+      ++pos_;
+      return dos::kOk;
     }
-    if (line->size() < max_chars) *line += c;
+    if (line->size() < max_chars) *line += '\r';
   }
 }
 
