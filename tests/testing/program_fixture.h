@@ -74,6 +74,10 @@ class ProgramFixture {
   std::unique_ptr<RunState> state_;
 };
 
-class ProgramTest : public ::testing::Test, public ProgramFixture {};
+// The fixture for TEST_F (gtest's own Run is hidden behind the piece's).
+class ProgramTest : public ::testing::Test, public ProgramFixture {
+ protected:
+  using ProgramFixture::Run;
+};
 
 }  // namespace fc::testing
