@@ -16,8 +16,7 @@ uint16_t CountDownWhileEqual(TickSource& ticks, bool watch_tick, uint8_t value, 
   return count;
 }
 
-}  // namespace
-
+// The calibration against a tick source: the loops per ms.
 uint16_t MeasureLoopsPerMs(TickSource& ticks) {
   // Start at the beginning of a tick: wait for the byte to change.
   uint8_t start = ticks.TickByte();
@@ -28,6 +27,8 @@ uint16_t MeasureLoopsPerMs(TickSource& ticks) {
   uint16_t left = CountDownWhileEqual(ticks, true, value, 65535);
   return static_cast<uint16_t>((65535 - left) / 55);
 }
+
+}  // namespace
 
 void CalibrateDelay(RunState& state) {
   if (TickSource* ticks = state.os.sys.BiosTicks()) state.DelayLoopsPerMs = MeasureLoopsPerMs(*ticks);

@@ -6,15 +6,11 @@
 namespace fc {
 
 struct RunState;
-class TickSource;
 
 // Counts busy-loop iterations over one BIOS tick and keeps a 55th of them
 // (at most 65535 div 55 = 1191) as DelayLoopsPerMs. Without a tick source
 // (the host) nothing is measured.
 void CalibrateDelay(RunState& state);
-
-// The calibration against a tick source, returning the loops per ms.
-uint16_t MeasureLoopsPerMs(TickSource& ticks);
 
 // Waits about ms milliseconds on the platform's clock, so 500 ms are 500 ms
 // on any CPU; 0 returns at once. Ctrl-Break ends the run.

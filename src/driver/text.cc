@@ -1,11 +1,12 @@
 #include "driver/text.h"
 
+#include "platform/ascii.h"
+
 namespace fc {
 namespace {
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-char ToUpper(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsWordSeparator(char c) {
   unsigned char b = static_cast<unsigned char>(c);
@@ -28,18 +29,14 @@ Text TrimRightBlanks(std::string_view text) {
 
 Text Cut(std::string_view text, size_t max) { return Text(text.substr(0, max)); }
 
-Text UpperText(std::string_view text) {
-  Text out(text);
-  for (char& c : out) c = ToUpper(c);
-  return out;
-}
+Text UpperText(std::string_view text) { return AsciiUpper(text); }
 
 Text ProperCaseText(std::string_view text) {
   Text out = LowerText(text);
   bool word_start = true;
   for (char& c : out) {
     if (word_start && IsLower(c)) {
-      c = ToUpper(c);
+      c = AsciiUpper(c);
       word_start = false;
     } else if (!word_start && IsWordSeparator(c)) {
       word_start = true;

@@ -154,10 +154,6 @@ Text PathInFolder(const Text& folder, const Text& name) {
 
 Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 
-bool TakeOverDeadWorkFile(RunState& state, const Text& work_path, FileHandle* handle) {
-  return TakeOver(state, work_path, false, handle) == dos::kOk;
-}
-
 // Every number is tried once at most. Above the highest the search goes on
 // from 1, where most numbers are taken: one listing of the folder tells
 // which, so that they are not tried one by one.

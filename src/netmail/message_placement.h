@@ -30,14 +30,6 @@ inline constexpr int32_t kHighestMessageNumber = 32767;
 // missing, disk full, denied).
 DosError CreateMessageFile(RunState& state, NetmailRequest& request);
 
-// Where share modes are enforced, a work file that nobody else has open
-// (it opens deny-all) was left by a run that was killed: it is taken over,
-// emptied and held deny-all, so that its number is used again. Neither an
-// empty file (on the host a run claims its new file a moment after making
-// it) nor a complete message (a live run's between its close and its
-// rename) is taken for dead. True with *handle held.
-bool TakeOverDeadWorkFile(RunState& state, const Text& work_path, FileHandle* handle);
-
 // Renames the closed work file to N.MSG. Only a program that does not
 // hold work files can have taken the name meanwhile: then it moves on to
 // the next number while the name is taken; request.MessageNumber and

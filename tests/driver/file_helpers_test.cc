@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_platform.h"
-#include "platform/run_end.h"
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
@@ -38,20 +38,18 @@ TEST(FileExists, TestsTheWholePathNotItsFirst79Characters) {
 }
 
 TEST(AllocZeroed, GivesAZeroedBlockOrRuntimeError203) {
-  MemoryPlatform mem;
+  testing::ProgramFixture run;
+  MemoryPlatform& mem = run.mem;
   std::vector<uint8_t> block{1, 2, 3};
   AllocZeroed(mem.sys, block, 5);
   EXPECT_EQ(block, std::vector<uint8_t>(5, 0));
   AllocZeroed(mem.sys, block, 0);
   EXPECT_TRUE(block.empty());
   mem.sys.heap_free = 100;
-  try {
-    AllocZeroed(mem.sys, block, 101);
-    FAIL() << "no run-time error";
-  } catch (const RunEnd& e) {
-    EXPECT_TRUE(e.runtime_error);
-    EXPECT_EQ(e.code, 203);
-  }
+  testing::RunOutcome end = run.Run([&](RunState&) { AllocZeroed(mem.sys, block, 101); });
+  EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(end.error_number, 203);
+  EXPECT_EQ(end.exit_code, 203);
 }
 
 }  // namespace

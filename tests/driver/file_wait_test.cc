@@ -11,18 +11,15 @@
 #include "platform/memory_platform.h"
 #include "platform/run_end.h"
 #include "support/forwarding_file_system.h"
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
 
 constexpr const char* kFile = "C:\\FD\\INBOUND.HIS";
 
-struct FileWaitTest : ::testing::Test {
-  MemoryPlatform mem;
-  std::optional<RunState> state;
+struct FileWaitTest : testing::ProgramTest {
   int attempts = 0;
-
-  void SetUp() override { state.emplace(mem.platform()); }
 
   // An attempt that meets a sharing refusal `refusals` times (-1: always),
   // then gives `then`.
@@ -33,7 +30,7 @@ struct FileWaitTest : ::testing::Test {
     };
   }
   DosError Wait(const WaitPolicy& policy, const std::function<DosError()>& attempt) {
-    return WaitWhileHeld(*state, kFile, policy, attempt);
+    return WaitWhileHeld(state(), kFile, policy, attempt);
   }
 };
 
@@ -76,14 +73,14 @@ TEST_F(FileWaitTest, EachPolicyEndsAHeldFileItsOwnWay) {
 }
 
 TEST_F(FileWaitTest, TheFaxSoftwaresFilesShareOneBudgetAndTheReportHasItsOwn) {
-  EXPECT_EQ(Wait(FaxSoftwareFileWait(state->LockRetryCount), HeldFor(10)), dos::kOk);
+  EXPECT_EQ(Wait(FaxSoftwareFileWait(state().LockRetryCount), HeldFor(10)), dos::kOk);
   attempts = 0;
-  EXPECT_EQ(Wait(ReportFileWait(state->ReportRetryCount), HeldFor(30)), dos::kOk);
+  EXPECT_EQ(Wait(ReportFileWait(state().ReportRetryCount), HeldFor(30)), dos::kOk);
   attempts = 0;
-  EXPECT_EQ(Wait(FaxSoftwareFileWait(state->LockRetryCount), HeldFor(-1)), dos::kSharingViolation);
+  EXPECT_EQ(Wait(FaxSoftwareFileWait(state().LockRetryCount), HeldFor(-1)), dos::kSharingViolation);
   EXPECT_EQ(attempts, 21);  // the 31st refusal of the two files together ends it
-  EXPECT_EQ(state->LockRetryCount, 31);
-  EXPECT_EQ(state->ReportRetryCount, 30);
+  EXPECT_EQ(state().LockRetryCount, 31);
+  EXPECT_EQ(state().ReportRetryCount, 30);
 }
 
 // Only a sharing refusal is waited on: every other answer comes back at
@@ -121,20 +118,16 @@ TEST_F(FileWaitTest, EachStepCountsTheTimeTheAttemptTook) {
 // Also a step that has no time left to wait checks for Ctrl-Break.
 TEST_F(FileWaitTest, CtrlBreakEndsEveryWaitWithinOneStep) {
   for (uint32_t attempt_ms : {0u, 600u}) {
-    MemoryPlatform fresh;
-    RunState s(fresh.platform());
+    testing::ProgramFixture fresh;
     int tries = 0;
     auto attempt = [&] {
-      if (++tries == 3) fresh.console.break_pending = true;
-      fresh.sys.elapsed_ms += attempt_ms;
+      if (++tries == 3) fresh.mem.console.break_pending = true;
+      fresh.mem.sys.elapsed_ms += attempt_ms;
       return dos::kSharingViolation;
     };
-    try {
-      WaitWhileHeld(s, kFile, SetupFileWait(), attempt);
-      ADD_FAILURE() << "the wait did not end";
-    } catch (const RunEnd& end) {
-      EXPECT_EQ(end.code, 255) << attempt_ms;
-    }
+    testing::RunOutcome end = fresh.Run([&](RunState& s) { WaitWhileHeld(s, kFile, SetupFileWait(), attempt); });
+    EXPECT_TRUE(end.ended) << "the wait did not end";
+    EXPECT_EQ(end.exit_code, 255) << attempt_ms;
     EXPECT_EQ(tries, 3) << attempt_ms;
   }
 }

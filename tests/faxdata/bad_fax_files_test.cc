@@ -8,7 +8,6 @@
 #include "driver/run_state.h"
 #include "fax_files.h"
 #include "platform/memory_platform.h"
-#include "platform/run_end.h"
 #include "sample_system.h"
 
 namespace fc {
@@ -91,13 +90,7 @@ TEST(BadFaxFiles, EndTheRunWithTheirOwnCodeAndWriteNoReport) {
     if (c.fault) c.fault(mem.fs);
     mem.sys.command_tail = "D:\\ZFAX -H -L -N";
     RunState state(mem.platform());
-    int code = -1;
-    try {
-      code = RunFaxCrier(state);
-    } catch (const RunEnd&) {
-      ADD_FAILURE() << "the run end escaped";
-    }
-    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(RunFaxCrier(state), c.code);
     EXPECT_EQ(mem.console.output.find("Runtime error ") != std::string::npos, c.runtime_error) << mem.console.output;
     EXPECT_FALSE(mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
     if (c.last_line) {

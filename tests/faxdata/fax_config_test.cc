@@ -2,43 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
-#include "driver/run_state.h"
 #include "driver/text.h"
 #include "fax_files.h"
-#include "platform/memory_platform.h"
-#include "platform/run_end.h"
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
 
 using samples::BuildFaxConfig;
 
-struct ConfigReader {
-  MemoryPlatform mem;
-  std::optional<RunState> state;
-  std::optional<RunEnd> end;
+// The configuration reader run with a command tail.
+struct ConfigReader : testing::ProgramFixture {
+  testing::RunOutcome end;
 
   void Run(const std::string& tail = "D:\\ZFAX") {
     mem.sys.command_tail = tail;
-    state.emplace(mem.platform());
-    try {
-      ReadFaxConfig(*state);
-    } catch (const RunEnd& e) {
-      end = e;
-    }
+    end = ProgramFixture::Run(ReadFaxConfig);
   }
-  std::vector<std::string> Lines() const { return mem.console.Lines(); }
 };
 
 TEST(FaxConfig, Version310IsReadWholeAndGivesTheFaxDirectory) {
   ConfigReader r;
   r.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", BuildFaxConfig(0x0310, "D:\\ZFAX") + "more");
   r.Run("d:\\zfax\\ -H");
-  ASSERT_FALSE(r.end);
-  EXPECT_EQ(r.state->config.ConfigVersion, 0x0310);
-  EXPECT_EQ(r.state->config.FaxDirectory, "D:\\ZFAX" + std::string(63, '\0'));
+  ASSERT_FALSE(r.end.ended);
+  EXPECT_EQ(r.state().config.ConfigVersion, 0x0310);
+  EXPECT_EQ(r.state().config.FaxDirectory, "D:\\ZFAX" + std::string(63, '\0'));
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"\xFE Reading ZFAX 3.16 config"});
   EXPECT_EQ(r.mem.fs.OpenHandleCount(), 0u);
 }
@@ -47,8 +36,8 @@ TEST(FaxConfig, AVersion300FileOfExactly1194BytesIsReadCompletely) {
   ConfigReader r;
   r.mem.fs.AddFile("D:\\ZFAX.CFG", BuildFaxConfig(0x0300, "C:\\ZFAX\\"));
   r.Run("D:");  // the root of drive D
-  ASSERT_FALSE(r.end);
-  EXPECT_EQ(WithTrailingBackslash(TrimRightNuls(r.state->config.FaxDirectory)), "C:\\ZFAX\\");
+  ASSERT_FALSE(r.end.ended);
+  EXPECT_EQ(WithTrailingBackslash(TrimRightNuls(r.state().config.FaxDirectory)), "C:\\ZFAX\\");
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"\xFE Reading ZFAX 3.0 config"});
 }
 
@@ -56,8 +45,8 @@ TEST(FaxConfig, AMissingFileIsNamedInUpperCase) {
   ConfigReader r;
   r.mem.fs.AddDir("D:\\ZFAX");
   r.Run("d:\\zfax");
-  ASSERT_TRUE(r.end);
-  EXPECT_EQ(r.end->code, 1);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_EQ(r.end.exit_code, 1);
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"\xFE ZFaxConfig D:\\ZFAX\\ZFAX.CFG not found"});
 }
 
@@ -65,9 +54,9 @@ TEST(FaxConfig, AnUnknownVersionIsRejectedBeforeAnythingElseIsRead) {
   ConfigReader r;
   r.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", BuildFaxConfig(0x0312));
   r.Run();
-  ASSERT_TRUE(r.end);
-  EXPECT_EQ(r.end->code, 1);
-  EXPECT_FALSE(r.end->runtime_error);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_EQ(r.end.exit_code, 1);
+  EXPECT_FALSE(r.end.runtime_error);
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"! No ZFAX 3.00 - 3.12 Configurationfile"});
 }
 
@@ -75,9 +64,9 @@ TEST(FaxConfig, AFileShorterThanItsVersionsRecordIsReadError100AfterTheVersionLi
   ConfigReader r;
   r.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", BuildFaxConfig(0x0310, "D:\\ZFAX", 1267));
   r.Run();
-  ASSERT_TRUE(r.end);
-  EXPECT_TRUE(r.end->runtime_error);
-  EXPECT_EQ(r.end->code, 100);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_TRUE(r.end.runtime_error);
+  EXPECT_EQ(r.end.exit_code, 100);
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"\xFE Reading ZFAX 3.16 config"});
 }
 
@@ -86,8 +75,8 @@ TEST(FaxConfig, ALockOnTheFirstOpenIsWaitedOutFromTheSharedBudget) {
   r.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", BuildFaxConfig());
   r.mem.fs.Hold("D:\\ZFAX\\ZFAX.CFG", 3);
   r.Run();
-  ASSERT_FALSE(r.end);
-  EXPECT_EQ(r.state->LockRetryCount, 3);
+  ASSERT_FALSE(r.end.ended);
+  EXPECT_EQ(r.state().LockRetryCount, 3);
   EXPECT_EQ(r.mem.sys.slept_ms, 1500u);
 }
 
@@ -96,10 +85,10 @@ TEST(FaxConfig, TheReopenForTheWholeRecordIsNotRetried) {
   r.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", BuildFaxConfig());
   r.mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "ZFAX.CFG", 2, dos::kAccessDenied);
   r.Run();
-  ASSERT_TRUE(r.end);
-  EXPECT_TRUE(r.end->runtime_error);
-  EXPECT_EQ(r.end->code, 5);
-  EXPECT_EQ(r.state->LockRetryCount, 0);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_TRUE(r.end.runtime_error);
+  EXPECT_EQ(r.end.exit_code, 5);
+  EXPECT_EQ(r.state().LockRetryCount, 0);
   EXPECT_TRUE(r.Lines().empty());
 }
 

@@ -4,16 +4,15 @@
 
 #include <optional>
 
-#include "driver/run_state.h"
 #include "fax_files.h"
-#include "platform/memory_platform.h"
-#include "platform/run_end.h"
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
 
 using samples::BuildFaxLog;
 using samples::LogRecordSpec;
+using testing::RunOutcome;
 
 std::vector<LogRecordSpec> Faxes(int n) {
   std::vector<LogRecordSpec> faxes(static_cast<size_t>(n));
@@ -25,58 +24,50 @@ std::vector<LogRecordSpec> Faxes(int n) {
 }
 
 // The log reader as the driver calls it: LogDirectory set, the log open.
-struct LogReader {
-  MemoryPlatform mem;
-  std::optional<RunState> state;
-  std::optional<RunEnd> end;
+struct LogReader : testing::ProgramFixture {
+  RunOutcome end;
 
   explicit LogReader(const std::string& log_bytes, const std::string& tail = "D:\\ZFAX",
                      const std::string& log_dir = "D:\\ZFAX\\") {
     mem.fs.AddFile(log_dir + "ZFAXIN.LOG", log_bytes);
     mem.sys.command_tail = tail;
-    state.emplace(mem.platform());
-    state->LogDirectory = log_dir;
-    EXPECT_EQ(mem.fs.Open(log_dir + "ZFAXIN.LOG", dos::kModeReadDenyNone, &state->log_file), dos::kOk);
-    try {
-      ReadNewestLogRecord(*state);
-    } catch (const RunEnd& e) {
-      end = e;
-    }
+    state().LogDirectory = log_dir;
+    EXPECT_EQ(mem.fs.Open(log_dir + "ZFAXIN.LOG", dos::kModeReadDenyNone, &state().log_file), dos::kOk);
+    end = Run(ReadNewestLogRecord);
   }
-  std::vector<std::string> Lines() const { return mem.console.Lines(); }
 };
 
 TEST(NewestLogRecord, IsTheRecordThatRecCntNamesAtSixteenPlus245PerRecord) {
   LogReader three(BuildFaxLog(Faxes(3)));
-  ASSERT_FALSE(three.end);
-  EXPECT_EQ(three.state->record.ConnPageCnt, 12);  // the record at offset 506
-  EXPECT_EQ(three.state->FaxFilePath, "D:\\Zfax\\Infax\\Fax00003.Fax");
+  ASSERT_FALSE(three.end.ended);
+  EXPECT_EQ(three.state().record.ConnPageCnt, 12);  // the record at offset 506
+  EXPECT_EQ(three.state().FaxFilePath, "D:\\Zfax\\Infax\\Fax00003.Fax");
 
   LogReader second(BuildFaxLog(Faxes(3), 2));
-  ASSERT_FALSE(second.end);
-  EXPECT_EQ(second.state->record.ConnPageCnt, 11);  // offset 261, though a third follows
-  EXPECT_EQ(second.state->FaxFilePath, "D:\\Zfax\\Infax\\Fax00002.Fax");
-  EXPECT_EQ(second.state->log_header.RecCnt, 2);
+  ASSERT_FALSE(second.end.ended);
+  EXPECT_EQ(second.state().record.ConnPageCnt, 11);  // offset 261, though a third follows
+  EXPECT_EQ(second.state().FaxFilePath, "D:\\Zfax\\Infax\\Fax00002.Fax");
+  EXPECT_EQ(second.state().log_header.RecCnt, 2);
 }
 
 TEST(NewestLogRecord, AnnouncesTheLogVersionAndTheFileItLoads) {
   LogReader r(BuildFaxLog(Faxes(1)));
-  ASSERT_FALSE(r.end);
+  ASSERT_FALSE(r.end.ended);
   EXPECT_EQ(r.Lines(), (std::vector<std::string>{"\xFE Reading ZFAX 3.16 receive logfile ",
                                                   "\xFE Loading D:\\ZFAX\\ZFAXIN.LOG"}));
-  EXPECT_NE(r.state->log_file, kNoHandle);  // stays open for the rest of the run
+  EXPECT_NE(r.state().log_file, kNoHandle);  // stays open for the rest of the run
 }
 
 TEST(NewestLogRecord, FaxFilePathIsTheProperCasedPathInsideInfax) {
   LogRecordSpec fax;
   fax.fname = "FAX00012.FAX";
   LogReader named(BuildFaxLog({fax}), "C:\\ZFAX", "C:\\ZFAX\\");
-  EXPECT_EQ(named.state->FaxFilePath, "C:\\Zfax\\Infax\\Fax00012.Fax");
+  EXPECT_EQ(named.state().FaxFilePath, "C:\\Zfax\\Infax\\Fax00012.Fax");
 
   fax.fname = "SUB\\" + std::string(126, 'X');  // a directory of its own is kept; cut to 127
   LogReader long_name(BuildFaxLog({fax}), "C:\\ZFAX", "C:\\ZFAX\\");
-  EXPECT_EQ(long_name.state->FaxFilePath.size(), 127u);
-  EXPECT_EQ(long_name.state->FaxFilePath.substr(0, 20), "C:\\Zfax\\Infax\\Sub\\Xx");
+  EXPECT_EQ(long_name.state().FaxFilePath.size(), 127u);
+  EXPECT_EQ(long_name.state().FaxFilePath.substr(0, 20), "C:\\Zfax\\Infax\\Sub\\Xx");
 }
 
 TEST(NewestLogRecord, AcceptsVersionsFrom300To310AndTheExactSignatureOnly) {
@@ -94,11 +85,11 @@ TEST(NewestLogRecord, AcceptsVersionsFrom300To310AndTheExactSignatureOnly) {
     SCOPED_TRACE(c.signature + " " + std::to_string(c.version));
     LogReader r(BuildFaxLog(Faxes(1), std::nullopt, c.version, c.signature));
     if (c.accepted) {
-      EXPECT_FALSE(r.end);
+      EXPECT_FALSE(r.end.ended);
     } else {
-      ASSERT_TRUE(r.end);
-      EXPECT_EQ(r.end->code, 1);
-      EXPECT_FALSE(r.end->runtime_error);
+      ASSERT_TRUE(r.end.ended);
+      EXPECT_EQ(r.end.exit_code, 1);
+      EXPECT_FALSE(r.end.runtime_error);
       EXPECT_EQ(r.Lines().back(), "! No ZFAX 3.00 - 3.1x Logfile or ZyXEL change Logfile Structures");
     }
   }
@@ -106,8 +97,8 @@ TEST(NewestLogRecord, AcceptsVersionsFrom300To310AndTheExactSignatureOnly) {
 
 TEST(NewestLogRecord, DebugShowsTheHeaderBeforeRejectingAWrongSignature) {
   LogReader r(BuildFaxLog(Faxes(1), 7, 0x0310, "ZyxEL", 3), "D:\\ZFAX -debug");
-  ASSERT_TRUE(r.end);
-  EXPECT_EQ(r.end->code, 1);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_EQ(r.end.exit_code, 1);
   EXPECT_EQ(r.Lines(), (std::vector<std::string>{
                            "\xFE Reading ZFAX 3.16 receive logfile ",
                            "\xFE Header Number:    3",
@@ -139,7 +130,7 @@ TEST(NewestLogRecord, DebugDumpsEveryFieldOfTheRecord) {
   fax.conn_code = 3;
   fax.page_cnt = 4;
   LogReader r(BuildFaxLog({fax}, std::nullopt, 0x0300), "D:\\ZFAX -DEBUGX");
-  ASSERT_FALSE(r.end);
+  ASSERT_FALSE(r.end.ended);
   std::vector<std::string> expected = {
       "\xFE Reading ZFAX 3.0 receive logfile ",
       "\xFE Header Number:    1",
@@ -173,7 +164,7 @@ TEST(NewestLogRecord, DebugShowsAnOutOfTableCodeAsUnknownWithItsNumber) {
   fax.conn_page = 3;
   fax.conn_code = 65535;
   LogReader r(BuildFaxLog({fax}), "D:\\ZFAX -DEBUG");
-  ASSERT_FALSE(r.end);
+  ASSERT_FALSE(r.end.ended);
   std::vector<std::string> lines = r.Lines();
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[14], "\xFE ErrLvl        08h - ");
@@ -184,10 +175,10 @@ TEST(NewestLogRecord, DebugShowsAnOutOfTableCodeAsUnknownWithItsNumber) {
 
 TEST(NewestLogRecord, ALogOfOnlyAHeaderClosesTheLogAndShowsTheEmptyLogNotice) {
   LogReader r(BuildFaxLog({}) + std::string(243, '\0'));  // 259 bytes
-  ASSERT_TRUE(r.end);
-  EXPECT_EQ(r.end->code, 5);
-  EXPECT_FALSE(r.end->runtime_error);
-  EXPECT_EQ(r.state->log_file, kNoHandle);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_EQ(r.end.exit_code, 5);
+  EXPECT_FALSE(r.end.runtime_error);
+  EXPECT_EQ(r.state().log_file, kNoHandle);
   EXPECT_EQ(r.mem.fs.OpenHandleCount(), 0u);
   std::vector<std::string> lines = r.Lines();
   std::vector<std::string> notice(lines.begin() + 1, lines.end());
@@ -214,9 +205,9 @@ TEST(NewestLogRecord, ALogOfOnlyAHeaderClosesTheLogAndShowsTheEmptyLogNotice) {
 
 TEST(NewestLogRecord, ALogOf260BytesPassesTheSizeCheckButHoldsNoWholeRecord) {
   LogReader r(BuildFaxLog({}, 1) + std::string(244, '\0'));
-  ASSERT_TRUE(r.end);
-  EXPECT_TRUE(r.end->runtime_error);
-  EXPECT_EQ(r.end->code, 100);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_TRUE(r.end.runtime_error);
+  EXPECT_EQ(r.end.exit_code, 100);
   EXPECT_EQ(r.Lines().back(), "\xFE Loading D:\\ZFAX\\ZFAXIN.LOG");
 }
 

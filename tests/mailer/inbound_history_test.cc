@@ -1,6 +1,6 @@
 #include "mailer/inbound_history.h"
 
-#include "mailer_fixture.h"
+#include "received_fax.h"
 
 namespace fc::testing {
 namespace {
@@ -29,7 +29,7 @@ class InboundHistoryTest : public MailerTest {};
 TEST_F(InboundHistoryTest, AnEmptyHistoryGetsTheEntryAsItsFirstRecord) {
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", "");
   Start("D:\\ZFAX -H");
-  AddInboundHistoryEntry(*state, "C:\\FD\\");
+  AddInboundHistoryEntry(state(), "C:\\FD\\");
   ASSERT_EQ(ExpectedEntry().size(), 102u);
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), ExpectedEntry());
   EXPECT_EQ(mem.console.output, "\xFE Writing INBOUND.HIS\n");
@@ -40,7 +40,7 @@ TEST_F(InboundHistoryTest, TheEntryGoesBehindTheLastWholeRecordReplacingATornOne
   std::string old(250, 'x');
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", old);
   Start("D:\\ZFAX -H");
-  AddInboundHistoryEntry(*state, "C:\\FD");
+  AddInboundHistoryEntry(state(), "C:\\FD");
   std::string after = Bytes("C:\\FD\\INBOUND.HIS");
   ASSERT_EQ(after.size(), 306u);
   EXPECT_EQ(after.substr(0, 204), old.substr(0, 204));
@@ -52,7 +52,7 @@ TEST_F(InboundHistoryTest, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", "");
   Start("D:\\ZFAX -H");
   SetTask(7);
-  AddInboundHistoryEntry(*state, Padded("C:\\FD", 71));  // NUL padding as read from the setup
+  AddInboundHistoryEntry(state(), Padded("C:\\FD", 71));  // NUL padding as read from the setup
   EXPECT_EQ(Bytes("C:\\FD\\INB7.HIS"), ExpectedEntry(7));
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
   EXPECT_EQ(mem.console.output, "\xFE Writing INB7.HIS\n");
@@ -61,8 +61,8 @@ TEST_F(InboundHistoryTest, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
 TEST_F(InboundHistoryTest, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket) {
   mem.fs.AddFile("INBOUND.HIS", "");  // an empty history path: the current directory
   Start("D:\\ZFAX -H");
-  state->record.logbuf_fname = Padded("RECEIVEDFAXNUMBER0001.FAX", 129);
-  AddInboundHistoryEntry(*state, "");
+  state().record.logbuf_fname = Padded("RECEIVEDFAXNUMBER0001.FAX", 129);
+  AddInboundHistoryEntry(state(), "");
   std::string entry = Bytes("C:\\INBOUND.HIS");
   ASSERT_EQ(entry.size(), 102u);
   EXPECT_EQ(entry.substr(20, 31), "\x1E" "Remote Fax [Receivedfaxnumber0");
@@ -71,8 +71,8 @@ TEST_F(InboundHistoryTest, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket
 TEST_F(InboundHistoryTest, AMissingHistoryEndsTheRunWithExitCodeOneAndCreatesNothing) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -H");
-  RunEnd end = EndOf([&] { AddInboundHistoryEntry(*state, "c:\\fd\\"); });
-  EXPECT_EQ(end.code, 1);
+  RunOutcome end = Run([&](RunState&) { AddInboundHistoryEntry(state(), "c:\\fd\\"); });
+  EXPECT_EQ(end.exit_code, 1);
   EXPECT_FALSE(end.runtime_error);
   EXPECT_EQ(mem.console.output, "\xFE C:\\FD\\INBOUND.HIS not found\n");
   EXPECT_TRUE(mem.fs.List("C:\\FD").empty());
@@ -83,18 +83,18 @@ TEST_F(InboundHistoryTest, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) 
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", old);
   mem.fs.disk_free = 40;
   Start("D:\\ZFAX -H");
-  RunEnd end = EndOf([&] { AddInboundHistoryEntry(*state, "C:\\FD\\"); });
-  EXPECT_EQ(end.code, 101);
+  RunOutcome end = Run([&](RunState&) { AddInboundHistoryEntry(state(), "C:\\FD\\"); });
+  EXPECT_EQ(end.exit_code, 101);
   EXPECT_TRUE(end.runtime_error);
   std::string after = Bytes("C:\\FD\\INBOUND.HIS");
   EXPECT_EQ(after, old);  // the part of the new record that fitted is taken back
 
   // The next run's append, with room again, replaces the torn record.
-  Fresh();
-  mem.fs.AddFile("C:\\FD\\INBOUND.HIS", after);
-  Start("D:\\ZFAX -H");
-  AddInboundHistoryEntry(*state, "C:\\FD\\");
-  EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), old + ExpectedEntry());
+  MailerRun run;
+  run.mem.fs.AddFile("C:\\FD\\INBOUND.HIS", after);
+  run.Start("D:\\ZFAX -H");
+  AddInboundHistoryEntry(run.state(), "C:\\FD\\");
+  EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS"), old + ExpectedEntry());
 }
 
 TEST_F(InboundHistoryTest, FailuresOfTheFileOperationsAreRunTimeErrorsOfTheirCode) {
@@ -106,15 +106,14 @@ TEST_F(InboundHistoryTest, FailuresOfTheFileOperationsAreRunTimeErrorsOfTheirCod
       {MemoryFileSystem::Op::kClose, 6},
   };
   for (auto [op, error] : faults) {
-    MemoryPlatform fresh;
-    fresh.fs.AddFile("C:\\FD\\INBOUND.HIS", std::string(102, 'o'));
-    fresh.fs.FailNth(op, "INBOUND.HIS", 1, error);
-    RunState s(fresh.platform());
-    s.record = Start("D:\\ZFAX").record;
-    RunEnd end = EndOf([&] { AddInboundHistoryEntry(s, "C:\\FD\\"); });
-    EXPECT_EQ(end.code, error);
-    EXPECT_TRUE(end.runtime_error);
-    EXPECT_EQ(fresh.fs.FileBytes("C:\\FD\\INBOUND.HIS")->substr(0, 102), std::string(102, 'o'));
+    MailerRun run;
+    run.mem.fs.AddFile("C:\\FD\\INBOUND.HIS", std::string(102, 'o'));
+    run.mem.fs.FailNth(op, "INBOUND.HIS", 1, error);
+    run.Start("D:\\ZFAX");
+    RunOutcome end = run.Run([](RunState& s) { AddInboundHistoryEntry(s, "C:\\FD\\"); });
+    EXPECT_EQ(end.exit_code, error);
+    EXPECT_EQ(end.error_number, error);
+    EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS").substr(0, 102), std::string(102, 'o'));
   }
 }
 

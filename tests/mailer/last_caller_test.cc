@@ -1,7 +1,7 @@
 #include "mailer/last_caller.h"
 
 #include "mailer_files.h"
-#include "mailer_fixture.h"
+#include "received_fax.h"
 
 namespace fc::testing {
 namespace {
@@ -28,7 +28,7 @@ TEST_F(LastCallerTest, OnlyTheFirst84BytesOfTheFirstRecordChange) {
     mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
     mem.console.output.clear();
     Start("D:\\ZFAX -L");
-    UpdateLastCallerEntry(*state, "C:\\FD\\", "FD");
+    UpdateLastCallerEntry(state(), "C:\\FD\\", "FD");
     std::string after = Bytes("C:\\FD\\LASTCALL.FD");
     ASSERT_EQ(after.size(), old.size()) << records;
     EXPECT_EQ(after.substr(0, 84), ExpectedHead(old)) << records;
@@ -43,7 +43,7 @@ TEST_F(LastCallerTest, AShorterNameKeepsTheOldCharactersBehindIt) {
   old.replace(0, 31, "\x1E" "Remote Fax [Averylongname00001");
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
   Start("D:\\ZFAX -L");
-  UpdateLastCallerEntry(*state, "C:\\FD\\", "FD");
+  UpdateLastCallerEntry(state(), "C:\\FD\\", "FD");
   std::string after = Bytes("C:\\FD\\LASTCALL.FD");
   EXPECT_EQ(after.substr(0, 31), "\x19" "Remote Fax [Fax00012.Fax]" "00001");
 }
@@ -52,30 +52,30 @@ TEST_F(LastCallerTest, InterMailUnderATaskWritesLastcTaskDotIm) {
   mem.fs.AddFile("C:\\IM\\LASTC2.IM", samples::BuildLastCallerFile(1));
   Start("D:\\ZFAX -L");
   SetTask(2);
-  UpdateLastCallerEntry(*state, "C:\\IM\\", "IM");
+  UpdateLastCallerEntry(state(), "C:\\IM\\", "IM");
   EXPECT_EQ(mem.console.output, "\xFE Writing LASTC2.IM\n");
   EXPECT_EQ(Bytes("C:\\IM\\LASTC2.IM").substr(80, 4), std::string("\x38\xE6\xFE\x2D", 4));
 }
 
 TEST_F(LastCallerTest, AFileShorterThanARecordIsError100AndNothingIsWritten) {
   for (size_t size : {size_t{0}, size_t{223}}) {
-    Fresh();
+    MailerRun run;
     std::string old(size, 'q');
-    mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
-    Start("D:\\ZFAX -L");
-    RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
-    EXPECT_EQ(end.code, 100);
+    run.mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
+    run.Start("D:\\ZFAX -L");
+    RunOutcome end = run.Run([&](RunState&) { UpdateLastCallerEntry(run.state(), "C:\\FD\\", "FD"); });
+    EXPECT_EQ(end.exit_code, 100);
     EXPECT_TRUE(end.runtime_error);
-    EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
-    EXPECT_EQ(mem.console.output, "");
+    EXPECT_EQ(run.Bytes("C:\\FD\\LASTCALL.FD"), old);
+    EXPECT_EQ(run.mem.console.output, "");
   }
 }
 
 TEST_F(LastCallerTest, AMissingFileEndsTheRunWithExitCodeOne) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -L");
-  RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
-  EXPECT_EQ(end.code, 1);
+  RunOutcome end = Run([&](RunState&) { UpdateLastCallerEntry(state(), "C:\\FD\\", "FD"); });
+  EXPECT_EQ(end.exit_code, 1);
   EXPECT_EQ(mem.console.output, "\xFE C:\\FD\\LASTCALL.FD not found\n");
   EXPECT_FALSE(mem.fs.Exists("C:\\FD\\LASTCALL.FD"));
 }
@@ -85,8 +85,8 @@ TEST_F(LastCallerTest, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
   mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "LASTCALL", 1, dos::kDiskWrite);
   Start("D:\\ZFAX -L");
-  RunEnd end = EndOf([&] { UpdateLastCallerEntry(*state, "C:\\FD\\", "FD"); });
-  EXPECT_EQ(end.code, 101);
+  RunOutcome end = Run([&](RunState&) { UpdateLastCallerEntry(state(), "C:\\FD\\", "FD"); });
+  EXPECT_EQ(end.exit_code, 101);
   EXPECT_TRUE(end.runtime_error);
   EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
 }
@@ -97,7 +97,7 @@ TEST_F(LastCallerTest, ARewriteInPlaceSucceedsOnAFullDiskAndNeverExtendsTheFile)
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
   mem.fs.disk_free = 0;
   Start("D:\\ZFAX -L");
-  UpdateLastCallerEntry(*state, "C:\\FD\\", "FD");
+  UpdateLastCallerEntry(state(), "C:\\FD\\", "FD");
   std::string after = Bytes("C:\\FD\\LASTCALL.FD");
   ASSERT_EQ(after.size(), 224u);
   EXPECT_NE(after.substr(0, 84), old.substr(0, 84));

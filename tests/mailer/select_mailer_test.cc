@@ -3,7 +3,7 @@
 #include "driver/text.h"
 #include "mailer/read_mailer_setup.h"
 #include "mailer_files.h"
-#include "mailer_fixture.h"
+#include "received_fax.h"
 #include "support/forwarding_file_system.h"
 
 namespace fc::testing {
@@ -18,29 +18,27 @@ samples::SetupFields Fields(const std::string& dir) {
   return f;
 }
 
-class SelectMailerTest : public MailerTest {
- protected:
-  // A FrontDoor system in C:\FD and an InterMail system in C:\IM, each with
-  // its setup file and history files.
-  void AddSystems() {
-    mem.fs.AddFile("C:\\FD\\SETUP.FD", samples::BuildSetupFile(Fields("C:\\FD")));
-    mem.fs.AddFile("C:\\FD\\INBOUND.HIS", "");
-    mem.fs.AddFile("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1));
-    mem.fs.AddFile("C:\\IM\\FD.SYS", samples::BuildSetupFile(Fields("C:\\IM")));
-    mem.fs.AddFile("C:\\IM\\INBOUND.HIS", "");
-    mem.fs.AddFile("C:\\IM\\INB3.HIS", "");
-    mem.fs.AddFile("C:\\IM\\LASTCALL.IM", samples::BuildLastCallerFile(1));
-    mem.fs.AddFile("C:\\IM\\LASTC3.IM", samples::BuildLastCallerFile(1));
-  }
-  bool Changed(const std::string& path, const std::string& before) { return Bytes(path) != before; }
-};
+// A FrontDoor system in C:\FD and an InterMail system in C:\IM, each with
+// its setup file and history files.
+void AddSystems(MemoryFileSystem& fs) {
+  fs.AddFile("C:\\FD\\SETUP.FD", samples::BuildSetupFile(Fields("C:\\FD")));
+  fs.AddFile("C:\\FD\\INBOUND.HIS", "");
+  fs.AddFile("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1));
+  fs.AddFile("C:\\IM\\FD.SYS", samples::BuildSetupFile(Fields("C:\\IM")));
+  fs.AddFile("C:\\IM\\INBOUND.HIS", "");
+  fs.AddFile("C:\\IM\\INB3.HIS", "");
+  fs.AddFile("C:\\IM\\LASTCALL.IM", samples::BuildLastCallerFile(1));
+  fs.AddFile("C:\\IM\\LASTC3.IM", samples::BuildLastCallerFile(1));
+}
+
+using SelectMailerTest = MailerTest;
 
 TEST_F(SelectMailerTest, FrontDoorIsReadAndBothEntriesAreWritten) {
-  AddSystems();
+  AddSystems(mem.fs);
   mem.sys.env["FD"] = "C:\\FD";
   mem.sys.env["IM"] = "C:\\IM";  // FD wins without -IM
   Start("D:\\ZFAX -h /l");
-  MailerSetup setup = SelectMailer(*state);
+  MailerSetup setup = SelectMailer(state());
   EXPECT_EQ(setup.kind, MailerKind::kFrontDoor);
   EXPECT_EQ(setup.SystemPath, "C:\\FD\\");
   EXPECT_EQ(setup.HistoryPath, "C:\\FD\\");
@@ -50,7 +48,7 @@ TEST_F(SelectMailerTest, FrontDoorIsReadAndBothEntriesAreWritten) {
   EXPECT_EQ(mem.console.output,
             "\xFE Running under FrontDoor\n\xFE Writing INBOUND.HIS\n\xFE Writing LASTCALL.FD\n");
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS").size(), 102u);
-  EXPECT_TRUE(Changed("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1)));
+  EXPECT_NE(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
   EXPECT_EQ(Bytes("C:\\IM\\INBOUND.HIS"), "");
 }
 
@@ -67,43 +65,43 @@ TEST_F(SelectMailerTest, TheMailerLineNamesTheTask) {
       {"D:\\ZFAX -im", 3, "\xFE Running under InterMail\n Task 3\n"},
   };
   for (const Case& c : cases) {
-    Fresh();
-    AddSystems();
-    mem.sys.env["FD"] = "C:\\FD";
-    mem.sys.env["IM"] = "C:\\IM";
-    Start(c.tail);
-    if (c.task >= 0) SetTask(static_cast<uint8_t>(c.task));
-    SelectMailer(*state);
-    EXPECT_EQ(mem.console.output, c.output) << c.tail << " task " << c.task;
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    run.mem.sys.env["FD"] = "C:\\FD";
+    run.mem.sys.env["IM"] = "C:\\IM";
+    run.Start(c.tail);
+    if (c.task >= 0) run.SetTask(static_cast<uint8_t>(c.task));
+    SelectMailer(run.state());
+    EXPECT_EQ(run.mem.console.output, c.output) << c.tail << " task " << c.task;
   }
 }
 
 TEST_F(SelectMailerTest, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
-  AddSystems();
+  AddSystems(mem.fs);
   mem.sys.env["IM"] = "C:\\IM";
   Start("D:\\ZFAX -H -L");
   SetTask(3);
-  MailerSetup setup = SelectMailer(*state);
+  MailerSetup setup = SelectMailer(state());
   EXPECT_EQ(setup.kind, MailerKind::kInterMail);
   EXPECT_EQ(mem.console.output,
             "\xFE Running under InterMail\n Task 3\n\xFE Writing INB3.HIS\n\xFE Writing LASTC3.IM\n");
   EXPECT_EQ(Bytes("C:\\IM\\INB3.HIS").size(), 102u);
-  EXPECT_TRUE(Changed("C:\\IM\\LASTC3.IM", samples::BuildLastCallerFile(1)));
-  EXPECT_FALSE(Changed("C:\\IM\\LASTCALL.IM", samples::BuildLastCallerFile(1)));
+  EXPECT_NE(Bytes("C:\\IM\\LASTC3.IM"), samples::BuildLastCallerFile(1));
+  EXPECT_EQ(Bytes("C:\\IM\\LASTCALL.IM"), samples::BuildLastCallerFile(1));
 }
 
 TEST_F(SelectMailerTest, WithoutAMailerNothingIsPrintedOrWritten) {
   for (const char* tail : {"D:\\ZFAX -H -L -IM", "D:\\ZFAX -H -L"}) {
-    Fresh();
-    AddSystems();
-    if (std::string(tail).find("-IM") != std::string::npos) mem.sys.env["FD"] = "C:\\FD";
-    Start(tail);
-    MailerSetup setup = SelectMailer(*state);
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    if (std::string(tail).find("-IM") != std::string::npos) run.mem.sys.env["FD"] = "C:\\FD";
+    run.Start(tail);
+    MailerSetup setup = SelectMailer(run.state());
     EXPECT_EQ(setup.kind, MailerKind::kNone) << tail;
     EXPECT_EQ(setup.SystemPath, "") << tail;
     EXPECT_EQ(setup.MainAddress, FidoAddress{}) << tail;
-    EXPECT_EQ(mem.console.output, "") << tail;
-    EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "") << tail;
+    EXPECT_EQ(run.mem.console.output, "") << tail;
+    EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS"), "") << tail;
   }
 }
 
@@ -115,11 +113,11 @@ TEST_F(SelectMailerTest, TheSystemPathIsUpperCaseFullAndEndsInABackslash) {
       {"c:\\im\\..\\fd\\.", "C:\\FD\\"},
   };
   for (auto [value, expected] : cases) {
-    Fresh();
-    AddSystems();
-    mem.sys.env["FD"] = value;
-    Start("D:\\ZFAX");
-    EXPECT_EQ(SelectMailer(*state).SystemPath, expected) << value;
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    run.mem.sys.env["FD"] = value;
+    run.Start("D:\\ZFAX");
+    EXPECT_EQ(SelectMailer(run.state()).SystemPath, expected) << value;
   }
 }
 
@@ -139,16 +137,16 @@ TEST_F(SelectMailerTest, AMissingSetupFileEndsTheRunWithItsTwoLines) {
       {"C:\\FD", "C:\\EMPTY", "D:\\ZFAX -IM", "\xFE FD.SYS not found\n\xFE Use IMSETUP.EXE to Create it\n"},
   };
   for (const Case& c : cases) {
-    Fresh();
-    AddSystems();
-    mem.fs.AddDir("C:\\EMPTY");
-    mem.sys.env["FD"] = c.fd;
-    mem.sys.env["IM"] = c.im;
-    Start(c.tail);
-    RunEnd end = EndOf([&] { SelectMailer(*state); });
-    EXPECT_EQ(end.code, 1) << c.fd << c.im;
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    run.mem.fs.AddDir("C:\\EMPTY");
+    run.mem.sys.env["FD"] = c.fd;
+    run.mem.sys.env["IM"] = c.im;
+    run.Start(c.tail);
+    RunOutcome end = run.Run(SelectMailer);
+    EXPECT_EQ(end.exit_code, 1) << c.fd << c.im;
     EXPECT_FALSE(end.runtime_error);
-    EXPECT_EQ(mem.console.output, c.output) << c.fd << c.im;
+    EXPECT_EQ(run.mem.console.output, c.output) << c.fd << c.im;
   }
 }
 
@@ -156,15 +154,15 @@ TEST_F(SelectMailerTest, OnlyTheSystemDirectorysSetupFileIsRead) {
   // A task-specific or current-directory file passes the presence test,
   // but the open of SETUP.FD in the system directory then fails.
   for (const char* found : {"C:\\SETUP.FD", "C:\\EMPTY\\SETUP0.FD"}) {
-    Fresh();
-    mem.fs.AddDir("C:\\EMPTY");
-    mem.fs.AddFile(found, samples::BuildSetupFile(Fields("C:\\FD")));
-    mem.sys.env["FD"] = "C:\\EMPTY";
-    Start("D:\\ZFAX");
-    RunEnd end = EndOf([&] { SelectMailer(*state); });
-    EXPECT_EQ(end.code, 2) << found;
+    MailerRun run;
+    run.mem.fs.AddDir("C:\\EMPTY");
+    run.mem.fs.AddFile(found, samples::BuildSetupFile(Fields("C:\\FD")));
+    run.mem.sys.env["FD"] = "C:\\EMPTY";
+    run.Start("D:\\ZFAX");
+    RunOutcome end = run.Run(SelectMailer);
+    EXPECT_EQ(end.exit_code, 2) << found;
     EXPECT_TRUE(end.runtime_error) << found;
-    EXPECT_EQ(mem.console.output, "") << found;
+    EXPECT_EQ(run.mem.console.output, "") << found;
   }
 }
 
@@ -179,16 +177,16 @@ TEST_F(SelectMailerTest, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSyst
 }
 
 TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritten) {
-  AddSystems();
+  AddSystems(mem.fs);
   mem.fs.AddFile("C:\\FD\\SETUP.FD", samples::BuildSetupFile(Fields("C:\\FD"), kSetupRecordSize - 1));
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H -L");
-  RunEnd end = EndOf([&] { SelectMailer(*state); });
-  EXPECT_EQ(end.code, 100);
+  RunOutcome end = Run(SelectMailer);
+  EXPECT_EQ(end.exit_code, 100);
   EXPECT_TRUE(end.runtime_error);
   EXPECT_EQ(mem.console.output, "");
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
-  EXPECT_FALSE(Changed("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1)));
+  EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
 }
 
 TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
@@ -200,7 +198,7 @@ TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
   mem.fs.AddFile("C:\\INBOUND.HIS", "");  // an empty history path: the current directory
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H");
-  MailerSetup setup = SelectMailer(*state);
+  MailerSetup setup = SelectMailer(state());
   EXPECT_EQ(setup.HistoryPath, "");
   EXPECT_EQ(setup.NetmailPath, "C:\\FD\\NETMAIL\\");
   EXPECT_EQ(setup.SysopName, std::string("Joe\0Sysop", 9));
@@ -208,26 +206,26 @@ TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
 }
 
 TEST_F(SelectMailerTest, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
-  AddSystems();
+  AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\SETUP.FD", 3);
   mem.console.keys = {27};
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX");
-  EXPECT_EQ(SelectMailer(*state).SysopName, "Joe Sysop");
+  EXPECT_EQ(SelectMailer(state()).SysopName, "Joe Sysop");
   EXPECT_EQ(mem.sys.sleeps, 3);
   EXPECT_EQ(mem.sys.slept_ms, 1500u);
 }
 
 TEST_F(SelectMailerTest, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
-  AddSystems();
+  AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\SETUP.FD");
   mem.sys.on_sleep = [&](int sleeps) {
     if (sleeps == 4) mem.console.break_pending = true;
   };
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H -L");
-  RunEnd end = EndOf([&] { SelectMailer(*state); });
-  EXPECT_EQ(end.code, 255);
+  RunOutcome end = Run(SelectMailer);
+  EXPECT_EQ(end.exit_code, 255);
   EXPECT_FALSE(end.runtime_error);
   EXPECT_EQ(mem.sys.sleeps, 4);
   EXPECT_EQ(mem.console.output, "^C\n");
@@ -235,7 +233,7 @@ TEST_F(SelectMailerTest, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
 }
 
 TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
-  AddSystems();
+  AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\INBOUND.HIS");
   mem.sys.on_sleep = [&](int sleeps) {
     if (sleeps == 1) mem.console.keys.push_back('x');
@@ -243,22 +241,22 @@ TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   };
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H -L");
-  SelectMailer(*state);
+  SelectMailer(state());
   EXPECT_EQ(mem.sys.sleeps, 3);
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
   EXPECT_EQ(mem.console.output, "\xFE Running under FrontDoor\n\xFE Writing LASTCALL.FD\n");
-  EXPECT_TRUE(Changed("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1)));
+  EXPECT_NE(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
 }
 
 TEST_F(SelectMailerTest, AMissingHistoryEndsTheRunBeforeTheLastCallerIsTouched) {
-  AddSystems();
+  AddSystems(mem.fs);
   mem.fs.Delete("C:\\FD\\INBOUND.HIS");
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H -L");
-  RunEnd end = EndOf([&] { SelectMailer(*state); });
-  EXPECT_EQ(end.code, 1);
+  RunOutcome end = Run(SelectMailer);
+  EXPECT_EQ(end.exit_code, 1);
   EXPECT_EQ(mem.console.output, "\xFE Running under FrontDoor\n\xFE C:\\FD\\INBOUND.HIS not found\n");
-  EXPECT_FALSE(Changed("C:\\FD\\LASTCALL.FD", samples::BuildLastCallerFile(1)));
+  EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
   EXPECT_FALSE(mem.fs.Exists("C:\\FD\\INBOUND.HIS"));
 }
 
@@ -277,23 +275,23 @@ TEST_F(SelectMailerTest, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
       {"C:\\FD\\SETUP.FD", 1, "\xFE SETUP.FD not found\n\xFE Use FDSETUP.EXE to Create it\n"},
   };
   for (const Case& c : cases) {
-    Fresh();
-    AddSystems();
-    mem.console.keyboard = false;
-    mem.fs.Hold(c.held);
-    mem.sys.env["FD"] = "C:\\FD";
-    Start("D:\\ZFAX -H -L");
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    run.mem.console.keyboard = false;
+    run.mem.fs.Hold(c.held);
+    run.mem.sys.env["FD"] = "C:\\FD";
+    run.Start("D:\\ZFAX -H -L");
     if (c.code < 0) {
-      SelectMailer(*state);
-      EXPECT_FALSE(state->MailerFileRefused) << c.held;  // a lock is no refusal: exit code 0
+      SelectMailer(run.state());
+      EXPECT_FALSE(run.state().MailerFileRefused) << c.held;  // a lock is no refusal: exit code 0
     } else {
-      EXPECT_EQ(EndOf([&] { SelectMailer(*state); }).code, c.code) << c.held;
+      EXPECT_EQ(run.Run(SelectMailer).exit_code, c.code) << c.held;
     }
-    EXPECT_EQ(mem.sys.sleeps, 31) << c.held;
-    EXPECT_EQ(mem.sys.slept_ms, 15500u) << c.held;
-    EXPECT_EQ(mem.console.output, c.output) << c.held;
-    ASSERT_EQ(mem.console.diagnostics.size(), 1u) << c.held;
-    EXPECT_NE(mem.console.diagnostics[0].second.find(c.held), std::string::npos);
+    EXPECT_EQ(run.mem.sys.sleeps, 31) << c.held;
+    EXPECT_EQ(run.mem.sys.slept_ms, 15500u) << c.held;
+    EXPECT_EQ(run.mem.console.output, c.output) << c.held;
+    ASSERT_EQ(run.mem.console.diagnostics.size(), 1u) << c.held;
+    EXPECT_NE(run.mem.console.diagnostics[0].second.find(c.held), std::string::npos);
   }
 }
 
@@ -313,42 +311,38 @@ TEST_F(SelectMailerTest, AHistoryFileRefusedForGoodIsGivenUpAtOnceAndMarksTheRun
       {"C:\\FD\\LASTCALL.FD", true, "\xFE Running under FrontDoor\n\xFE Writing INBOUND.HIS\n"},
   };
   for (const Case& c : cases) {
-    Fresh();
-    AddSystems();
+    MailerRun run;
+    AddSystems(run.mem.fs);
     if (c.read_only) {
-      std::string bytes = Bytes(c.refused);
-      mem.fs.AddFile(c.refused, bytes, dos::kAttrReadOnly);
+      std::string bytes = run.Bytes(c.refused);
+      run.mem.fs.AddFile(c.refused, bytes, dos::kAttrReadOnly);
     } else {
-      mem.fs.FailNth(MemoryFileSystem::Op::kOpen, c.refused, 1, dos::kAccessDenied);
+      run.mem.fs.FailNth(MemoryFileSystem::Op::kOpen, c.refused, 1, dos::kAccessDenied);
     }
-    HostNamingFileSystem fs(mem.fs);
+    HostNamingFileSystem fs(run.mem.fs);
     fs.reason = "permission denied";
-    mem.sys.env["FD"] = "C:\\FD";
-    mem.sys.command_tail = "D:\\ZFAX -H -L";
-    Start("D:\\ZFAX -H -L");
-    RunState run(Platform{fs, mem.console, mem.sys});
-    run.record = state->record;
-    run.FaxFileSize = state->FaxFileSize;
-    SelectMailer(run);
-    EXPECT_TRUE(run.MailerFileRefused) << c.refused;
-    EXPECT_EQ(mem.sys.sleeps, 0) << c.refused;
-    EXPECT_EQ(mem.console.output, c.output) << c.refused;
+    run.UseFileSystem(fs);
+    run.mem.sys.env["FD"] = "C:\\FD";
+    run.Start("D:\\ZFAX -H -L");
+    SelectMailer(run.state());
+    EXPECT_TRUE(run.state().MailerFileRefused) << c.refused;
+    EXPECT_EQ(run.mem.sys.sleeps, 0) << c.refused;
+    EXPECT_EQ(run.mem.console.output, c.output) << c.refused;
     std::string host = fs.HostPathFor(c.refused);
-    ASSERT_EQ(mem.console.diagnostics.size(), 1u) << c.refused;
-    EXPECT_EQ(mem.console.diagnostics[0].first, Severity::kError);
-    EXPECT_EQ(mem.console.diagnostics[0].second,
+    ASSERT_EQ(run.mem.console.diagnostics.size(), 1u) << c.refused;
+    EXPECT_EQ(run.mem.console.diagnostics[0].first, Severity::kError);
+    EXPECT_EQ(run.mem.console.diagnostics[0].second,
               std::string(c.refused) + " (" + host +
                   ") cannot be opened: permission denied; its entry is left out and the run ends with exit code 1");
   }
 
-  Fresh();
-  AddSystems();
+  AddSystems(mem.fs);
   mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "SETUP.FD", 1, dos::kAccessDenied);
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H -L");
-  RunEnd end = EndOf([&] { SelectMailer(*state); });
+  RunOutcome end = Run(SelectMailer);
   EXPECT_TRUE(end.runtime_error);
-  EXPECT_EQ(end.code, 5);
+  EXPECT_EQ(end.exit_code, 5);
   EXPECT_EQ(mem.sys.sleeps, 0);
 }
 

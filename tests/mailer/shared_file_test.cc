@@ -2,7 +2,7 @@
 
 #include "driver/text.h"
 
-#include "mailer_fixture.h"
+#include "received_fax.h"
 
 namespace fc::testing {
 namespace {
@@ -12,7 +12,7 @@ constexpr const char* kHistory = "C:\\FD\\INBOUND.HIS";
 class SharedFileTest : public MailerTest {
  protected:
   bool Open(const Text& name, FileHandle* handle) {
-    return OpenSharedFile(*state, name, dos::kModeReadWriteDenyWrite, handle);
+    return OpenSharedFile(state(), name, dos::kModeReadWriteDenyWrite, handle);
   }
 };
 
@@ -40,19 +40,19 @@ TEST_F(SharedFileTest, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
       {"an extended key whose code is 27", {0, 27}, 2},
   };
   for (const Case& c : cases) {
-    MemoryPlatform fresh;
-    fresh.fs.AddFile(kHistory, "");
-    fresh.fs.Hold(kHistory);
-    fresh.sys.on_sleep = [&](int sleeps) {
-      if (sleeps == 2) fresh.console.keys = c.first_keys;
-      if (sleeps == 5) fresh.console.keys.push_back(27);
+    ProgramFixture fresh;
+    fresh.mem.fs.AddFile(kHistory, "");
+    fresh.mem.fs.Hold(kHistory);
+    fresh.mem.sys.on_sleep = [&](int sleeps) {
+      if (sleeps == 2) fresh.mem.console.keys = c.first_keys;
+      if (sleeps == 5) fresh.mem.console.keys.push_back(27);
     };
-    RunState s(fresh.platform());
+    RunState& s = fresh.state();
     FileHandle h = 7;
     EXPECT_FALSE(OpenSharedFile(s, kHistory, dos::kModeReadWriteDenyWrite, &h)) << c.what;
     EXPECT_EQ(h, kNoHandle) << c.what;
-    EXPECT_EQ(fresh.sys.sleeps, c.waits) << c.what;
-    EXPECT_EQ(fresh.fs.OpenHandleCount(), 0u);
+    EXPECT_EQ(fresh.mem.sys.sleeps, c.waits) << c.what;
+    EXPECT_EQ(fresh.mem.fs.OpenHandleCount(), 0u);
   }
 }
 
@@ -73,8 +73,8 @@ TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedWithExitCodeOn
   for (const char* name : {"c:\\fd\\inbound.his", "c:\\nofd\\inbound.his"}) {
     mem.console.output.clear();
     FileHandle h;
-    RunEnd end = EndOf([&] { Open(name, &h); });
-    EXPECT_EQ(end.code, 1);
+    RunOutcome end = Run([&](RunState&) { Open(name, &h); });
+    EXPECT_EQ(end.exit_code, 1);
     EXPECT_FALSE(end.runtime_error);
     EXPECT_EQ(mem.console.output, "\xFE " + UpperText(name) + " not found\n");
   }
@@ -85,8 +85,8 @@ TEST_F(SharedFileTest, OtherOpenErrorsAreRunTimeErrors) {
   mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "INBOUND", 1, dos::kTooManyOpenFiles);
   Start("D:\\ZFAX");
   FileHandle h;
-  RunEnd end = EndOf([&] { Open(kHistory, &h); });
-  EXPECT_EQ(end.code, 4);
+  RunOutcome end = Run([&](RunState&) { Open(kHistory, &h); });
+  EXPECT_EQ(end.exit_code, 4);
   EXPECT_TRUE(end.runtime_error);
 }
 
@@ -98,8 +98,8 @@ TEST_F(SharedFileTest, CtrlBreakEndsTheWaitingWithExitCode255) {
   };
   Start("D:\\ZFAX");
   FileHandle h;
-  RunEnd end = EndOf([&] { Open(kHistory, &h); });
-  EXPECT_EQ(end.code, 255);
+  RunOutcome end = Run([&](RunState&) { Open(kHistory, &h); });
+  EXPECT_EQ(end.exit_code, 255);
   EXPECT_FALSE(end.runtime_error);
 }
 

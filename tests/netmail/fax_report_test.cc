@@ -4,11 +4,9 @@
 
 #include <optional>
 
-#include "driver/run_state.h"
 #include "fax_files.h"
 #include "faxdata/fax_record_decode.h"
-#include "platform/memory_platform.h"
-#include "platform/run_end.h"
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
@@ -34,26 +32,17 @@ std::string ExpectedReport(const std::string& remote_id, const std::string& stat
 
 // The state the report writer meets: configuration, newest record and
 // fax file size known.
-struct ReportRun {
-  MemoryPlatform mem;
-  std::optional<RunState> state;
-  std::optional<RunEnd> end;
+struct ReportRun : testing::ProgramFixture {
+  testing::RunOutcome end;
 
   explicit ReportRun(const std::string& tail = "D:\\ZFAX", const std::string& fax_dir = "D:\\ZFAX") {
     mem.sys.command_tail = tail;
     mem.fs.AddDir("D:\\ZFAX\\TEMP");
-    state.emplace(mem.platform());
-    state->config = DecodeFaxConfig(BuildFaxConfig(0x0310, fax_dir));
-    state->record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
-    state->FaxFileSize = 23456;
+    state().config = DecodeFaxConfig(BuildFaxConfig(0x0310, fax_dir));
+    state().record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
+    state().FaxFileSize = 23456;
   }
-  void Run() {
-    try {
-      WriteFaxReport(*state);
-    } catch (const RunEnd& e) {
-      end = e;
-    }
-  }
+  void Run() { end = ProgramFixture::Run(WriteFaxReport); }
 };
 
 TEST(FaxReport, IsTheTwelveLinesOfTheNewestFaxAndStaysWithoutN) {
@@ -61,7 +50,7 @@ TEST(FaxReport, IsTheTwelveLinesOfTheNewestFaxAndStaysWithoutN) {
   r.mem.sys.env["TASK"] = "2";
   r.mem.fs.AddFile("D:\\ZFAX\\TEMP\\ZF2.TMP", std::string(5000, 'x'));  // emptied first
   r.Run();
-  ASSERT_FALSE(r.end);
+  ASSERT_FALSE(r.end.ended);
   EXPECT_EQ(r.mem.fs.FileBytes("D:\\ZFAX\\TEMP\\ZF2.TMP"), ExpectedReport("+49 40 1234567", "00h - OK"));
   EXPECT_EQ(r.mem.console.Lines().back(), "\xFE Creating TextFile: D:\\ZFAX\\TEMP\\ZF2.TMP");
   EXPECT_EQ(r.mem.fs.OpenHandleCount(), 0u);
@@ -70,7 +59,7 @@ TEST(FaxReport, IsTheTwelveLinesOfTheNewestFaxAndStaysWithoutN) {
 TEST(FaxReport, IsDeletedUnderNAndNotAnnounced) {
   ReportRun r("D:\\ZFAX -n");
   r.Run();
-  ASSERT_FALSE(r.end);
+  ASSERT_FALSE(r.end.ended);
   EXPECT_FALSE(r.mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);
 }
@@ -83,8 +72,8 @@ TEST(FaxReport, IsCompleteAndHeldWhileTheMailerPartsRunAlsoWithoutN) {
   r.mem.fs.AddDir("D:\\FD");
   r.mem.sys.env["FD"] = "D:\\FD";
   r.Run();
-  ASSERT_TRUE(r.end);
-  EXPECT_EQ(r.end->code, 1);
+  ASSERT_TRUE(r.end.ended);
+  EXPECT_EQ(r.end.exit_code, 1);
   EXPECT_EQ(r.mem.fs.OpenHandleCount(), 1u);  // the report's, until the process ends
   EXPECT_EQ(r.mem.fs.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP"), ExpectedReport("+49 40 1234567", "00h - OK"));
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);  // announced only afterwards
@@ -161,7 +150,7 @@ TEST(FaxReportName, CarriesTheTaskTextAsSetAndOneBackslash) {
   };
   for (const Case& c : cases) {
     ReportRun r("D:\\ZFAX", c.fax_dir);
-    EXPECT_EQ(ReportFileName(r.state->config.FaxDirectory, c.task.value_or("")), c.name);
+    EXPECT_EQ(ReportFileName(r.state().config.FaxDirectory, c.task.value_or("")), c.name);
   }
 }
 
@@ -170,29 +159,29 @@ TEST(FaxReport, AFaxDirectoryOfOnlyNulsWritesIntoTempOfTheCurrentDirectory) {
   r.mem.fs.AddDir("C:\\WORK\\TEMP");
   r.mem.fs.SetCurrentDirectory("C:\\WORK");
   r.Run();
-  ASSERT_FALSE(r.end);
+  ASSERT_FALSE(r.end.ended);
   EXPECT_TRUE(r.mem.fs.Exists("C:\\WORK\\TEMP\\ZF.TMP"));
 }
 
 TEST(FaxReport, FileErrorsEndTheRunWithTheirDosCode) {
   ReportRun missing_temp("D:\\ZFAX", "D:\\OTHER");
   missing_temp.Run();
-  ASSERT_TRUE(missing_temp.end);
-  EXPECT_TRUE(missing_temp.end->runtime_error);
-  EXPECT_EQ(missing_temp.end->code, 3);
+  ASSERT_TRUE(missing_temp.end.ended);
+  EXPECT_TRUE(missing_temp.end.runtime_error);
+  EXPECT_EQ(missing_temp.end.exit_code, 3);
 
   ReportRun full_disk;
   full_disk.mem.fs.disk_free = 100;
   full_disk.Run();
-  ASSERT_TRUE(full_disk.end);
-  EXPECT_EQ(full_disk.end->code, 101);
+  ASSERT_TRUE(full_disk.end.ended);
+  EXPECT_EQ(full_disk.end.exit_code, 101);
   EXPECT_EQ(full_disk.mem.fs.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP")->size(), 100u);  // stays, partly written
 
   ReportRun undeletable("D:\\ZFAX -N");
   undeletable.mem.fs.FailNth(MemoryFileSystem::Op::kDelete, "ZF.TMP", 1, dos::kAccessDenied);
   undeletable.Run();
-  ASSERT_TRUE(undeletable.end);
-  EXPECT_EQ(undeletable.end->code, 5);
+  ASSERT_TRUE(undeletable.end.ended);
+  EXPECT_EQ(undeletable.end.exit_code, 5);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "netmail/message_placement.h"
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
+#include "support/forwarding_file_system.h"
 #include "support/program_end.h"
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
@@ -311,18 +313,52 @@ TEST_F(NetmailTest, TakesOverADeadWorkFileAndPassesALiveOne) {
   }
 }
 
-// A taken-over work file is held against other runs until it is a message.
-TEST(TakeOverDeadWorkFile, HoldsTheFileEmptiedAndDenyingAll) {
-  MemoryPlatform mem;
-  mem.fs.AddFile("C:\\NET\\18.TMP", "torn");
-  RunState state(mem.platform());
-  FileHandle handle = kNoHandle;
-  ASSERT_TRUE(TakeOverDeadWorkFile(state, "C:\\NET\\18.TMP", &handle));
-  EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\18.TMP"), "");
-  FileHandle second = kNoHandle;
-  EXPECT_FALSE(TakeOverDeadWorkFile(state, "C:\\NET\\18.TMP", &second));
-  EXPECT_EQ(second, kNoHandle);
-  EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);
+// What another run meets when it opens the work file to read it, just as
+// this run begins to write the message into it.
+class LookAtFirstWrite : public testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  Text work;
+  bool looked = false;
+  DosError other_open = dos::kOk;
+  int64_t size = -1;  // the work file's size then
+
+  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+    if (!looked) {
+      looked = true;
+      inner_.Size(h, &size);
+      FileHandle other = kNoHandle;
+      other_open = inner_.Open(work, dos::kModeReadDenyNone, &other);
+      if (other_open == dos::kOk) inner_.Close(other);
+    }
+    return inner_.Write(h, d, n, put);
+  }
+};
+
+// A taken-over work file is emptied and held denying all, against other
+// runs, until it is a message; a work file of its own the run holds
+// denying only writes.
+TEST(TakenOverWorkFile, IsEmptiedAndHeldDenyingAllUntilItIsAMessage) {
+  for (bool dead : {true, false}) {
+    testing::ProgramFixture run;
+    run.mem.fs.AddFile(kReport, ReportBytes(TwelveReportLines()));
+    run.mem.fs.AddFile(std::string(kFolder) + "\\17.MSG", "old 17.MSG");
+    if (dead) run.mem.fs.AddFile(std::string(kFolder) + "\\18.TMP", std::string(5000, 'x'));
+    LookAtFirstWrite fs(run.mem.fs);
+    fs.work = std::string(kFolder) + "\\18.TMP";
+    run.UseFileSystem(fs);
+    run.mem.sys.command_tail = kTail;
+    run.state().FaxFilePath = kFaxFile;
+    RegisterMessageWriterExit(run.state());
+    FileHandle report = kNoHandle;
+    ASSERT_EQ(run.mem.fs.Open(kReport, dos::kModeReadDenyNone, &report), dos::kOk);
+    EXPECT_FALSE(run.Run([&](RunState& s) { ComposeNetmail(s, kReport, report); }).ended) << dead;
+    EXPECT_TRUE(fs.looked) << dead;
+    EXPECT_EQ(fs.size, 0) << dead;
+    EXPECT_EQ(fs.other_open, dead ? dos::kSharingViolation : dos::kOk) << dead;
+    EXPECT_EQ(run.Bytes(std::string(kFolder) + "\\18.MSG"), ExpectedMessage()) << dead;
+    EXPECT_FALSE(run.mem.fs.Exists(fs.work)) << dead;
+  }
 }
 
 // Message numbers are 1 to 32767: above the highest number (also one that

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "sample_system.h"
 #include "stress/child_process.h"
 #include "stress/message_check.h"
@@ -41,8 +41,7 @@ struct HostTree {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(Netmail())) {
       std::string n = e.path().filename().string();
-      std::string upper = n;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::string upper = AsciiUpper(n);
       if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".MSG") names.insert(n);
     }
     return names;
