@@ -1,6 +1,7 @@
 #include "platform/host_console.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +47,48 @@ class PipedConsole {
  private:
   int fds_[2];
 };
+
+// What a diagnostic line looks like on standard error: prefixed with the
+// program's name, and under the journal with its syslog priority, so that
+// `journalctl -p err` finds a failed run.
+TEST(HostConsole, DiagnosticsGoToStandardErrorWithThePriorityUnderTheJournal) {
+  struct Case {
+    bool journal;
+    Severity severity;
+    const char* expected;
+  };
+  for (const Case& c : {Case{false, Severity::kError, "faxcrier: it broke\n"},
+                        Case{true, Severity::kError, "<3>faxcrier: it broke\n"},
+                        Case{true, Severity::kWarning, "<4>faxcrier: it broke\n"},
+                        Case{true, Severity::kInfo, "<6>faxcrier: it broke\n"}}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ConsoleOptions o;
+    o.out_fd = -1;
+    o.err_fd = fds[1];
+    o.journal = c.journal;
+    HostConsole(o).Diagnostic(c.severity, "it broke");
+    char buf[64] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), c.expected);
+  }
+}
+
+TEST(HostConsole, StandardErrorIsTheJournalOnlyWhenJournalStreamNamesIt) {
+  struct stat st;
+  ASSERT_EQ(fstat(2, &st), 0);
+  const char* saved = std::getenv("JOURNAL_STREAM");
+  std::string saved_value = saved ? saved : "";
+  setenv("JOURNAL_STREAM", (std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)).c_str(), 1);
+  EXPECT_TRUE(ConsoleOptionsFromEnvironment().journal);
+  setenv("JOURNAL_STREAM", (std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino + 1)).c_str(), 1);
+  EXPECT_FALSE(ConsoleOptionsFromEnvironment().journal);
+  unsetenv("JOURNAL_STREAM");
+  EXPECT_FALSE(ConsoleOptionsFromEnvironment().journal);
+  if (saved) setenv("JOURNAL_STREAM", saved_value.c_str(), 1);
+}
 
 TEST(HostConsole, WritesCodePage437AsUtf8) {
   PipedConsole c(true);
