@@ -136,17 +136,18 @@ line_dropin() {  # instance [extra lines]
   sc daemon-reload
 }
 
-# Waits until no job is queued and the service is not running, twice in a
-# row a quarter second apart, so that a run the path unit starts right
-# after another is waited for as well.
+# Waits until no job is queued and the service is inactive or failed, four
+# times in a row a quarter second apart, so that a run the path unit starts
+# right after another is waited for as well. A systemctl that does not
+# answer (a manager slowed down by a busy machine) counts as not at rest.
 settle() {  # service
-  local calm=0
-  for _ in $(seq 240); do
-    if [ -z "$(sc list-jobs --no-legend 2>/dev/null)" ] &&
-       ! sc is-active --quiet "$1" &&
-       [ "$(sc show -P ActiveState "$1")" != activating ]; then
+  local calm=0 jobs state
+  for _ in $(seq 480); do
+    if jobs=$(sc list-jobs --no-legend 2>/dev/null) && [ -z "$jobs" ] &&
+       state=$(sc show -P ActiveState "$1" 2>/dev/null) &&
+       { [ "$state" = inactive ] || [ "$state" = failed ]; }; then
       calm=$((calm + 1))
-      [ "$calm" -ge 2 ] && return 0
+      [ "$calm" -ge 4 ] && return 0
     else
       calm=0
     fi
