@@ -46,12 +46,17 @@ done
 mount -t tmpfs -o mode=755 tmpfs "$work_root"
 work=$(mktemp -d "$work_root/trigger-test.XXXXXX")
 manager=
+own_cgroups=()
 cleanup() {
   if [ -n "$manager" ]; then
     kill "$manager" 2>/dev/null || true
     wait "$manager" 2>/dev/null || true
   fi
   rm -rf "$work"
+  for cg in "${own_cgroups[@]}"; do
+    echo $$ >"${cg%/*}/cgroup.procs" 2>/dev/null || true
+    find "$cg" -depth -type d -exec rmdir {} + 2>/dev/null || true
+  done
 }
 trap cleanup EXIT
 
@@ -69,6 +74,23 @@ units=$prefix/lib/systemd/system
 # reads before the installed units.
 dropins=$XDG_RUNTIME_DIR/systemd/user
 mkdir -p "$dropins"
+# The manager names its units' control groups after the units, below its
+# own group: a second manager in the same group (another build's test at
+# the same time) would stop this one's services. So this test moves into
+# groups of its own first, where the machine lets it (best effort).
+while IFS=: read -r _ controllers path; do
+  case $controllers in
+    "") base=/sys/fs/cgroup ;;
+    name=systemd) base=/sys/fs/cgroup/systemd ;;
+    *) continue ;;
+  esac
+  [ -d "$base$path" ] || { [ -z "$controllers" ] && [ -d /sys/fs/cgroup/unified$path ] && base=/sys/fs/cgroup/unified; }
+  own=$base${path%/}/faxcrier-trigger.$$
+  if mkdir "$own" 2>/dev/null; then
+    own_cgroups=("$own" "${own_cgroups[@]}")
+    echo $$ >"$own/cgroup.procs" 2>/dev/null || true
+  fi
+done </proc/self/cgroup
 SYSTEMD_UNIT_PATH="$dropins:$units:" /usr/lib/systemd/systemd --user \
   --log-target=console --log-level=notice >"$work/manager.log" 2>&1 &
 manager=$!
