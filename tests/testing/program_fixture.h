@@ -1,6 +1,7 @@
 // The one fixture of the in-process tests: an in-memory platform, the run
 // state made from it when first asked for, and a piece of the program run
-// as a run (platform/run_end.h), which tells how that run ended.
+// as a run (platform/run_end.h), which tells how that run ended: its exit
+// code, its run-time error with the number and code address it names.
 //
 //   ProgramFixture p;
 //   p.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", bytes);
@@ -30,6 +31,7 @@ struct RunOutcome {
   int exit_code = 0;           // the process status that the run gave
   bool runtime_error = false;  // it ended as a run-time error
   int error_number = 0;        // that error's number; 0 without one
+  const void* address = nullptr;  // the code address its error line names; nullptr without one
   std::string console;         // the console's output when the run was over
 };
 
@@ -61,6 +63,7 @@ class ProgramFixture {
     outcome.ended = end.has_value();
     outcome.runtime_error = end && end->runtime_error;
     outcome.error_number = outcome.runtime_error ? end->code : 0;
+    outcome.address = outcome.runtime_error ? end->address : nullptr;
     outcome.console = mem.console.output;
     return outcome;
   }
