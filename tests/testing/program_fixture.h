@@ -42,7 +42,9 @@ class ProgramFixture {
   // The run state, made at the first call from the platform as it stands
   // then (the command tail among it) and kept for the fixture's life.
   RunState& state() {
-    if (!state_) state_ = std::make_unique<RunState>(Platform{fs_ ? *fs_ : mem.fs, mem.console, mem.sys});
+    if (!state_) {
+      state_ = std::make_unique<RunState>(Platform{fs_ ? *fs_ : mem.fs, console_ ? *console_ : mem.console, mem.sys});
+    }
     return *state_;
   }
 
@@ -51,6 +53,13 @@ class ProgramFixture {
   void UseFileSystem(FileSystem& fs) {
     EXPECT_FALSE(state_) << "the run state is made already";
     fs_ = &fs;
+  }
+
+  // The state's console is `console` instead of mem.console (Lines() and
+  // the outcome's console still read mem.console); before state().
+  void UseConsole(Console& console) {
+    EXPECT_FALSE(state_) << "the run state is made already";
+    console_ = &console;
   }
 
   // Runs piece(state()) as a run. Its end runs the exit procedures; with
@@ -74,6 +83,7 @@ class ProgramFixture {
 
  private:
   FileSystem* fs_ = nullptr;
+  Console* console_ = nullptr;
   std::unique_ptr<RunState> state_;
 };
 
