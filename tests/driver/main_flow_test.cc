@@ -4,12 +4,11 @@
 
 #include <functional>
 #include <new>
-#include <optional>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
 #include "sample_system.h"
 #include "support/byte_codec.h"
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
@@ -39,32 +38,27 @@ std::string ConfigFile(const std::string& fax_directory) {
   return bytes;
 }
 
-struct MainFlowTest : ::testing::Test {
-  MemoryPlatform mem;
-  int Run(const char* tail) {
+// The whole program run on the shared fixture's state, which stays for
+// the test to read.
+struct WholeRun : testing::ProgramFixture {
+  int RunWith(const char* tail) {
     mem.sys.command_tail = tail;
-    RunState state(mem.platform());
-    int code = RunFaxCrier(state);
-    task_present = state.TaskPresent;
-    task_number = state.TaskNumber;
-    return code;
+    return RunFaxCrier(state());
   }
-  bool task_present = false;
-  uint8_t task_number = 0;
 };
+
+struct MainFlowTest : ::testing::Test, WholeRun {};
 
 TEST_F(MainFlowTest, UsageIsShownWithExitCode1WithoutParameterOrWithAQuestionMark) {
   for (const char* tail : {"", "   ", "-?", "D:\\ZFAX -?", "D:\\ZFAX /?", "D:\\ZFAX -H /? -N", "/?"}) {
-    MemoryPlatform fresh;
-    fresh.sys.command_tail = tail;
-    RunState state(fresh.platform());
-    EXPECT_EQ(RunFaxCrier(state), 1) << tail;
-    EXPECT_EQ(fresh.console.output, kBanner + kUsage) << tail;
-    EXPECT_EQ(fresh.console.clears, 1);
-    ASSERT_FALSE(fresh.console.colors.empty());
+    WholeRun run;
+    EXPECT_EQ(run.RunWith(tail), 1) << tail;
+    EXPECT_EQ(run.mem.console.output, kBanner + kUsage) << tail;
+    EXPECT_EQ(run.mem.console.clears, 1);
+    ASSERT_FALSE(run.mem.console.colors.empty());
     // White from the very start, and nothing but white.
-    for (auto [at, color] : fresh.console.colors) EXPECT_EQ(color, 15) << tail << " at " << at;
-    EXPECT_EQ(fresh.console.colors.front().first, 0u);
+    for (auto [at, color] : run.mem.console.colors) EXPECT_EQ(color, 15) << tail << " at " << at;
+    EXPECT_EQ(run.mem.console.colors.front().first, 0u);
   }
 }
 
@@ -72,46 +66,42 @@ TEST_F(MainFlowTest, StartUpRunsItsStepsBeforeTheBanner) {
   mem.sys.has_ticks = true;
   mem.sys.ticks.tick = [](uint64_t n) { return static_cast<uint8_t>(n / 3000); };
   mem.sys.probes.desqview = {0x00, 0x021A};
-  mem.sys.command_tail = "";
-  RunState state(mem.platform());
-  EXPECT_EQ(RunFaxCrier(state), 1);
-  EXPECT_EQ(state.MultitaskerKind, 1);
-  EXPECT_EQ(state.DelayLoopsPerMs, 54);
+  EXPECT_EQ(RunWith(""), 1);
+  EXPECT_EQ(state().MultitaskerKind, 1);
+  EXPECT_EQ(state().DelayLoopsPerMs, 54);
   EXPECT_EQ(mem.sys.handle_limit, 255);
-  EXPECT_EQ(state.exit_chain.size(), 0u);  // the exit procedures have run
+  EXPECT_EQ(state().exit_chain.size(), 0u);  // the exit procedures have run
   EXPECT_EQ(mem.console.Lines().at(1), "\xFE\xFE\xFE DOS 5.0 + DESQview v2.26");
 }
 
 TEST_F(MainFlowTest, AnySingleParameterPassesTheUsageTestEvenASwitch) {
-  Run("-H");
+  RunWith("-H");
   EXPECT_EQ(mem.console.output.find(kUsage), std::string::npos);
 }
 
 TEST_F(MainFlowTest, TheTaskNumberIsReadBeforeTheConfiguration) {
   mem.sys.env["TASK"] = "300";
-  Run("D:\\ZFAX");  // no ZFAX.CFG: the run ends in the configuration reader
-  EXPECT_TRUE(task_present);
-  EXPECT_EQ(task_number, 44);
+  RunWith("D:\\ZFAX");  // no ZFAX.CFG: the run ends in the configuration reader
+  EXPECT_TRUE(state().TaskPresent);
+  EXPECT_EQ(state().TaskNumber, 44);
 }
 
 TEST_F(MainFlowTest, AMissingLogInTheFaxDirectoryEndsWithExitCode1) {
   for (const char* fax_directory : {"D:\\FAX", "D:\\FAX\\"}) {
-    MemoryPlatform fresh;
-    fresh.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", ConfigFile(fax_directory));
-    fresh.fs.AddFile("D:\\ZFAX\\ZFAXIN.LOG", "not this one");
-    fresh.fs.AddDir("D:\\FAX");
-    fresh.sys.command_tail = "D:\\ZFAX";
-    RunState state(fresh.platform());
-    EXPECT_EQ(RunFaxCrier(state), 1) << fax_directory;
-    EXPECT_EQ(state.LogDirectory, "D:\\FAX\\");
-    ASSERT_FALSE(fresh.console.Lines().empty());
-    EXPECT_EQ(fresh.console.Lines().back(), "\xFE D:\\FAX\\ZFAXIN.LOG not found") << fax_directory;
+    WholeRun run;
+    run.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", ConfigFile(fax_directory));
+    run.mem.fs.AddFile("D:\\ZFAX\\ZFAXIN.LOG", "not this one");
+    run.mem.fs.AddDir("D:\\FAX");
+    EXPECT_EQ(run.RunWith("D:\\ZFAX"), 1) << fax_directory;
+    EXPECT_EQ(run.state().LogDirectory, "D:\\FAX\\");
+    ASSERT_FALSE(run.Lines().empty());
+    EXPECT_EQ(run.Lines().back(), "\xFE D:\\FAX\\ZFAXIN.LOG not found") << fax_directory;
   }
 }
 
 TEST_F(MainFlowTest, CtrlBreakEndsTheRunWith255AndNoErrorLine) {
   mem.console.break_after_ops = 3;
-  EXPECT_EQ(Run(""), 255);
+  EXPECT_EQ(RunWith(""), 255);
   EXPECT_NE(mem.console.output.find("^C\n"), std::string::npos);
   EXPECT_EQ(mem.console.output.find("Runtime error"), std::string::npos);
 }
@@ -126,19 +116,16 @@ struct HeapFailingConsole : MemoryConsole {
 
 TEST_F(MainFlowTest, AHeapThatGivesOutIsRuntimeError203AfterTheExitProcedures) {
   HeapFailingConsole console;
-  mem.sys.command_tail = "D:\\ZFAX";
-  RunState state(Platform{mem.fs, console, mem.sys});
-  EXPECT_EQ(RunFaxCrier(state), 203);
-  EXPECT_EQ(state.exit_chain.size(), 0u);
+  UseConsole(console);
+  EXPECT_EQ(RunWith("D:\\ZFAX"), 203);
+  EXPECT_EQ(state().exit_chain.size(), 0u);
   EXPECT_EQ(console.output, "Runtime error 203 at 0000:1A2B.\n");
 }
 
 // The sample system: a FrontDoor system and a fax directory whose log's
 // newest record names D:\ZFAX\INFAX\FAX00012.FAX.
-struct SampleRun {
+struct SampleRun : testing::ProgramFixture {
   samples::DosTree tree = samples::StandardSampleSystem();
-  MemoryPlatform mem;
-  std::optional<RunState> state;
   bool installed = false;
   void Install() {
     tree.WriteTo(mem.fs);
@@ -148,19 +135,18 @@ struct SampleRun {
     if (!installed) Install();
     mem.sys.env["FD"] = "C:\\FD";
     mem.sys.command_tail = "D:\\ZFAX";
-    state.emplace(mem.platform());
-    return RunFaxCrier(*state);
+    return RunFaxCrier(state());
   }
   static constexpr const char* kFaxFile = "D:\\ZFAX\\INFAX\\FAX00012.FAX";
   static constexpr const char* kNotFound = "\xFE What's going on ? - The FaxFile was not Found";
 };
 
-struct SampleRunTest : SampleRun, ::testing::Test {};
+struct SampleRunTest : ::testing::Test, SampleRun {};
 
 TEST_F(SampleRunTest, ANormalRunEndsWithAnEmptyLineTheLogClosedAndExitCode0) {
   EXPECT_EQ(RunSample(), 0);
-  EXPECT_EQ(state->FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
-  EXPECT_EQ(state->LogDirectory, "D:\\ZFAX\\");
+  EXPECT_EQ(state().FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
+  EXPECT_EQ(state().LogDirectory, "D:\\ZFAX\\");
   EXPECT_TRUE(mem.console.output.ends_with("\n\n")) << mem.console.output;
   EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
 }
@@ -173,7 +159,7 @@ TEST_F(SampleRunTest, AHiddenLogStillPassesTheExistenceTest) {
 TEST_F(SampleRunTest, AnEmptyFaxFileIsStillAFax) {
   tree.files[kFaxFile].bytes.clear();
   EXPECT_EQ(RunSample(), 0);
-  EXPECT_EQ(state->FaxFileSize, 0);
+  EXPECT_EQ(state().FaxFileSize, 0);
 }
 
 TEST_F(SampleRunTest, AFaxFileThatIsMissingHiddenSystemOrADirectoryEndsWithExitCode2) {
@@ -202,7 +188,7 @@ TEST_F(SampleRunTest, TheConfigurationAndTheLogShareOneBudgetOfLockRetries) {
   mem.fs.Hold("D:\\ZFAX\\ZFAX.CFG", 10);
   mem.fs.Hold("D:\\ZFAX\\ZFAXIN.LOG", 20);
   EXPECT_EQ(RunSample(), 0);
-  EXPECT_EQ(state->LockRetryCount, 30);
+  EXPECT_EQ(state().LockRetryCount, 30);
   EXPECT_EQ(mem.sys.slept_ms, 15000u);
 }
 

@@ -12,7 +12,7 @@ using testing_netmail::kReport;
 using testing_netmail::NetmailTest;
 
 TEST_F(NetmailTest, ShowsFiveLinesUnderDebug) {
-  ASSERT_FALSE(Compose("D:\\ZFAX -Nc:\\fd\\netmail -A1:234/56 -DEBUG"));
+  ASSERT_FALSE(Compose("D:\\ZFAX -Nc:\\fd\\netmail -A1:234/56 -DEBUG").ended);
   EXPECT_EQ(mem.console.Lines(),
             (std::vector<std::string>{
                 std::string(65, '-'),
@@ -26,13 +26,13 @@ TEST_F(NetmailTest, ShowsFiveLinesUnderDebug) {
 
 TEST_F(NetmailTest, WritesNothingWithoutTheNetmailSwitch) {
   mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "ZF.TMP", 1, dos::kAccessDenied);
-  EXPECT_FALSE(Compose("D:\\ZFAX -A1:234/56 -DEBUG"));
+  EXPECT_FALSE(Compose("D:\\ZFAX -A1:234/56 -DEBUG").ended);
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
   EXPECT_EQ(mem.console.output, "");
 }
 
 TEST_F(NetmailTest, ReportsABadAkaAndGoesOn) {
-  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:23x/56"));
+  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:23x/56").ended);
   EXPECT_EQ(mem.console.Lines(), (std::vector<std::string>{"Error in 23x"}));
   EXPECT_TRUE(mem.fs.Exists(Msg("18.MSG")));
 }
@@ -74,7 +74,7 @@ TEST(PrepareNetmailRequest, TakesFolderAddressAndNameFromSwitchesOrTheMailer) {
 }
 
 TEST_F(NetmailTest, WritesIntoTheRootWhenThereIsNoMailerAndNoFolder) {
-  ASSERT_FALSE(Compose("D:\\ZFAX -N"));
+  ASSERT_FALSE(Compose("D:\\ZFAX -N").ended);
   auto bytes = mem.fs.FileBytes("C:\\2.MSG");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->substr(36, 1), std::string(1, '\0'));  // no addressee

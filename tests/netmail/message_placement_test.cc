@@ -56,10 +56,10 @@ TEST_F(NetmailTest, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   OtherTaskFileSystem fs(mem.fs, [this](const Text& path) {
     if (path == Msg("18.TMP") && !mem.fs.Exists(Msg("18.MSG"))) mem.fs.AddFile(Msg("18.MSG"), "theirs");
   });
+  UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  RunState state(Platform{fs, mem.console, mem.sys});
-  state.FaxFilePath = kFaxFile;
-  ComposeNetmail(state, kReport, OpenReport());
+  state().FaxFilePath = kFaxFile;
+  ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
@@ -80,10 +80,10 @@ class NameTakenAtRename : public testing::ForwardingFileSystem {
 
 TEST_F(NetmailTest, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
   NameTakenAtRename fs(mem.fs);
+  UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  RunState state(Platform{fs, mem.console, mem.sys});
-  state.FaxFilePath = kFaxFile;
-  ComposeNetmail(state, kReport, OpenReport());
+  state().FaxFilePath = kFaxFile;
+  ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
   EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));

@@ -1,19 +1,16 @@
 // A netmail folder, a fax report and a run of the netmail composition
-// against the in-memory platform at 7 March 1994, 09:05:30.
+// on the shared fixture (the in-memory platform at 7 March 1994, 09:05:30).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/run_state.h"
 #include "netmail/compose_netmail.h"
 #include "netmail/stored_message.h"
-#include "platform/memory_platform.h"
-#include "platform/run_end.h"
-#include "testing/run_as_program.h"
+#include "testing/program_fixture.h"
 
 namespace fc::testing_netmail {
 
@@ -45,9 +42,11 @@ inline std::string ReportBytes(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-class NetmailTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The folder and the report on the shared fixture; Compose() runs the
+// composition once, so a table makes one NetmailRun per case.
+class NetmailRun : public testing::ProgramFixture {
+ public:
+  NetmailRun() {
     mem.fs.AddFile(kReport, ReportBytes(TwelveReportLines()));
     for (const char* name : {"1.MSG", "2.MSG", "17.MSG"}) mem.fs.AddFile(Msg(name), std::string("old ") + name);
   }
@@ -55,15 +54,14 @@ class NetmailTest : public ::testing::Test {
   static std::string Msg(const std::string& name) { return std::string(kFolder) + "\\" + name; }
 
   // Runs the composition with the command tail as a run (the netmail
-  // writer's exit procedure registered); the end of the run, if any.
-  std::optional<RunEnd> Compose(const std::string& tail) {
+  // writer's exit procedure registered) and tells how it ended.
+  testing::RunOutcome Compose(const std::string& tail) {
+    EXPECT_FALSE(composed_) << "one composition per fixture";
+    composed_ = true;
     mem.sys.command_tail = tail;
-    RunState state(mem.platform());
-    state.FaxFilePath = kFaxFile;
-    state.TaskNumber = task;
-    state.TaskPresent = task != 0;
-    RegisterMessageWriterExit(state);
-    return testing::RunAsProgram(state, [&] { ComposeNetmail(state, kReport, OpenReport()); }, testing::Finisher::kExitProceduresOnly);
+    state().FaxFilePath = kFaxFile;
+    RegisterMessageWriterExit(state());
+    return Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); });
   }
 
   // The report open for reading, as its writer gives it; kNoHandle when it
@@ -76,8 +74,14 @@ class NetmailTest : public ::testing::Test {
 
   std::vector<std::string> FolderNames() { return mem.fs.List(kFolder); }
 
-  MemoryPlatform mem;
-  uint8_t task = 0;
+ private:
+  bool composed_ = false;
+};
+
+// The fixture for TEST_F (gtest's own Run is hidden behind the piece's).
+class NetmailTest : public ::testing::Test, public NetmailRun {
+ protected:
+  using NetmailRun::Run;
 };
 
 }  // namespace fc::testing_netmail

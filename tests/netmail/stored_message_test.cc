@@ -53,7 +53,7 @@ std::string ExpectedMessage() {
 const char kTail[] = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
 
 TEST_F(NetmailTest, WritesTheWholeMessageByteForByte) {
-  EXPECT_FALSE(Compose(kTail));
+  EXPECT_FALSE(Compose(kTail).ended);
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"}));
   EXPECT_EQ(mem.fs.FileBytes(Msg("17.MSG")), "old 17.MSG");
@@ -62,7 +62,7 @@ TEST_F(NetmailTest, WritesTheWholeMessageByteForByte) {
 }
 
 TEST_F(NetmailTest, ReadsBackAsTheFieldsItWasGiven) {
-  ASSERT_FALSE(Compose(kTail));
+  ASSERT_FALSE(Compose(kTail).ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.from_user_name, "FaxCrier");
   EXPECT_EQ(m.to_user_name, "Sysop");
@@ -74,7 +74,7 @@ TEST_F(NetmailTest, ReadsBackAsTheFieldsItWasGiven) {
 }
 
 TEST_F(NetmailTest, AddsFmptAndToptForPoints) {
-  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56.7"));
+  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56.7").ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.control_lines, (std::vector<std::string>{"INTL 1:234/56 1:234/56", "FMPT 7", "TOPT 7",
                                                        "MSGID: 1:234/56.7 13F33FED", "PID: FaxCrier 0.55P\xE1",
@@ -85,7 +85,7 @@ TEST_F(NetmailTest, AddsFmptAndToptForPoints) {
 }
 
 TEST_F(NetmailTest, WritesNetAndNodeOnlyForZoneZero) {
-  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A0:234/56"));
+  ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A0:234/56").ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.control_lines[0], "INTL 234/56 234/56");
   EXPECT_EQ(m.control_lines[1], "MSGID: 234/56 13F33FED");
@@ -117,7 +117,7 @@ TEST_F(NetmailTest, KeepsEveryReportLineOneLineOfTheText) {
   std::string exact(255, 'y');
   mem.fs.AddFile(kReport, ReportBytes({long_line, exact, std::string(254, 'z'), "after"}) +
                               std::string("ID\0a\x01" "b\rc\nd", 10) + "\r\nlast without end");
-  ASSERT_FALSE(Compose(kTail));
+  ASSERT_FALSE(Compose(kTail).ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.text_lines, (std::vector<std::string>{std::string(254, 'x'), std::string(254, 'y'),
                                                     std::string(254, 'z'), "after", "ID a b c d",
@@ -130,11 +130,11 @@ TEST_F(NetmailTest, KeepsEveryReportLineOneLineOfTheText) {
 
 TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
   mem.sys.command_tail = kTail;
-  RunState state(mem.platform());
-  state.FaxFilePath = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
-  ComposeNetmail(state, kReport, OpenReport());
+  const Text fax_file = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
+  state().FaxFilePath = fax_file;
+  ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
-  EXPECT_EQ(m.subject, state.FaxFilePath.substr(state.FaxFilePath.size() - 71));
+  EXPECT_EQ(m.subject, fax_file.substr(fax_file.size() - 71));
   EXPECT_EQ(m.subject_field[71], '\0');
   EXPECT_EQ(m.date_time, "07 Mar 94  09:05:30");  // the field behind is untouched
 }
@@ -142,9 +142,9 @@ TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
 TEST_F(NetmailTest, DeletesTheMessageWhenTheDiskFillsInsideTheHeader) {
   mem.fs.disk_free = 100;
   auto end = Compose(kTail);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->code, 255);
-  EXPECT_FALSE(end->runtime_error);
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.exit_code, 255);
+  EXPECT_FALSE(end.runtime_error);
   EXPECT_EQ(mem.console.Lines(), (std::vector<std::string>{"Fehler beim Schreiben!", "L\x94sche 18.MSG"}));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
 }
@@ -153,8 +153,8 @@ TEST_F(NetmailTest, ShowsTheDeleteErrorWhenTheUnfinishedFileCannotGo) {
   mem.fs.disk_free = 100;
   mem.fs.FailNth(MemoryFileSystem::Op::kDelete, "NETMAIL", 1, dos::kAccessDenied);
   auto end = Compose(kTail);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->code, 255);
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.exit_code, 255);
   auto lines = mem.console.Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2], ErrorText(dos::kAccessDenied));
@@ -164,14 +164,13 @@ TEST_F(NetmailTest, ShowsTheDeleteErrorWhenTheUnfinishedFileCannotGo) {
 TEST_F(NetmailTest, LeavesNoFileBehindWhenTheDiskFillsAfterTheHeader) {
   const size_t full = ExpectedMessage().size();
   for (size_t room : {size_t{200}, size_t{300}, full - 40, full - 1}) {
-    mem.fs = MemoryFileSystem();
-    SetUp();
-    mem.fs.disk_free = static_cast<int64_t>(room);
-    auto end = Compose(kTail);
-    ASSERT_TRUE(end) << room;
-    EXPECT_EQ(end->code, 101) << room;
-    EXPECT_TRUE(end->runtime_error);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << room;
+    NetmailRun run;
+    run.mem.fs.disk_free = static_cast<int64_t>(room);
+    auto end = run.Compose(kTail);
+    ASSERT_TRUE(end.ended) << room;
+    EXPECT_EQ(end.exit_code, 101) << room;
+    EXPECT_TRUE(end.runtime_error);
+    EXPECT_EQ(run.FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << room;
   }
 }
 
@@ -179,16 +178,14 @@ TEST_F(NetmailTest, LeavesNoFileBehindWhenTheDiskFillsAfterTheHeader) {
 // but the refusal's own code.
 TEST_F(NetmailTest, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
   for (int nth : {1, 2, 3, 15}) {  // header, control lines, first text line, end bytes
-    mem.fs = MemoryFileSystem();
-    SetUp();
-    mem.console.output.clear();
-    mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "NETMAIL", nth, dos::kAccessDenied);
-    auto end = Compose(kTail);
-    ASSERT_TRUE(end) << nth;
-    EXPECT_EQ(end->code, dos::kAccessDenied) << nth;
-    EXPECT_TRUE(end->runtime_error) << nth;
-    EXPECT_EQ(mem.console.output, "") << nth;
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << nth;
+    NetmailRun run;
+    run.mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "NETMAIL", nth, dos::kAccessDenied);
+    auto end = run.Compose(kTail);
+    ASSERT_TRUE(end.ended) << nth;
+    EXPECT_EQ(end.exit_code, dos::kAccessDenied) << nth;
+    EXPECT_TRUE(end.runtime_error) << nth;
+    EXPECT_EQ(run.mem.console.output, "") << nth;
+    EXPECT_EQ(run.FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << nth;
   }
 }
 
@@ -196,15 +193,14 @@ TEST_F(NetmailTest, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
 // its rename: the run ends with 255 and the folder is as it was.
 TEST_F(NetmailTest, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
   for (int break_at : {1, 2}) {  // "Fehler beim Schreiben!", "Lösche 18.MSG"
-    mem.fs = MemoryFileSystem();
-    SetUp();
-    mem.fs.disk_free = 100;
-    mem.console.break_after_ops = break_at;
-    auto end = Compose(kTail);
-    ASSERT_TRUE(end) << break_at;
-    EXPECT_EQ(end->code, 255);
-    EXPECT_FALSE(end->runtime_error);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << break_at;
+    NetmailRun run;
+    run.mem.fs.disk_free = 100;
+    run.mem.console.break_after_ops = break_at;
+    auto end = run.Compose(kTail);
+    ASSERT_TRUE(end.ended) << break_at;
+    EXPECT_EQ(end.exit_code, 255);
+    EXPECT_FALSE(end.runtime_error);
+    EXPECT_EQ(run.FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"})) << break_at;
   }
 }
 
@@ -212,23 +208,21 @@ TEST_F(NetmailTest, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
 // of them meets a whole message.
 TEST_F(NetmailTest, ABreakAtADebugLineMeetsTheMessageWhole) {
   for (int break_at : {1, 5}) {
-    mem.fs = MemoryFileSystem();
-    SetUp();
-    mem.console.output.clear();
-    mem.console.break_after_ops = break_at;
-    auto end = Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG");
-    ASSERT_TRUE(end) << break_at;
-    EXPECT_EQ(end->code, 255);
-    EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << break_at;
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"})) << break_at;
+    NetmailRun run;
+    run.mem.console.break_after_ops = break_at;
+    auto end = run.Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG");
+    ASSERT_TRUE(end.ended) << break_at;
+    EXPECT_EQ(end.exit_code, 255);
+    EXPECT_EQ(run.mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << break_at;
+    EXPECT_EQ(run.FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"})) << break_at;
   }
 }
 
 TEST_F(NetmailTest, LeavesNoFileBehindWhenTheReportCannotBeRead) {
   mem.fs.FailNth(MemoryFileSystem::Op::kRead, "ZF.TMP", 1, 30);
   auto end = Compose(kTail);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->code, 30);
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.exit_code, 30);
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
 }
 
@@ -239,13 +233,14 @@ TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
   };
   for (Case c : {Case{"D:\\ZFAX -NC:\\FD\\NOWHERE -A1:234/56", 103},
                  Case{"D:\\ZFAX -NC:\\FD\\NOWHERE -A1:234/56 -DEBUG", 3}}) {
-    mem.console.output.clear();
-    auto end = Compose(c.tail);
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->code, c.code);
-    EXPECT_TRUE(end->runtime_error);
-    EXPECT_EQ(mem.console.output, "");
-    EXPECT_FALSE(mem.fs.Exists("C:\\FD\\NOWHERE"));
+    NetmailRun run;
+    auto end = run.Compose(c.tail);
+    ASSERT_TRUE(end.ended) << c.tail;
+    EXPECT_EQ(end.exit_code, c.code) << c.tail;
+    EXPECT_TRUE(end.runtime_error) << c.tail;
+    EXPECT_EQ(end.error_number, c.code) << c.tail;
+    EXPECT_EQ(run.mem.console.output, "") << c.tail;
+    EXPECT_FALSE(run.mem.fs.Exists("C:\\FD\\NOWHERE")) << c.tail;
   }
 }
 
@@ -253,20 +248,19 @@ TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
 // new open of its name: the name may be another run's by then.
 TEST_F(NetmailTest, ReadsTheReportThroughTheHandleItIsGiven) {
   mem.sys.command_tail = kTail;
-  RunState state(mem.platform());
-  state.FaxFilePath = kFaxFile;
+  state().FaxFilePath = kFaxFile;
   FileHandle report = OpenReport();
   ASSERT_EQ(mem.fs.Seek(report, 300), dos::kOk);  // where the writer left it
   ASSERT_EQ(mem.fs.Rename(kReport, "D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
   mem.fs.AddFile(kReport, "another run's report");
-  ComposeNetmail(state, kReport, report);
+  ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, report); }).ended);
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
   EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // the report's: its writer closes it
 }
 
 TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
   mem.fs.AddFile(Msg("18.MSG"), "hidden", dos::kAttrHidden);
-  ASSERT_FALSE(Compose(kTail));
+  ASSERT_FALSE(Compose(kTail).ended);
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "hidden");
   EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage());
 }
@@ -292,24 +286,23 @@ TEST_F(NetmailTest, TakesOverADeadWorkFileAndPassesALiveOne) {
       {"complete: another run's before its rename", complete, false, true, false},
   };
   for (const Case& c : cases) {
-    mem.fs = MemoryFileSystem();
-    SetUp();
-    mem.fs.AddFile(Msg(WorkFileName(18)), c.bytes);
-    mem.sys.share_modes_enforced = c.share_modes;
+    NetmailRun run;
+    run.mem.fs.AddFile(Msg(WorkFileName(18)), c.bytes);
+    run.mem.sys.share_modes_enforced = c.share_modes;
     FileHandle other = kNoHandle;
     if (c.held) {
-      ASSERT_EQ(mem.fs.Open(Msg(WorkFileName(18)), dos::kModeReadWriteDenyWrite, &other), dos::kOk);
+      ASSERT_EQ(run.mem.fs.Open(Msg(WorkFileName(18)), dos::kModeReadWriteDenyWrite, &other), dos::kOk);
     }
-    ASSERT_FALSE(Compose(kTail)) << c.what;
+    ASSERT_FALSE(run.Compose(kTail).ended) << c.what;
     if (c.taken_over) {
-      EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << c.what;
-      EXPECT_FALSE(mem.fs.Exists(Msg(WorkFileName(18)))) << c.what;
+      EXPECT_EQ(run.mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << c.what;
+      EXPECT_FALSE(run.mem.fs.Exists(Msg(WorkFileName(18)))) << c.what;
     } else {
-      EXPECT_EQ(mem.fs.FileBytes(Msg(WorkFileName(18))), c.bytes) << c.what;
-      EXPECT_EQ(mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage()) << c.what;
-      EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG"))) << c.what;
+      EXPECT_EQ(run.mem.fs.FileBytes(Msg(WorkFileName(18))), c.bytes) << c.what;
+      EXPECT_EQ(run.mem.fs.FileBytes(Msg("19.MSG")), ExpectedMessage()) << c.what;
+      EXPECT_FALSE(run.mem.fs.Exists(Msg("18.MSG"))) << c.what;
     }
-    if (other != kNoHandle) mem.fs.Close(other);
+    if (other != kNoHandle) run.mem.fs.Close(other);
   }
 }
 
@@ -375,12 +368,11 @@ TEST_F(NetmailTest, AboveTheHighestNumberTakesTheLowestFreeOne) {
       {{"32766.MSG", "32767.MSG", "3.MSG"}, "4.MSG"},
   };
   for (const Case& c : cases) {
-    mem.fs = MemoryFileSystem();
-    SetUp();
-    for (const char* name : c.extra) mem.fs.AddFile(Msg(name), "x");
-    ASSERT_FALSE(Compose(kTail)) << c.written;
-    EXPECT_EQ(mem.fs.FileBytes(Msg(c.written)), ExpectedMessage()) << c.written;
-    for (const Text& name : FolderNames()) EXPECT_NE(name[0], '-') << name;
+    NetmailRun run;
+    for (const char* name : c.extra) run.mem.fs.AddFile(Msg(name), "x");
+    ASSERT_FALSE(run.Compose(kTail).ended) << c.written;
+    EXPECT_EQ(run.mem.fs.FileBytes(Msg(c.written)), ExpectedMessage()) << c.written;
+    for (const Text& name : run.FolderNames()) EXPECT_NE(name[0], '-') << name;
   }
 }
 
@@ -388,9 +380,9 @@ TEST_F(NetmailTest, AFolderWithEveryNumberTakenEndsWith251AndGetsNothing) {
   for (int n = 1; n <= 32767; ++n) mem.fs.AddFile(Msg(std::to_string(n) + ".MSG"), "x");
   mem.fs.AddFile(kReport, ReportBytes(TwelveReportLines()));
   auto end = Compose(kTail);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->code, 251);
-  EXPECT_FALSE(end->runtime_error);
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.exit_code, 251);
+  EXPECT_FALSE(end.runtime_error);
   EXPECT_EQ(mem.console.Lines().back(),
             "\xFE No free NetMail number in C:\\FD\\NETMAIL\\ - 1 to 32767 are all taken");
   EXPECT_EQ(FolderNames().size(), 32767u);

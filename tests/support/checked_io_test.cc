@@ -2,51 +2,53 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_file_system.h"
-#include "platform/run_end.h"
+#include <functional>
+
+#include "testing/program_fixture.h"
 
 namespace fc {
 namespace {
 
-int RuntimeErrorOfWrite(MemoryFileSystem& fs) {
+using testing::ProgramFixture;
+using testing::RunOutcome;
+
+// Twelve bytes written to a new file as a run; how that run ended.
+RunOutcome WriteTwelveBytes(ProgramFixture& p) {
   FileHandle h = kNoHandle;
-  EXPECT_EQ(fs.Create("C:\\OUT.TXT", dos::kModeCreate, &h), dos::kOk);
-  try {
-    WriteAll(fs, h, "twelve bytes");
-  } catch (const RunEnd& end) {
-    EXPECT_TRUE(end.runtime_error);
-    return end.code;
-  }
-  return 0;
+  EXPECT_EQ(p.mem.fs.Create("C:\\OUT.TXT", dos::kModeCreate, &h), dos::kOk);
+  return p.Run([&](RunState& s) { WriteAll(s.os.fs, h, "twelve bytes"); });
 }
 
 TEST(WriteAll, AWriteThatStoresLessIsADiskWriteError) {
-  MemoryFileSystem fs;
-  fs.disk_free = 5;
-  EXPECT_EQ(RuntimeErrorOfWrite(fs), 101);
+  ProgramFixture p;
+  p.mem.fs.disk_free = 5;
+  RunOutcome end = WriteTwelveBytes(p);
+  EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(end.error_number, 101);
+  EXPECT_EQ(end.exit_code, 101);
 }
 
 TEST(WriteAll, ARefusedWriteKeepsItsOwnErrorCode) {
-  MemoryFileSystem fs;
-  fs.FailNth(MemoryFileSystem::Op::kWrite, "OUT.TXT", 1, dos::kAccessDenied);
-  EXPECT_EQ(RuntimeErrorOfWrite(fs), 5);
+  ProgramFixture p;
+  p.mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "OUT.TXT", 1, dos::kAccessDenied);
+  RunOutcome end = WriteTwelveBytes(p);
+  EXPECT_TRUE(end.runtime_error);
+  EXPECT_EQ(end.error_number, 5);
 }
 
 TEST(AppendAllOrNothing, AFailedAppendLeavesTheFileAsItWas) {
   for (DosError fault : {dos::kDiskWrite, dos::kAccessDenied}) {
-    MemoryFileSystem fs;
-    fs.AddFile("C:\\LOG.DAT", "old records");
-    if (fault == dos::kDiskWrite) fs.disk_free = 4;
-    else fs.FailNth(MemoryFileSystem::Op::kWrite, "LOG.DAT", 1, fault);
+    ProgramFixture p;
+    p.mem.fs.AddFile("C:\\LOG.DAT", "old records");
+    if (fault == dos::kDiskWrite) p.mem.fs.disk_free = 4;
+    else p.mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "LOG.DAT", 1, fault);
     FileHandle h = kNoHandle;
-    ASSERT_EQ(fs.Open("C:\\LOG.DAT", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
-    try {
-      AppendAllOrNothing(fs, h, 11, "a new record");
-      ADD_FAILURE() << "the append did not end the run";
-    } catch (const RunEnd& end) {
-      EXPECT_EQ(end.code, fault);
-    }
-    EXPECT_EQ(fs.FileBytes("C:\\LOG.DAT"), "old records");
+    ASSERT_EQ(p.mem.fs.Open("C:\\LOG.DAT", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
+    RunOutcome end = p.Run([&](RunState& s) { AppendAllOrNothing(s.os.fs, h, 11, "a new record"); });
+    EXPECT_TRUE(end.ended) << "the append did not end the run";
+    EXPECT_TRUE(end.runtime_error) << fault;
+    EXPECT_EQ(end.error_number, fault);
+    EXPECT_EQ(p.Bytes("C:\\LOG.DAT"), "old records");
   }
 }
 
@@ -60,33 +62,58 @@ TEST(AppendAllOrNothing, AnAppendThatFitsGoesBehindTheGivenPlace) {
 }
 
 TEST(WriteAll, AWholeWriteEndsNothing) {
-  MemoryFileSystem fs;
-  EXPECT_EQ(RuntimeErrorOfWrite(fs), 0);
-  EXPECT_EQ(fs.FileBytes("C:\\OUT.TXT"), "twelve bytes");
+  ProgramFixture p;
+  EXPECT_FALSE(WriteTwelveBytes(p).ended);
+  EXPECT_EQ(p.Bytes("C:\\OUT.TXT"), "twelve bytes");
 }
 
 // The run-time error line names the place that met the error: two places
 // that call the same helper give two addresses, one place always the same.
-template <typename F>
-const void* AddressOfEnd(F f) {
-  try {
-    f();
-  } catch (const RunEnd& end) {
-    EXPECT_TRUE(end.runtime_error);
-    return end.address;
+// Each piece goes on after its call (to note that the run went on), so the
+// call is no tail call and its return address lies in the piece.
+const void* AddressOfEnd(ProgramFixture& p, const std::function<void(RunState&)>& piece) {
+  RunOutcome end = p.Run(piece);
+  EXPECT_TRUE(end.runtime_error) << "no run-time error";
+  return end.address;
+}
+
+[[gnu::noinline]] const void* RefusedHere() {
+  ProgramFixture p;
+  return AddressOfEnd(p, [](RunState&) {
+    CheckIo(dos::kAccessDenied);
+    ADD_FAILURE() << "the run went on";
+  });
+}
+[[gnu::noinline]] const void* RefusedThere() {
+  ProgramFixture p;
+  return AddressOfEnd(p, [](RunState&) {
+    CheckIo(dos::kAccessDenied);
+    ADD_FAILURE() << "the run went on";
+  });
+}
+
+// A fixture with a ten-byte file open for reading.
+struct ShortFile : ProgramFixture {
+  FileHandle h = kNoHandle;
+  ShortFile() {
+    mem.fs.AddFile("C:\\SHORT.DAT", "ten bytes!");
+    EXPECT_EQ(mem.fs.Open("C:\\SHORT.DAT", dos::kModeReadDenyNone, &h), dos::kOk);
   }
-  ADD_FAILURE() << "no run-time error";
-  return nullptr;
-}
+};
 
-[[gnu::noinline]] const void* RefusedHere() { return AddressOfEnd([] { CheckIo(dos::kAccessDenied); }); }
-[[gnu::noinline]] const void* RefusedThere() { return AddressOfEnd([] { CheckIo(dos::kAccessDenied); }); }
-
-[[gnu::noinline]] const void* ShortReadHere(MemoryFileSystem& fs, FileHandle h) {
-  return AddressOfEnd([&] { ReadExact(fs, h, 100); });
+[[gnu::noinline]] const void* ShortReadHere() {
+  ShortFile f;
+  return AddressOfEnd(f, [&](RunState& s) {
+    ReadExact(s.os.fs, f.h, 100);
+    ADD_FAILURE() << "the run went on";
+  });
 }
-[[gnu::noinline]] const void* ShortReadThere(MemoryFileSystem& fs, FileHandle h) {
-  return AddressOfEnd([&] { ReadExact(fs, h, 100); });
+[[gnu::noinline]] const void* ShortReadThere() {
+  ShortFile f;
+  return AddressOfEnd(f, [&](RunState& s) {
+    ReadExact(s.os.fs, f.h, 100);
+    ADD_FAILURE() << "the run went on";
+  });
 }
 
 TEST(CheckIo, TheErrorNamesTheCallerOfTheHelperNotTheHelper) {
@@ -95,23 +122,18 @@ TEST(CheckIo, TheErrorNamesTheCallerOfTheHelperNotTheHelper) {
   EXPECT_NE(here, RefusedThere());
   EXPECT_EQ(here, RefusedHere());
 
-  MemoryFileSystem fs;
-  fs.AddFile("C:\\SHORT.DAT", "ten bytes!");
-  FileHandle h = kNoHandle;
-  ASSERT_EQ(fs.Open("C:\\SHORT.DAT", dos::kModeReadDenyNone, &h), dos::kOk);
-  const void* read_here = ShortReadHere(fs, h);
+  const void* read_here = ShortReadHere();
   EXPECT_NE(read_here, nullptr);
-  EXPECT_NE(read_here, ShortReadThere(fs, h));
+  EXPECT_NE(read_here, ShortReadThere());
   EXPECT_NE(read_here, here);
 }
 
 TEST(CheckIo, ASharingRefusalShowsAs5) {
-  try {
-    CheckIo(dos::kSharingViolation);
-    ADD_FAILURE() << "no run-time error";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.code, 5);
-  }
+  ProgramFixture p;
+  RunOutcome end = p.Run([](RunState&) { CheckIo(dos::kSharingViolation); });
+  EXPECT_TRUE(end.runtime_error) << "no run-time error";
+  EXPECT_EQ(end.error_number, 5);
+  EXPECT_EQ(end.exit_code, 5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The one fixture of the in-process tests: an in-memory platform, the run
 // state made from it when first asked for, and a piece of the program run
-// as a run (platform/run_end.h), which tells how that run ended.
+// as a run (platform/run_end.h), which tells how that run ended: its exit
+// code, its run-time error with the number and code address it names.
 //
 //   ProgramFixture p;
 //   p.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", bytes);
@@ -30,6 +31,7 @@ struct RunOutcome {
   int exit_code = 0;           // the process status that the run gave
   bool runtime_error = false;  // it ended as a run-time error
   int error_number = 0;        // that error's number; 0 without one
+  const void* address = nullptr;  // the code address its error line names; nullptr without one
   std::string console;         // the console's output when the run was over
 };
 
@@ -40,7 +42,9 @@ class ProgramFixture {
   // The run state, made at the first call from the platform as it stands
   // then (the command tail among it) and kept for the fixture's life.
   RunState& state() {
-    if (!state_) state_ = std::make_unique<RunState>(Platform{fs_ ? *fs_ : mem.fs, mem.console, mem.sys});
+    if (!state_) {
+      state_ = std::make_unique<RunState>(Platform{fs_ ? *fs_ : mem.fs, console_ ? *console_ : mem.console, mem.sys});
+    }
     return *state_;
   }
 
@@ -49,6 +53,13 @@ class ProgramFixture {
   void UseFileSystem(FileSystem& fs) {
     EXPECT_FALSE(state_) << "the run state is made already";
     fs_ = &fs;
+  }
+
+  // The state's console is `console` instead of mem.console (Lines() and
+  // the outcome's console still read mem.console); before state().
+  void UseConsole(Console& console) {
+    EXPECT_FALSE(state_) << "the run state is made already";
+    console_ = &console;
   }
 
   // Runs piece(state()) as a run. Its end runs the exit procedures; with
@@ -61,6 +72,7 @@ class ProgramFixture {
     outcome.ended = end.has_value();
     outcome.runtime_error = end && end->runtime_error;
     outcome.error_number = outcome.runtime_error ? end->code : 0;
+    outcome.address = outcome.runtime_error ? end->address : nullptr;
     outcome.console = mem.console.output;
     return outcome;
   }
@@ -71,6 +83,7 @@ class ProgramFixture {
 
  private:
   FileSystem* fs_ = nullptr;
+  Console* console_ = nullptr;
   std::unique_ptr<RunState> state_;
 };
 
