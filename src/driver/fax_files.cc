@@ -26,10 +26,7 @@ FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
   DosError e = WaitWhileHeld(state, path, FaxSoftwareFileWait(state.LockRetryCount),
                              [&] { return state.os.fs.Open(path, dos::kModeReadDenyNone, &handle); });
   if (e == dos::kOk) return handle;
-  if (e == dos::kSharingViolation) {
-    state.os.console.WriteLine("\xFE File is looked ! - Please try again later");
-    EndRun(162);
-  }
+  if (e == dos::kSharingViolation) EndStillHeld(state.os.console);
   if (e == dos::kFileNotFound) {
     state.os.console.WriteLine("\xFE File not Found !");
     state.os.console.WriteLine("\xFE Exiting with Errorlevel 4");

@@ -3,6 +3,8 @@
 #include "driver/delay.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
+#include "platform/console.h"
+#include "platform/run_end.h"
 #include "support/file_failure.h"
 
 namespace fc {
@@ -79,6 +81,11 @@ DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& poli
     if (Bounded(state, policy) && refusals >= kWaitRefusals) return dos::kSharingViolation;
     if (policy.esc_gives_up && EscPressed(state.os.console)) return dos::kSharingViolation;
   }
+}
+
+void EndStillHeld(Console& console) {
+  console.WriteLine("\xFE File is looked ! - Please try again later");
+  EndRun(162);
 }
 
 }  // namespace fc

@@ -12,6 +12,7 @@
 
 namespace fc {
 
+class Console;
 struct RunState;
 
 // A refusal is tried again after this step, which counts the time the
@@ -49,5 +50,9 @@ WaitPolicy MailerFileWait();
 // ends the run in every step.
 DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
                        const std::function<DosError()>& attempt);
+
+// A file that stayed held through its whole budget ends the run with the
+// program's own line for it and exit code 162.
+[[noreturn]] void EndStillHeld(Console& console);
 
 }  // namespace fc

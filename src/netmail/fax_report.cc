@@ -58,10 +58,7 @@ FileHandle CreateReportFile(RunState& state, const Text& name) {
   FileHandle handle = kNoHandle;
   DosError e = WaitWhileHeld(state, name, ReportFileWait(state.ReportRetryCount),
                              [&] { return state.os.fs.Create(name, kReportHoldMode, &handle); });
-  if (e == dos::kSharingViolation) {
-    state.os.console.WriteLine("\xFE File is looked ! - Please try again later");
-    EndRun(162);
-  }
+  if (e == dos::kSharingViolation) EndStillHeld(state.os.console);
   CheckIo(e);
   return handle;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/ascii.h"
 #include "platform/share_modes.h"
@@ -158,6 +159,21 @@ std::vector<Text> MemoryFileSystem::List(const Text& dir) const {
        it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
     if (it->first.find('\\', prefix.size()) == std::string::npos) names.push_back(it->second.name);
   return names;
+}
+
+std::map<Text, std::string> MemoryFileSystem::AllFiles() const {
+  std::map<Text, std::string> files;
+  std::function<void(const Text&)> walk = [&](const Text& dir) {
+    for (const Text& name : List(dir + "\\")) {
+      Text path = dir + "\\" + name;
+      if (auto bytes = FileBytes(path))
+        files[path] = *bytes;
+      else
+        walk(path);
+    }
+  };
+  for (char drive = 'A'; drive <= 'Z'; ++drive) walk(Text{drive, ':'});
+  return files;
 }
 
 void MemoryFileSystem::SetCurrentDirectory(const Text& dos_dir) {

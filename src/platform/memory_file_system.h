@@ -54,6 +54,9 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> FileBytes(const Text& path) const;
   // The names in a directory, as spelled, in name order.
   std::vector<Text> List(const Text& dir) const;
+  // Every file of every drive by its path as spelled ("C:\FD\INBOUND.HIS"),
+  // with its bytes: the whole disk, to compare before and after.
+  std::map<Text, std::string> AllFiles() const;
   void SetCurrentDirectory(const Text& dos_dir);  // e.g. "C:\\FD"
   // Another task holds the file: the next `opens` opens (-1: every open
   // until Release) meet a sharing refusal (DOS error 32).

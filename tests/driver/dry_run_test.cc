@@ -19,19 +19,6 @@
 namespace fc {
 namespace {
 
-std::map<Text, std::string> AllFiles(MemoryFileSystem& fs) {
-  std::map<Text, std::string> files;
-  std::function<void(const Text&)> walk = [&](const Text& dir) {
-    for (const Text& name : fs.List(dir)) {
-      Text path = dir + "\\" + name;
-      if (auto bytes = fs.FileBytes(path)) files[path] = *bytes;
-      else walk(path);
-    }
-  };
-  walk("C:");
-  walk("D:");
-  return files;
-}
 
 // The net changes between two states of a disk, by path.
 std::vector<FileChange> Diff(const std::map<Text, std::string>& before, const std::map<Text, std::string>& after) {
@@ -106,19 +93,19 @@ TEST(DryRun, LeavesTheDiskAsItWasAndTellsWhatTheRunWritesOnACopy) {
     SCOPED_TRACE(s.what);
     MemoryPlatform real;
     Outcome written = RunScene(real, s, nullptr, nullptr);
-    std::map<Text, std::string> after_real = AllFiles(real.fs);
+    std::map<Text, std::string> after_real = real.fs.AllFiles();
 
     MemoryPlatform fresh;
     samples::DosTree tree = samples::StandardSampleSystem();
     if (s.change_tree) s.change_tree(tree);
     tree.WriteTo(fresh.fs);
-    std::map<Text, std::string> before = AllFiles(fresh.fs);
+    std::map<Text, std::string> before = fresh.fs.AllFiles();
 
     MemoryPlatform dry;
     OverlayFileSystem overlay(dry.fs);
     Outcome shown = RunScene(dry, s, &overlay, &overlay);
 
-    EXPECT_EQ(AllFiles(dry.fs), before) << "the dry run wrote";
+    EXPECT_EQ(dry.fs.AllFiles(), before) << "the dry run wrote";
     EXPECT_EQ(shown.code, written.code);
     EXPECT_EQ(shown.sleeps, written.sleeps) << "waited differently";
     EXPECT_EQ(shown.output, written.output + DryRunSummary(overlay.Changes(), written.code));

@@ -119,13 +119,12 @@ std::string Changed(const Snapshot& before, const Snapshot& after) {
   return names;
 }
 
-// What the program may run with: arguments, environment, where, how.
-struct RunSpec {
-  std::vector<std::string> args = {"D:\\ZFAX", "-H", "-L", "-N"};
-  std::map<std::string, std::string> env;  // FAXCRIER_DRIVES and FD are added unless given
-  std::string cwd;                         // empty: the directory above the drives
-  std::function<bool()> before_exec;
-  std::string netmail = "c/FD/NETMAIL";    // where the message lands
+// What the program runs with (FAXCRIER_DRIVES and FD are added to the
+// environment unless given; an empty cwd is the directory above the
+// drives), and where its message lands.
+struct RunSpec : testing::RunOptions {
+  RunSpec() { args = {"D:\\ZFAX", "-H", "-L", "-N"}; }
+  std::string netmail = "c/FD/NETMAIL";
 };
 
 // The sample system in a temporary directory, drives C: and D: in c/ and
@@ -232,13 +231,10 @@ class HostileHost {
   }
 
   testing::RunResult Run(const RunSpec& spec, double* seconds, int timeout) const {
-    testing::RunOptions options;
-    options.args = spec.args;
-    options.env = spec.env;
+    testing::RunOptions options = spec;
     options.env.emplace("FAXCRIER_DRIVES", drives_);
     options.env.emplace("FD", "C:\\FD");
-    options.cwd = spec.cwd.empty() ? root() : spec.cwd;
-    options.before_exec = spec.before_exec;
+    if (options.cwd.empty()) options.cwd = root();
     options.timeout_seconds = timeout;
     auto start = std::chrono::steady_clock::now();
     testing::RunResult r = testing::RunProgram(options);

@@ -22,31 +22,17 @@ TEST(WorkFileName, IsTheSameForEveryTaskAndNeverEndsInMsg) {
 
 // The in-memory disk, with something done by "another task" just before
 // each exclusive create.
-class OtherTaskFileSystem : public FileSystem {
+class OtherTaskFileSystem : public testing::ForwardingFileSystem {
  public:
   OtherTaskFileSystem(MemoryFileSystem& inner, std::function<void(const Text&)> before_create)
-      : inner_(inner), before_create_(std::move(before_create)) {}
+      : ForwardingFileSystem(inner), before_create_(std::move(before_create)) {}
 
-  DosError Open(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Open(p, m, h); }
-  DosError Create(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Create(p, m, h); }
   DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     before_create_(p);
     return inner_.CreateNew(p, m, h);
   }
-  DosError Read(FileHandle h, void* b, size_t n, size_t* got) override { return inner_.Read(h, b, n, got); }
-  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override { return inner_.Write(h, d, n, put); }
-  DosError Seek(FileHandle h, int64_t pos) override { return inner_.Seek(h, pos); }
-  DosError Size(FileHandle h, int64_t* size) override { return inner_.Size(h, size); }
-  DosError Flush(FileHandle h) override { return inner_.Flush(h); }
-  DosError Truncate(FileHandle h) override { return inner_.Truncate(h); }
-  DosError Close(FileHandle h) override { return inner_.Close(h); }
-  DosError Delete(const Text& p) override { return inner_.Delete(p); }
-  DosError Rename(const Text& from, const Text& to) override { return inner_.Rename(from, to); }
-  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override { return inner_.Search(p, mask); }
-  Text FullPath(const Text& p) override { return inner_.FullPath(p); }
 
  private:
-  MemoryFileSystem& inner_;
   std::function<void(const Text&)> before_create_;
 };
 

@@ -48,19 +48,7 @@ struct OverlayTest : ::testing::Test {
     return names;
   }
   // The whole base, so that a test can say it is as it was.
-  std::map<Text, std::string> BaseFiles() {
-    std::map<Text, std::string> files;
-    std::function<void(const Text&)> walk = [&](const Text& dir) {
-      for (const Text& name : base.List(dir)) {
-        Text path = dir + "\\" + name;
-        if (auto bytes = base.FileBytes(path)) files[path] = *bytes;
-        else walk(path);
-      }
-    };
-    walk("C:");
-    walk("D:");
-    return files;
-  }
+  std::map<Text, std::string> BaseFiles() { return base.AllFiles(); }
 
   MemoryFileSystem base;
   OverlayFileSystem overlay{base};

@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos_path.h"
 
 namespace fc::dosx {
 namespace {
@@ -38,6 +39,21 @@ DosError ExtendedOpen(const Text& path, uint8_t mode, uint8_t action, FileHandle
   r.esi = name.at().offset;
   if (DosError e = Call(r)) return e;
   *handle = r.ax();
+  return dos::kOk;
+}
+
+// One read (3Fh) or write (40h) of `count` bytes at `at`; *moved is the
+// count DOS moved.
+DosError TransferCall(uint8_t function, FileHandle handle, const void* at, size_t count, size_t* moved) {
+  Registers r;
+  Far far = FarOf(at);
+  r.eax = static_cast<uint32_t>(function) << 8;
+  r.ebx = static_cast<uint16_t>(handle);
+  r.ecx = static_cast<uint32_t>(count);
+  r.ds = far.segment;
+  r.edx = far.offset;
+  if (DosError e = Call(r)) return e;
+  *moved = r.ax();
   return dos::kOk;
 }
 
@@ -142,9 +158,6 @@ class DosDirSearch : public DirSearch {
   uint8_t saved_[kDtaBytes] = {};  // the area's bytes while another search has it
 };
 
-uint8_t Upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The current directory of a drive (0 = A), without drive and leading
 // backslash; empty at the root or for a drive DOS does not know.
 Text CurrentDirectory(int drive) {
@@ -163,25 +176,6 @@ int CurrentDrive() {
   r.eax = 0x1900;
   Dos(r);
   return r.al();
-}
-
-void Apply(std::vector<Text>& parts, const Text& path) {
-  Text cur;
-  auto take = [&] {
-    if (cur == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!cur.empty() && cur != ".") {
-      parts.push_back(cur);
-    }
-    cur.clear();
-  };
-  for (char c : path) {
-    if (IsSeparator(c))
-      take();
-    else
-      cur += c;
-  }
-  take();
 }
 
 }  // namespace
@@ -206,16 +200,10 @@ DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* 
   char* out = static_cast<char*>(buffer);
   while (*got < n) {
     size_t step = n - *got < kStep ? n - *got : kStep;
-    Registers r;
-    Far at = FarOf(out + *got);
-    r.eax = 0x3F00;
-    r.ebx = static_cast<uint16_t>(handle);
-    r.ecx = static_cast<uint32_t>(step);
-    r.ds = at.segment;
-    r.edx = at.offset;
-    if (DosError e = Call(r)) return e;
-    *got += r.ax();
-    if (r.ax() < step) break;  // the end of the file
+    size_t moved = 0;
+    if (DosError e = TransferCall(0x3F, handle, out + *got, step, &moved)) return e;
+    *got += moved;
+    if (moved < step) break;  // the end of the file
   }
   return dos::kOk;
 }
@@ -226,16 +214,11 @@ DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, siz
   const char* in = static_cast<const char*>(data);
   while (*put < n) {
     size_t step = n - *put < kStep ? n - *put : kStep;
-    Registers r;
-    Far at = FarOf(in + *put);
-    r.eax = 0x4000;
-    r.ebx = static_cast<uint16_t>(handle);
-    r.ecx = static_cast<uint32_t>(step);
-    r.ds = at.segment;
-    r.edx = at.offset;
-    if (DosError e = Call(r)) return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
-    *put += r.ax();
-    if (r.ax() < step) return dos::kDiskWrite;  // the disk is full
+    size_t moved = 0;
+    if (DosError e = TransferCall(0x40, handle, in + *put, step, &moved))
+      return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
+    *put += moved;
+    if (moved < step) return dos::kDiskWrite;  // the disk is full
   }
   return dos::kOk;
 }
@@ -319,23 +302,12 @@ std::unique_ptr<DirSearch> DosFileSystem::Search(const Text& pattern, uint8_t at
 // As the host expands it: the drive (the current one unless named), its
 // current directory unless the path is rooted, "." and ".." applied, a
 // trailing backslash kept, all in upper case.
+// DOS keeps a current directory for every drive: a relative path goes on
+// from that of the drive it names.
 Text DosFileSystem::FullPath(const Text& path) {
-  int drive = CurrentDrive();
-  Text rest = path;
-  if (rest.size() >= 2 && rest[1] == ':' && Upper(rest[0]) >= 'A' && Upper(rest[0]) <= 'Z') {
-    drive = Upper(rest[0]) - 'A';
-    rest = rest.substr(2);
-  }
-  std::vector<Text> parts;
-  bool rooted = !rest.empty() && IsSeparator(rest.front());
-  if (!rooted) Apply(parts, CurrentDirectory(drive));
-  Apply(parts, rest);
-  Text full(1, static_cast<char>('A' + drive));
-  full += ':';
-  for (const Text& p : parts) full += "\\" + p;
-  if (parts.empty() || (!rest.empty() && IsSeparator(rest.back()))) full += "\\";
-  for (char& c : full) c = static_cast<char>(Upper(c));
-  return full;
+  const int drive = ResolveDosPath(path, CurrentDrive(), {}).drive;
+  const auto current_dir = SplitComponents(CurrentDirectory(drive), kDosSeparators);
+  return DosFullPathText(ResolveDosPath(path, drive, current_dir));
 }
 
 }  // namespace fc::dosx
