@@ -7,7 +7,8 @@
    reaches all of them. Behind the image: the zeroed data, the heap and the
    32-bit stack, which DOS gives the program through the header's minimum
    allocation. */
-/* Linked with --oformat=binary. */
+/* Linked as an ELF (FAXCRIER.elf, kept for addr2line) and copied out
+   byte for byte with objcopy -O binary. */
 ENTRY(dos_start16)
 
 /* A run uses about 37 KiB of heap and 3 KiB of stack; the heap grows

@@ -8,23 +8,29 @@
 // not ready): answers Fail where DOS allows it (so the call returns an
 // error and the program asks INT 21h AH=59h what it was), else Ignore; no
 // "Abort, Retry, Fail?" prompt ever appears.
-// A CPU fault in protected mode becomes a run-time error at the faulting
-// instruction (200 for a division by zero, 216 otherwise) (cpu_fault.cc).
+// A CPU fault in protected mode (raw and VCPI ways, whose IDT this is)
+// becomes a run-time error at the faulting instruction, 200 for a division
+// by zero and 216 otherwise (DosCpuFault, dos_start.cc); under DPMI the
+// host's exception handlers do (dpmi_gate.cc).
 
 #include "platform/dos/selectors.h"
 
         .section .low.text, "ax"
         .code16
+// INT 23h. In: any. Out: nothing changed but dos_break_noted.
         .globl dos_break_handler
 dos_break_handler:
         movb    $1, %cs:dos_break_noted
         iretw
 
         // Called through the gate only to let due hardware interrupts in.
+        // In, out: nothing.
         .globl dos_iret_stub
 dos_iret_stub:
         iretw
 
+// INT 24h. In: AH = the answers DOS allows (bit 3 Fail, bit 5 Ignore).
+// Out: AL = the answer. Clobbers: nothing else.
         .globl dos_critical_error_handler
 dos_critical_error_handler:
         mov     $3, %al                 // Fail
@@ -66,8 +72,9 @@ fault_\vector:
 fault_nmi:
         iretl
 
+// In: the stack holds the vector, the error code (0 where the CPU
+// gives none), EIP, CS and EFLAGS. Out: never returns.
 fault_common:
-        // Stack: vector, error code, EIP, CS, EFLAGS.
         mov     $SEL_DATA32, %ax
         mov     %ax, %ds
         mov     %ax, %es
@@ -112,5 +119,6 @@ dos_idt:
         gate fault_15
         gate fault_16
         gate fault_17
-        .globl dos_idt_end
-dos_idt_end:
+        .if     (. - dos_idt) != 18 * 8
+        .error  "dos_idtr_protected's limit counts eighteen gates"
+        .endif

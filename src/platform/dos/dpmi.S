@@ -1,0 +1,159 @@
+// The DPMI way: a DPMI 0.9 host (HDPMI, a Windows or OS/2 DOS box,
+// dosemu2) takes the program as a 32-bit client. The start-up enters
+// through the host's mode switch, asks the host for three descriptors
+// (code and data based at the image, as in the other ways, and one for
+// the first megabyte) and installs its Ctrl-Break and critical-error
+// handlers in protected mode too, since a host reflects INT 23h and
+// INT 24h to protected-mode handlers. DOS and the BIOS are then called
+// through the host (dpmi_gate.cc); the host serves hardware interrupts.
+
+#include "platform/dos/selectors.h"
+
+        .section .low.text, "ax"
+        .code16
+// In:  real or V86 mode; DS = ES = CS; describe_image done; the block
+//      holds the host's private paragraphs behind the image's memory;
+//      dos_dpmi_entry the host's mode switch.
+// Out: dos_start32 in protected mode as a client, virtual interrupts
+//      enabled; or the process ends with EXIT_NO_WAY.
+        .globl dos_dpmi_enter
+dos_dpmi_enter:
+        mov     %cs, %ax
+        add     $__memory_paragraphs, %ax
+        mov     %ax, %es                // the host's private data
+        mov     $1, %ax                 // a 32-bit client
+        lcallw  *dos_dpmi_entry
+        jc      .Lrefused
+        // 16-bit protected mode: CS, DS and SS the host's selectors for
+        // the image's paragraph, ES the PSP's. The descriptors asked for
+        // carry the privilege the host runs the program at.
+        mov     %cs, %ax
+        and     $3, %al
+        shl     $5, %al
+        mov     %al, privilege
+        xor     %ax, %ax
+        mov     $3, %cx
+        int     $0x31
+        jc      .Lfailed
+        mov     %ax, dos_sel_code
+        mov     %ax, %si
+        mov     $0x0003, %ax            // the step from one selector to the next
+        int     $0x31
+        add     %ax, %si
+        mov     %si, dos_sel_data
+        add     %ax, %si
+        mov     %si, dos_sel_flat
+        mov     dos_sel_code, %bx
+        mov     $0x9A, %cl              // code, readable
+        mov     dos_image_base, %eax
+        call    describe
+        jc      .Lfailed
+        mov     dos_sel_data, %bx
+        mov     $0x92, %cl              // data, writable
+        mov     dos_image_base, %eax
+        call    describe
+        jc      .Lfailed
+        mov     dos_sel_flat, %bx
+        mov     $0x92, %cl
+        xor     %eax, %eax
+        call    describe
+        jc      .Lfailed
+        mov     $0x23, %bl
+        mov     $dpmi_break_handler, %edx
+        call    handle
+        jc      .Lfailed
+        mov     $0x24, %bl
+        mov     $dpmi_critical_error_handler, %edx
+        call    handle
+        jc      .Lfailed
+        mov     $0x0901, %ax            // virtual interrupts enabled
+        int     $0x31
+        mov     dos_sel_code, %ax
+        mov     %ax, start32 + 4
+        ljmpl   *start32
+
+.Lrefused:
+        push    %cs
+        pop     %es
+        mov     $refused_text, %dx
+        mov     $refused_length, %cx
+        mov     $1, %bx
+        mov     $0x40, %ah
+        int     $0x21
+.Lfailed:
+        // A client ends through INT 21h AH=4Ch in protected mode, so the
+        // host frees what it gave; in real mode this is DOS's own.
+        mov     $0x4C00 + EXIT_NO_WAY, %ax
+        int     $0x21
+
+// A descriptor of the first megabyte's size, 32-bit, at the privilege
+// the host runs the program at.
+// In: BX = the selector, EAX = the base, CL = the access byte without
+// the privilege. Out: CF set when the host refused. Clobbers: AX, CX, DX.
+describe:
+        or      privilege, %cl
+        mov     $0x40, %ch              // 32-bit, limit in bytes
+        push    %eax
+        mov     $0x0009, %ax
+        int     $0x31
+        pop     %edx
+        jc      1f
+        mov     %edx, %ecx
+        shr     $16, %ecx               // CX:DX the base
+        mov     $0x0007, %ax
+        int     $0x31
+        jc      1f
+        mov     $0x000F, %cx            // CX:DX the limit, 1 MiB - 1
+        mov     $0xFFFF, %dx
+        mov     $0x0008, %ax
+        int     $0x31
+1:      ret
+
+// Installs a protected-mode interrupt handler of the program's code.
+// In: BL = the interrupt, EDX = the handler. Out: CF set when the host
+// refused. Clobbers: AX, CX.
+handle:
+        mov     dos_sel_code, %cx
+        mov     $0x0205, %ax
+        int     $0x31
+        ret
+
+        .code32
+// INT 23h, as the host reflects it: notes the break, DOS goes on.
+// In: any. Out: nothing changed but dos_break_noted.
+dpmi_break_handler:
+        pushl   %ds
+        pushl   %eax
+        mov     %cs:dos_sel_data, %ax
+        mov     %ax, %ds
+        movb    $1, dos_break_noted
+        popl    %eax
+        popl    %ds
+        iretl
+
+// INT 24h, as the host reflects it: the answer of the real-mode handler
+// (handlers.S), Fail where DOS allows it, else Ignore.
+// In: AH = DOS's allowed answers. Out: AL the answer.
+dpmi_critical_error_handler:
+        mov     $3, %al                 // Fail
+        test    $0x08, %ah
+        jnz     1f
+        mov     $0, %al                 // Ignore
+        test    $0x20, %ah
+        jnz     1f
+        mov     $3, %al
+1:      iretl
+
+        .section .low.data, "aw"
+refused_text:
+        .ascii  "The DPMI host refused FaxCrier as a 32-bit client\r\n"
+        refused_length = . - refused_text
+privilege:
+        .byte   0
+        .balign 4
+        .globl dos_dpmi_entry
+dos_dpmi_entry:                         // the host's mode switch: offset, segment
+        .word   0, 0
+start32:                                // dos_start32: offset, selector
+        .long   dos_start32
+        .word   0
