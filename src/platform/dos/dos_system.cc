@@ -84,7 +84,7 @@ uint16_t DosProbes::DrDosQuery() { return Ask(0x21, 0x4452).ax(); }
 // The environment block that the PSP names: "NAME=value" strings, an
 // empty one at the end.
 std::string DosSystem::GetEnv(const std::string& name) {
-  uint32_t env = Linear(PeekWord(Psp() + 0x2C), 0);
+  uint32_t env = Linear(EnvironmentSegment(), 0);
   uint32_t at = env;
   for (int guard = 0; guard < 32768 && PeekByte(at) != 0; ++guard) {
     std::string entry;

@@ -5,6 +5,7 @@
 
 extern "C" {
 extern uint16_t dos_psp_segment;
+extern uint16_t dos_environment_segment;
 extern uint32_t dos_image_base;
 extern uint8_t dos_way;
 extern volatile uint8_t dos_break_noted;
@@ -62,6 +63,8 @@ void PokeWord(uint32_t linear, uint16_t value) {
 }
 
 uint16_t PspSegment() { return dos_psp_segment; }
+
+uint16_t EnvironmentSegment() { return dos_environment_segment; }
 
 bool TakeBreakNoted() {
   if (!dos_break_noted) return false;

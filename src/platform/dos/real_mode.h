@@ -63,6 +63,10 @@ inline uint32_t Linear(uint16_t segment, uint16_t offset) { return uint32_t{segm
 // The PSP's segment, as DOS passed it to the start-up code.
 uint16_t PspSegment();
 
+// The environment's segment, read from the PSP at start (a DPMI host
+// replaces it there with a selector).
+uint16_t EnvironmentSegment();
+
 // True once when INT 23h (Ctrl-C, Ctrl-Break) has been called since the
 // last call.
 bool TakeBreakNoted();

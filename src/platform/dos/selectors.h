@@ -33,3 +33,6 @@
 // VCPI: the page directory and the first megabyte's page table, two 4 KiB
 // pages on page boundaries, at the top of the program's block.
 #define VCPI_TABLE_PARAGRAPHS 0x300
+
+// The PSP's fields that the start-up code reads.
+#define PSP_ENVIRONMENT 0x2C  // the environment's segment (a selector under DPMI)

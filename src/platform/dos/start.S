@@ -22,6 +22,13 @@ dos_start16:
         mov     %ax, %ds
         mov     %ax, %es
         mov     %bx, dos_psp_segment
+        // The environment's segment, before a DPMI host puts a selector
+        // for it in the PSP.
+        mov     %bx, %es
+        mov     %es:PSP_ENVIRONMENT, %ax
+        mov     %ax, dos_environment_segment
+        push    %cs
+        pop     %es
         call    is_386
         jc      .Lnot_386
         call    choose_way
@@ -298,11 +305,14 @@ line:
         .balign 4
         .globl dos_psp_segment, dos_image_base, dos_way, dos_extra_paragraphs
         .globl dos_sel_code, dos_sel_data, dos_sel_flat, dos_needed_paragraphs
+        .globl dos_environment_segment
 dos_image_base:
         .long   0
 dos_psp_segment:
         .word   0
 dos_extra_paragraphs:
+        .word   0
+dos_environment_segment:
         .word   0
 dos_needed_paragraphs:
         .word   0
