@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -172,6 +173,7 @@ struct DosResult {
   std::string out;       // what FAXCRIER.EXE wrote to standard output
   std::string batch_out; // what the batch lines wrote to E:\SCREEN.TXT
   std::string log;       // DOSBox's own output, for failures
+  std::map<std::string, std::string> files;  // every file left on E:, by name
 };
 
 // The batch file: the clock, the program, then the errorlevel found by
@@ -229,6 +231,8 @@ inline DosResult RunInDosbox(const DosRun& run) {
   result.log = r.out + r.err;
   if (HostFileExists(e / "OUT.TXT")) result.out = ReadHostFile(e / "OUT.TXT");
   if (HostFileExists(e / "SCREEN.TXT")) result.batch_out = ReadHostFile(e / "SCREEN.TXT");
+  for (const auto& entry : std::filesystem::directory_iterator(e.path()))
+    if (entry.is_regular_file()) result.files[entry.path().filename().string()] = ReadHostFile(entry.path().string());
   if (HostFileExists(e / "LEVEL.TXT")) result.errorlevel = std::atoi(ReadHostFile(e / "LEVEL.TXT").c_str());
   return result;
 }

@@ -2,10 +2,15 @@
 // dosemu2) takes the program as a 32-bit client. The start-up enters
 // through the host's mode switch, asks the host for three descriptors
 // (code and data based at the image, as in the other ways, and one for
-// the first megabyte) and installs its Ctrl-Break and critical-error
-// handlers in protected mode too, since a host reflects INT 23h and
-// INT 24h to protected-mode handlers. DOS and the BIOS are then called
-// through the host (dpmi_gate.cc); the host serves hardware interrupts.
+// the first megabyte). DOS and the BIOS are then called through the host
+// (dpmi_gate.cc); the host serves hardware interrupts.
+//
+// INT 23h and INT 24h stay with the real-mode handlers that the start-up
+// installed before the switch (handlers.S): a host passes them to real
+// mode when the client installs no protected-mode handler for them. One
+// installed through INT 31h AX=0205h is not needed and is not safe:
+// HDPMI 3.x met a critical error reflected to a 32-bit handler with an
+// exception of its own (0Dh in ring 0) and lost a page of its memory.
 
 #include "platform/dos/selectors.h"
 
@@ -58,14 +63,6 @@ dos_dpmi_enter:
         xor     %eax, %eax
         call    describe
         jc      .Lfailed
-        mov     $0x23, %bl
-        mov     $dpmi_break_handler, %edx
-        call    handle
-        jc      .Lfailed
-        mov     $0x24, %bl
-        mov     $dpmi_critical_error_handler, %edx
-        call    handle
-        jc      .Lfailed
         mov     $0x0901, %ax            // virtual interrupts enabled
         int     $0x31
         mov     dos_sel_code, %ax
@@ -108,41 +105,6 @@ describe:
         mov     $0x0008, %ax
         int     $0x31
 1:      ret
-
-// Installs a protected-mode interrupt handler of the program's code.
-// In: BL = the interrupt, EDX = the handler. Out: CF set when the host
-// refused. Clobbers: AX, CX.
-handle:
-        mov     dos_sel_code, %cx
-        mov     $0x0205, %ax
-        int     $0x31
-        ret
-
-        .code32
-// INT 23h, as the host reflects it: notes the break, DOS goes on.
-// In: any. Out: nothing changed but dos_break_noted.
-dpmi_break_handler:
-        pushl   %ds
-        pushl   %eax
-        mov     %cs:dos_sel_data, %ax
-        mov     %ax, %ds
-        movb    $1, dos_break_noted
-        popl    %eax
-        popl    %ds
-        iretl
-
-// INT 24h, as the host reflects it: the answer of the real-mode handler
-// (handlers.S), Fail where DOS allows it, else Ignore.
-// In: AH = DOS's allowed answers. Out: AL the answer.
-dpmi_critical_error_handler:
-        mov     $3, %al                 // Fail
-        test    $0x08, %ah
-        jnz     1f
-        mov     $0, %al                 // Ignore
-        test    $0x20, %ah
-        jnz     1f
-        mov     $3, %al
-1:      iretl
 
         .section .low.data, "aw"
 refused_text:
