@@ -124,3 +124,84 @@ TEST(DosWays, V86ModeWithoutVcpiOrDpmiEndsWith252AndTheLineThatSaysWhatWouldHelp
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+// "FaxCrier needs N KiB of conventional memory, M KiB are free": N and M,
+// or -1 and -1.
+std::pair<int, int> MemoryLine(const std::string& out) {
+  int needs = -1, free_kib = -1;
+  size_t at = out.find("FaxCrier needs ");
+  if (at == std::string::npos ||
+      std::sscanf(out.c_str() + at, "FaxCrier needs %d KiB of conventional memory, %d KiB are free", &needs,
+                  &free_kib) != 2)
+    return {-1, -1};
+  return {needs, free_kib};
+}
+
+struct LoadfixRun {
+  testing::DosResult result;
+  std::map<std::string, std::string> before, after;
+};
+
+// A full run with `kib` KiB of conventional memory taken away by LOADFIX.
+LoadfixRun RunWithout(Way way, int kib) {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  testing::TempDir dir;
+  tree.WriteToHost(dir.path());
+  for (const char* drive : {"/c", "/d"}) fs::create_directories(dir / drive);
+  LoadfixRun r;
+  r.before = TreeContents(dir.path());
+  testing::DosRun run;
+  run.root = dir.path();
+  run.env = {{"FD", "C:\\FD"}};
+  run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+  run.way = way;
+  // Without a program LOADFIX keeps its block until the session ends.
+  run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
+  r.result = testing::RunInDosbox(run);
+  r.after = TreeContents(dir.path());
+  return r;
+}
+
+// With too little conventional memory the program says how much it needs
+// and how much is free, ends with 253 and touches no file; with exactly
+// what it says it needs it runs through.
+class DosMemory : public ::testing::TestWithParam<Way> {};
+
+TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBeforeAnyFile) {
+  const Way way = GetParam();
+  SKIP_WITHOUT_DOSBOX_FOR(way);
+  // About 130 KiB left: the image fits, the run does not.
+  const int probe_kib = 500;
+  LoadfixRun probe = RunWithout(way, probe_kib);
+  auto [needs, free_kib] = MemoryLine(probe.result.out);
+  ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
+  EXPECT_LT(free_kib, needs);
+  EXPECT_EQ(probe.result.errorlevel, 253);
+  EXPECT_EQ(probe.after, probe.before);
+  std::printf("%s: FaxCrier needs %d KiB, %d KiB free with LOADFIX -%d\n", testing::WayName(way), needs, free_kib,
+              probe_kib);
+
+  // LOADFIX takes whole KiB: each KiB less it takes is a KiB more free.
+  const int enough = probe_kib - (needs - free_kib);
+  LoadfixRun fits = RunWithout(way, enough);
+  EXPECT_EQ(fits.result.errorlevel, 0) << fits.result.out;
+  EXPECT_EQ(MemoryLine(fits.result.out).first, -1);
+  EXPECT_TRUE(fits.after.count("c/FD/NETMAIL/18.MSG"));
+
+  LoadfixRun short_by_one = RunWithout(way, enough + 1);
+  EXPECT_EQ(MemoryLine(short_by_one.result.out), std::make_pair(needs, needs - 1)) << short_by_one.result.out;
+  EXPECT_EQ(short_by_one.result.out,
+            "FaxCrier needs " + std::to_string(needs) + " KiB of conventional memory, " + std::to_string(needs - 1) +
+                " KiB are free\r\n");
+  EXPECT_EQ(short_by_one.result.errorlevel, 253);
+  EXPECT_EQ(short_by_one.after, short_by_one.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DosMemory, ::testing::ValuesIn(testing::kEveryWay),
+                         [](const ::testing::TestParamInfo<Way>& info) { return testing::WayName(info.param); });
+
+}  // namespace
+}  // namespace fc

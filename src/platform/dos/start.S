@@ -72,7 +72,6 @@ dos_start16:
         mov     $needs_text, %si
         call    put_text
         mov     dos_needed_paragraphs, %ax
-        add     $63, %ax
         shr     $6, %ax
         call    put_decimal
         mov     $of_memory_text, %si
@@ -153,7 +152,9 @@ choose_way:
 3:      ret
 
 // Resizes the program's block to the PSP, the image, its zeroed data,
-// heap and stack, and the way's extra paragraphs, giving DOS the rest.
+// heap and stack, and the way's extra paragraphs, rounded up to whole
+// KiB (so the line's N KiB are exactly what it asks for), giving DOS the
+// rest.
 // In: DS = ES = CS. Out: CF set when DOS has too little, BX then the most
 // paragraphs it could give. Clobbers: AX, BX.
 take_memory:
@@ -161,6 +162,8 @@ take_memory:
         sub     dos_psp_segment, %bx
         add     $__memory_paragraphs, %bx
         add     dos_extra_paragraphs, %bx
+        add     $63, %bx
+        and     $0xFFC0, %bx
         mov     %bx, dos_needed_paragraphs
         mov     dos_psp_segment, %es
         mov     $0x4A, %ah
