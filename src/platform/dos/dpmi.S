@@ -63,6 +63,19 @@ dos_dpmi_enter:
         xor     %eax, %eax
         call    describe
         jc      .Lfailed
+        // The program's own CPU faults become its run-time errors, as in
+        // the other ways (DosCpuFault).
+        mov     $faults, %si
+1:      mov     (%si), %bl
+        mov     2(%si), %dx
+        movzwl  %dx, %edx
+        mov     dos_sel_code, %cx
+        mov     $0x0203, %ax
+        int     $0x31
+        jc      .Lfailed
+        add     $4, %si
+        cmp     $faults_end, %si
+        jb      1b
         mov     $0x0901, %ax            // virtual interrupts enabled
         int     $0x31
         mov     dos_sel_code, %ax
@@ -106,7 +119,73 @@ describe:
         int     $0x31
 1:      ret
 
+        .code32
+        .macro fault vector
+fault_\vector:
+        pushl   $\vector
+        jmp     fault_common
+        .endm
+        fault 0
+        fault 4
+        fault 5
+        fault 6
+        fault 7
+        fault 12
+        fault 13
+        fault 14
+        fault 16
+        fault 17
+
+// A CPU fault of the program, as the host hands it over: resumes the
+// program at fault_resume (on its own stack, at its own privilege), which
+// raises the run-time error.
+// In:  the stack holds the vector (pushed above), the host's return
+//      address (EIP, CS), the error code, then the fault's EIP, CS,
+//      EFLAGS, ESP and SS. Out: back to the host with LRET.
+fault_common:
+        pushl   %ds
+        pushl   %eax
+        mov     %cs:dos_sel_data, %ax
+        mov     %ax, %ds
+        mov     8(%esp), %eax           // the vector
+        mov     %eax, fault_vector
+        mov     24(%esp), %eax          // the fault's EIP
+        mov     %eax, fault_eip
+        movl    $fault_resume, 24(%esp)
+        popl    %eax
+        popl    %ds
+        add     $4, %esp
+        lret
+
+// In: the program's stack as the fault left it. Out: never returns.
+fault_resume:
+        mov     %cs:dos_sel_data, %ax
+        mov     %ax, %ds
+        mov     %ax, %es
+        pushl   fault_eip
+        pushl   fault_vector
+        call    DosCpuFault
+1:      jmp     1b
+
         .section .low.data, "aw"
+        .balign 2
+faults:                                 // each: the vector, its handler
+        .word   0, fault_0
+        .word   4, fault_4
+        .word   5, fault_5
+        .word   6, fault_6
+        .word   7, fault_7
+        .word   12, fault_12
+        .word   13, fault_13
+        .word   14, fault_14
+        .word   16, fault_16
+        .word   17, fault_17
+faults_end:
+        .balign 4
+fault_vector:
+        .long   0
+fault_eip:
+        .long   0
 refused_text:
         .ascii  "The DPMI host refused FaxCrier as a 32-bit client\r\n"
         refused_length = . - refused_text
