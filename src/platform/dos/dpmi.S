@@ -12,7 +12,7 @@
 // HDPMI 3.x met a critical error reflected to a 32-bit handler with an
 // exception of its own (0Dh in ring 0) and lost a page of its memory.
 
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
         .section .low.text, "ax"
         .code16
@@ -49,17 +49,17 @@ dos_dpmi_enter:
         add     %ax, %si
         mov     %si, dos_sel_flat
         mov     dos_sel_code, %bx
-        mov     $0x9A, %cl              // code, readable
+        mov     $ACCESS_CODE, %cl
         mov     dos_image_base, %eax
         call    describe
         jc      .Lfailed
         mov     dos_sel_data, %bx
-        mov     $0x92, %cl              // data, writable
+        mov     $ACCESS_DATA, %cl
         mov     dos_image_base, %eax
         call    describe
         jc      .Lfailed
         mov     dos_sel_flat, %bx
-        mov     $0x92, %cl
+        mov     $ACCESS_DATA, %cl
         xor     %eax, %eax
         call    describe
         jc      .Lfailed

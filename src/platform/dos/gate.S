@@ -16,7 +16,7 @@
 // image, so the real-mode segment of the image reaches them all.
 
 #include "platform/dos/gate_block.h"
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
         .section .low.text, "ax"
 

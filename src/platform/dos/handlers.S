@@ -13,7 +13,7 @@
 // by zero and 216 otherwise (DosCpuFault, dos_start.cc); under DPMI the
 // host's exception handlers do (dpmi_gate.cc).
 
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
         .section .low.text, "ax"
         .code16
@@ -33,13 +33,13 @@ dos_iret_stub:
 // Out: AL = the answer. Clobbers: nothing else.
         .globl dos_critical_error_handler
 dos_critical_error_handler:
-        mov     $3, %al                 // Fail
-        test    $0x08, %ah
+        mov     $CRITICAL_FAIL, %al
+        test    $CRITICAL_MAY_FAIL, %ah
         jnz     1f
-        mov     $0, %al                 // Ignore
-        test    $0x20, %ah
+        mov     $CRITICAL_IGNORE, %al
+        test    $CRITICAL_MAY_IGNORE, %ah
         jnz     1f
-        mov     $3, %al
+        mov     $CRITICAL_FAIL, %al
 1:      iretw
 
         .code32

@@ -1,7 +1,7 @@
 #include "platform/dos/real_mode.h"
 
 #include "platform/dos/gate.h"
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
 extern "C" {
 extern uint16_t dos_psp_segment;

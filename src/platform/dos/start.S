@@ -6,7 +6,7 @@
 // protected mode, where dos_start32 runs main() (dos_start.cc). Nothing
 // here touches a file.
 
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
         .section .low.text, "ax"
         .code16

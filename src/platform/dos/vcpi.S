@@ -7,7 +7,7 @@
 // TSS. Every switch either way is INT 67h AX=DE0Ch (from V86 mode) or the
 // server's protected-mode entry with AX=DE0Ch.
 
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
 // The switch structure's fields (V86 to protected mode).
 #define VS_CR3 0
@@ -180,7 +180,7 @@ v86_gate:
         call    dos_gate_issue
         cli
         // The switch loads TR, which a busy TSS refuses: available again.
-        andb    $0xFD, dos_gdt + SEL_TSS + 5
+        andb    $~ACCESS_TSS_BUSY & 0xFF, dos_gdt + SEL_TSS + DESCRIPTOR_ACCESS
         mov     $0xDE0C, %ax
         mov     switch_linear, %esi
         int     $0x67
