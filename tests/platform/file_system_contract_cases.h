@@ -34,7 +34,8 @@ class World {
   // Paths as DOS texts on C: or D:, spelled as they are to be stored.
   virtual void AddDir(const std::string& path) = 0;
   virtual void AddFile(const std::string& path, const std::string& bytes) = 0;
-  virtual void MakeReadOnly(const std::string& path) = 0;
+  // False when the medium cannot be told so from here.
+  virtual bool MakeReadOnly(const std::string& path) = 0;
   // Stores hidden, system and archive bits; false when the medium cannot
   // keep them.
   virtual bool SetDosAttributes(const std::string& path, uint8_t attrs) = 0;
@@ -51,6 +52,9 @@ class World {
   virtual bool AddHugeFile(const std::string& path, int64_t size) = 0;
   // Every name outside the drives with its bytes.
   virtual std::map<std::string, std::string> Outside() = 0;
+  // A new file's name as the medium stores it: as spelled, or in upper
+  // case on DOS.
+  virtual std::string Stored(const std::string& name) { return name; }
 };
 
 inline constexpr const char* kOutsideBytes = "the host's own file";
@@ -187,7 +191,7 @@ TEST_P(FileSystemContract, MissingFilesDirectoriesAndDrivesGiveTheirCodes) {
 
 TEST_P(FileSystemContract, ReadOnlyFilesRefuseWritingOpensCreateAndDelete) {
   world_->AddFile("C:\\RO.TXT", "keep");
-  world_->MakeReadOnly("C:\\RO.TXT");
+  if (!world_->MakeReadOnly("C:\\RO.TXT")) GTEST_SKIP() << "no read-only file can be made here";
   FileHandle h;
   EXPECT_EQ(OpenMode("C:\\RO.TXT", 64), dos::kOk);
   EXPECT_EQ(fs().Open("C:\\RO.TXT", dos::kModeReadWriteDenyWrite, &h), dos::kAccessDenied);
@@ -214,7 +218,7 @@ TEST_P(FileSystemContract, CreateEmptiesAFileAndCreateNewRefusesAnExistingOne) {
   size_t put;
   fs().Write(h, "new", 3, &put);
   fs().Close(h);
-  EXPECT_EQ(Found("C:\\*.MSG", dos::kAttrAny), std::set<std::string>{"Fresh.Msg"});
+  EXPECT_EQ(Found("C:\\*.MSG", dos::kAttrAny), std::set<std::string>{world_->Stored("Fresh.Msg")});
 }
 
 TEST_P(FileSystemContract, RenameNeverReplacesAnExistingTarget) {
@@ -263,7 +267,7 @@ TEST_P(FileSystemContract, APathEndingInDotsMeansTheEntryItResolvesTo) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(fs().Create("C:\\FD\\New.Txt\\X\\..", dos::kModeCreate, &h), dos::kOk);
   fs().Close(h);
-  EXPECT_EQ(Found("C:\\FD\\*.*", dos::kAttrArchive), std::set<std::string>{"New.Txt"});
+  EXPECT_EQ(Found("C:\\FD\\*.*", dos::kAttrArchive), std::set<std::string>{world_->Stored("New.Txt")});
 }
 
 TEST_P(FileSystemContract, RelativeAndRootedPathsStartAtTheCurrentDirectory) {
@@ -290,7 +294,7 @@ TEST_P(FileSystemContract, WildcardsMatchNameAndExtensionSeparately) {
 TEST_P(FileSystemContract, AttributeMaskAdmitsSpecialEntriesOnlyWithTheirBits) {
   world_->AddFile("C:\\BOX\\PLAIN.TXT", "p");
   world_->AddFile("C:\\BOX\\RO.TXT", "r");
-  world_->MakeReadOnly("C:\\BOX\\RO.TXT");
+  if (!world_->MakeReadOnly("C:\\BOX\\RO.TXT")) GTEST_SKIP() << "no read-only file can be made here";
   world_->AddDir("C:\\BOX\\SUB");
   world_->AddFile("C:\\BOX\\HIDDEN.TXT", "h");
   world_->AddFile("C:\\BOX\\SYSTEM.TXT", "s");
@@ -427,7 +431,7 @@ TEST_P(FileSystemContract, EntriesThatAreNoPlainFileAreRefusedAtOnceAndNeverWrit
        dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, true, 0, kOutside},
       {"a dangling link", [](World& w, const std::string& p) { return w.AddDanglingLink(p); },
        dos::kFileNotFound, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
-      {"a read-only file", [](World& w, const std::string& p) { w.AddFile(p, "ro"); w.MakeReadOnly(p); return true; },
+      {"a read-only file", [](World& w, const std::string& p) { w.AddFile(p, "ro"); return w.MakeReadOnly(p); },
        dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, true, dos::kAttrReadOnly, 2},
       {"a file of 4 GiB and more", [](World& w, const std::string& p) { return w.AddHugeFile(p, kHuge); },
        dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kOk, true, 0, kHuge},

@@ -44,7 +44,10 @@ class MemoryWorld : public World {
   FileSystem& fs() override { return mem_; }
   void AddDir(const std::string& path) override { mem_.AddDir(path); }
   void AddFile(const std::string& path, const std::string& bytes) override { mem_.AddFile(path, bytes); }
-  void MakeReadOnly(const std::string& path) override { Reattribute(path, dos::kAttrReadOnly); }
+  bool MakeReadOnly(const std::string& path) override {
+    Reattribute(path, dos::kAttrReadOnly);
+    return true;
+  }
   bool SetDosAttributes(const std::string& path, uint8_t attrs) override {
     Reattribute(path, attrs);
     return true;
@@ -102,7 +105,7 @@ class HostWorld : public World {
   void AddFile(const std::string& path, const std::string& bytes) override {
     testing::WriteHostFile(Host(path), bytes);
   }
-  void MakeReadOnly(const std::string& path) override { chmod(Host(path).c_str(), 0444); }
+  bool MakeReadOnly(const std::string& path) override { return chmod(Host(path).c_str(), 0444) == 0; }
   // The form DOS emulators and file servers write: "0x24" and a NUL.
   bool SetDosAttributes(const std::string& path, uint8_t attrs) override {
     char text[8];

@@ -70,45 +70,11 @@ DosError SeekCall(FileHandle handle, uint8_t how, uint32_t pos, uint32_t* now) {
   return dos::kOk;
 }
 
-// What a search for every kind of entry finds first: 0 with the entry, 18
-// when nothing matches, 3 when the directory is not there.
-DosError FindEntry(const Text& path, DirEntry* entry) { return DosFileSystem().Search(path, dos::kAttrAny)->Next(entry); }
+bool DirectoryExists(const Text& directory);
 
-bool Exists(const Text& path) {
-  DirEntry entry;
-  return FindEntry(path, &entry) == dos::kOk;
-}
-
-// The directory part of a path, up to its last separator or the drive's
-// colon ("C:\FD\" of "C:\FD\A.TXT", "" of "A.TXT"); the path ends at
-// its first NUL, as DOS reads it.
-Text DirectoryOf(const Text& path) {
+bool EndsInSeparator(const Text& path) {
   Text text = path.substr(0, path.find('\0'));
-  size_t cut = text.find_last_of("\\/:");
-  return cut == Text::npos ? Text() : text.substr(0, cut + 1);
-}
-
-// A directory that a search can look into; a missing one, an unknown
-// drive or a file in its place is none.
-bool DirectoryExists(const Text& directory) {
-  DirEntry entry;
-  DosError e = FindEntry(directory + "*.*", &entry);
-  return e == dos::kOk || e == dos::kNoMoreFiles;
-}
-
-// DOSBox refuses a create in a read-only directory, of a name that is a
-// directory, and an open of a file its host will not let it read, with 2
-// or 3, as if nothing were there; DOS says 5 (access denied), and 80 for
-// an exclusive create of a name that is taken. Only a failure of 2 or 3
-// is looked into: the refusal stands as it is when the name or its
-// directory is really missing.
-enum class Made { kOpen, kCreate, kCreateNew };
-
-DosError WhatDosMeans(DosError e, const Text& path, Made made) {
-  if (e != dos::kFileNotFound && e != dos::kPathNotFound) return e;
-  if (made == Made::kOpen) return Exists(path) ? dos::kAccessDenied : e;
-  if (made == Made::kCreateNew && Exists(path)) return dos::kFileExists;
-  return DirectoryExists(DirectoryOf(path)) ? dos::kAccessDenied : dos::kPathNotFound;
+  return !text.empty() && (text.back() == '\\' || text.back() == '/');
 }
 
 // One disk transfer area for every search, so that DOS is told where it is
@@ -168,6 +134,12 @@ class DosDirSearch : public DirSearch {
 
   DosError Step() {
     if (error_) return error_;
+    // No name to match: nothing is found, in a directory that is there.
+    if (!started_ && EndsInSeparator(pattern_)) {
+      started_ = true;
+      error_ = DirectoryExists(pattern_) ? dos::kNoMoreFiles : dos::kPathNotFound;
+      return error_;
+    }
     TakeArea();
     Registers r;
     DosPath name(pattern_);
@@ -193,6 +165,47 @@ class DosDirSearch : public DirSearch {
   uint8_t saved_[kDtaBytes] = {};  // the area's bytes while another search has it
 };
 
+// What a search for every kind of entry finds first: 0 with the entry, 18
+// when nothing matches, 3 when the directory is not there.
+DosError FindEntry(const Text& path, DirEntry* entry) { return DosFileSystem().Search(path, dos::kAttrAny)->Next(entry); }
+
+bool Exists(const Text& path) {
+  DirEntry entry;
+  return FindEntry(path, &entry) == dos::kOk;
+}
+
+// The directory part of a path, up to its last separator or the drive's
+// colon ("C:\FD\" of "C:\FD\A.TXT", "" of "A.TXT"); the path ends at
+// its first NUL, as DOS reads it.
+Text DirectoryOf(const Text& path) {
+  Text text = path.substr(0, path.find('\0'));
+  size_t cut = text.find_last_of("\\/:");
+  return cut == Text::npos ? Text() : text.substr(0, cut + 1);
+}
+
+// A directory that a search can look into; a missing one, an unknown
+// drive or a file in its place is none.
+bool DirectoryExists(const Text& directory) {
+  DirEntry entry;
+  DosError e = FindEntry(directory + "*.*", &entry);
+  return e == dos::kOk || e == dos::kNoMoreFiles;
+}
+
+// DOSBox refuses a create in a read-only directory, of a name that is a
+// directory, and an open of a file its host will not let it read, with 2
+// or 3, as if nothing were there; DOS says 5 (access denied), and 80 for
+// an exclusive create of a name that is taken. Only a failure of 2 or 3
+// is looked into: the refusal stands as it is when the name or its
+// directory is really missing.
+enum class Made { kExisting, kCreate, kCreateNew };  // an open or delete; a create; an exclusive one
+
+DosError WhatDosMeans(DosError e, const Text& path, Made made) {
+  if (e != dos::kFileNotFound && e != dos::kPathNotFound) return e;
+  if (made == Made::kExisting) return Exists(path) ? dos::kAccessDenied : e;
+  if (made == Made::kCreateNew && Exists(path)) return dos::kFileExists;
+  return DirectoryExists(DirectoryOf(path)) ? dos::kAccessDenied : dos::kPathNotFound;
+}
+
 // The current directory of a drive (0 = A), without drive and leading
 // backslash; empty at the root or for a drive DOS does not know.
 Text CurrentDirectory(int drive) {
@@ -216,7 +229,7 @@ int CurrentDrive() {
 }  // namespace
 
 DosError DosFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
-  return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kOpen);
+  return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
 }
 
 // SHARE answers the multiplex call 1000h with AL = FFh. Asked once: it is
@@ -349,7 +362,7 @@ DosError DosFileSystem::Delete(const Text& path) {
   r.eax = 0x4100;
   r.ds = name.at().segment;
   r.edx = name.at().offset;
-  return Call(r);
+  return WhatDosMeans(Call(r), path, Made::kExisting);
 }
 
 // DOS refuses a rename onto an existing name with 5, as it refuses a
@@ -365,6 +378,8 @@ DosError DosFileSystem::Rename(const Text& from, const Text& to) {
   r.edi = new_name.at().offset;
   DosError e = Call(r);
   if (e == dos::kAccessDenied && Exists(to)) return dos::kFileExists;
+  // DOSBox says 2 for a target directory that is not there, where DOS says 3.
+  if (e == dos::kFileNotFound && Exists(from) && !DirectoryExists(DirectoryOf(to))) return dos::kPathNotFound;
   return e;
 }
 

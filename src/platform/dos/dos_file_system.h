@@ -6,10 +6,11 @@
 // refusal that DOS's extended error names a sharing or lock violation is
 // 32, a rename onto an existing name is 80, a search that matches nothing
 // is 18, and a search never finds the volume label. What DOSBox answers
-// differently from DOS is evened out too: a create or open refused with 2
-// or 3 where the name or its directory is there is 5 (80 for an exclusive
-// create of a taken name), and a write whose bytes never reached the disk
-// is the short write of a full disk.
+// differently from DOS is evened out too: a create, open or delete refused
+// with 2 or 3 where the name or its directory is there is 5 (80 for an
+// exclusive create of a taken name), a rename into a missing directory is
+// 3, a search for no name in a missing directory is 3, and a write whose
+// bytes never reached the disk is the short write of a full disk.
 #pragma once
 
 #include "platform/file_system.h"
