@@ -31,26 +31,32 @@ testing::SideBySideScene AfterTree(std::function<void(const std::string& root)> 
 
 void Mode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
 
+// A file or folder of the tree given `mode` after it is written.
+testing::SideBySideScene WithMode(const std::string& rel, mode_t mode,
+                                  std::vector<std::string> args = {"D:\\ZFAX", "-H", "-L", "-N"}) {
+  testing::SideBySideScene scene = AfterTree([rel, mode](const std::string& root) { Mode(root + "/" + rel, mode); }, args);
+  scene.needs_file_modes = true;
+  return scene;
+}
+
 // N.TMP for every N from 18 on: work files that runs left behind.
 void StaleWorkFiles(samples::DosTree& tree) {
   for (int n = 18; n < 18 + 130; ++n) tree.Put("C:\\FD\\NETMAIL\\" + std::to_string(n) + ".TMP", "");
 }
 
 const ErrorCodeCase kCases[] = {
-    {"UnreadableLog", AfterTree([](const std::string& root) { Mode(root + "/d/ZFAX/ZFAXIN.LOG", 0); }), 5},
-    {"UnreadableConfiguration", AfterTree([](const std::string& root) { Mode(root + "/d/ZFAX/ZFAX.CFG", 0); }), 5},
+    {"UnreadableLog", WithMode("d/ZFAX/ZFAXIN.LOG", 0), 5},
+    {"UnreadableConfiguration", WithMode("d/ZFAX/ZFAX.CFG", 0), 5},
     {"DirectoryNamedAsTheNextWorkFile",
      AfterTree([](const std::string& root) { std::filesystem::create_directory(root + "/c/FD/NETMAIL/18.TMP"); }), 0},
     {"ReportNameIsADirectory",
      AfterTree([](const std::string& root) { std::filesystem::create_directory(root + "/d/ZFAX/TEMP/ZF.TMP"); }), 5},
-    {"ReportFolderReadOnly", AfterTree([](const std::string& root) { Mode(root + "/d/ZFAX/TEMP", 0555); }), 5},
-    {"ReadOnlyFaxDirectoryWithReportKept",
-     AfterTree([](const std::string& root) { Mode(root + "/d/ZFAX/TEMP", 0555); }, {"D:\\ZFAX", "-H", "-L"}), 5},
+    {"ReportFolderReadOnly", WithMode("d/ZFAX/TEMP", 0555), 5},
+    {"ReportFolderReadOnlyWithReportKept", WithMode("d/ZFAX/TEMP", 0555, {"D:\\ZFAX", "-H", "-L"}), 5},
     // A message that cannot be created ends the run as a file not open (103),
     // and with -DEBUG with the create's own code.
-    {"NetmailFolderReadOnly", AfterTree([](const std::string& root) { Mode(root + "/c/FD/NETMAIL", 0555); }), 103},
-    {"NetmailFolderReadOnlyDebug",
-     AfterTree([](const std::string& root) { Mode(root + "/c/FD/NETMAIL", 0555); }, {"D:\\ZFAX", "-N", "-DEBUG"}), 5},
+    {"NetmailFolderReadOnly", WithMode("c/FD/NETMAIL", 0555), 103},
+    {"NetmailFolderReadOnlyDebug", WithMode("c/FD/NETMAIL", 0555, {"D:\\ZFAX", "-N", "-DEBUG"}), 5},
     {"DirectoryNamedAsTheNextWorkFileDebug",
      AfterTree([](const std::string& root) { std::filesystem::create_directory(root + "/c/FD/NETMAIL/18.TMP"); },
                {"D:\\ZFAX", "-N", "-DEBUG"}),
@@ -63,6 +69,7 @@ class DosErrorCodes : public ::testing::TestWithParam<ErrorCodeCase> {};
 TEST_P(DosErrorCodes, TheDosProgramEndsAsTheLinuxProgramEnds) {
   SKIP_WITHOUT_DOSBOX();
   const ErrorCodeCase& c = GetParam();
+  SKIP_UNLESS_FILE_MODES_HOLD(c.scene);
   testing::TempDir dir;
   testing::SideBySideResult r = testing::RunSideBySide(c.scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);

@@ -1,9 +1,9 @@
 // The file-system contract cases on the third file system, DOS's own:
 // FSCHECK.EXE (built beside FAXCRIER.EXE from the same cases) runs each of
 // them inside DOSBox on empty drives and prints its outcome. A case that
-// DOS cannot set up (a link, a FIFO, hidden bits in DOSBox, sharing
-// without SHARE) is skipped there with its reason; every other promise
-// must hold.
+// DOS cannot set up (a link, a FIFO, hidden or read-only bits in DOSBox,
+// sharing without SHARE, names longer than 8.3) is skipped there with its
+// reason; every other promise must hold.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "dosbox_run.h"
-#include "side_by_side.h"
 #include "testing/temp_dir.h"
 
 namespace fc {
@@ -41,11 +40,7 @@ TEST(DosFileSystemContract, EveryPromiseThatDosCanShowHoldsOnDosOwnFileSystem) {
   testing::DosRun run;
   run.root = root.path();
   run.exe = FsCheckExe();
-  testing::DosResult result;
-  {
-    testing::ChildrenWithoutRootPowers powerless;  // so that DOSBox meets a read-only file as one
-    result = testing::RunInDosbox(run);
-  }
+  testing::DosResult result = testing::RunInDosbox(run);
   const auto ran = LinesAfter(result.out, "[ RUN      ] ");
   const auto ok = LinesAfter(result.out, "[       OK ] ");
   const auto skipped = LinesAfter(result.out, "[  SKIPPED ] ");

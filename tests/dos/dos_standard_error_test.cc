@@ -42,11 +42,16 @@ std::string WithReason(std::string line, const std::string& reason) {
   return line.replace(start + 2, end - start - 2, reason);
 }
 
+testing::SideBySideScene ReadOnlyHistory() {
+  testing::SideBySideScene scene = testing::SceneWith([](samples::DosTree& t) {
+    t.Put("C:\\FD\\INBOUND.HIS", t.files.at("C:\\FD\\INBOUND.HIS").bytes, dos::kAttrReadOnly);
+  });
+  scene.needs_file_modes = true;
+  return scene;
+}
+
 const DiagnosticCase kCases[] = {
-    {"ReadOnlyHistory",
-     testing::SceneWith([](samples::DosTree& t) {
-       t.Put("C:\\FD\\INBOUND.HIS", t.files.at("C:\\FD\\INBOUND.HIS").bytes, dos::kAttrReadOnly);
-     }),
+    {"ReadOnlyHistory", ReadOnlyHistory(),
      1,
      "faxcrier: C:\\FD\\INBOUND.HIS cannot be opened: access denied; its entry is left out and the run ends with exit "
      "code 1\r\n",
@@ -64,6 +69,7 @@ class DosStandardError : public ::testing::TestWithParam<DiagnosticCase> {};
 TEST_P(DosStandardError, TheDosProgramSaysWhyOnStandardErrorInTheLinuxProgramsWords) {
   SKIP_WITHOUT_DOSBOX();
   const DiagnosticCase& c = GetParam();
+  SKIP_UNLESS_FILE_MODES_HOLD(c.scene);
   testing::TempDir dir;
   testing::SideBySideResult r = testing::RunSideBySide(c.scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);

@@ -67,6 +67,9 @@ struct SideBySideScene {
   std::function<void(const std::string& root)> after_tree;
   // Entries (paths relative to the root) that neither comparison looks at.
   std::set<std::string> ignored;
+  // The scene is about a file mode (unreadable, read-only): it needs the
+  // programs to meet file modes as any user does, root too.
+  bool needs_file_modes = false;
 };
 
 // The sample system's run with `change` made to the tree.
@@ -134,6 +137,24 @@ class ChildrenWithoutRootPowers {
  private:
   int old_ = -1;
 };
+
+// Empty when the programs that this test starts meet file modes as their
+// owner does (not run by root, or by a root that can start them without
+// its powers), else why not.
+inline std::string FileModesUnheld() {
+  if (geteuid() != 0) return {};
+  int bits = prctl(PR_GET_SECUREBITS);
+  if (bits < 0 || prctl(PR_SET_SECUREBITS, bits | SECBIT_NOROOT) != 0)
+    return "root cannot start the programs without its powers here (no CAP_SETPCAP): file modes do not hold for them";
+  prctl(PR_SET_SECUREBITS, bits);
+  return {};
+}
+
+#define SKIP_UNLESS_FILE_MODES_HOLD(scene)                                                      \
+  do {                                                                                         \
+    if ((scene).needs_file_modes)                                                              \
+      if (std::string why = ::fc::testing::FileModesUnheld(); !why.empty()) GTEST_SKIP() << why; \
+  } while (0)
 
 // Runs the scene in dir/host (the Linux program) and dir/dos (DOSBox).
 inline SideBySideResult RunSideBySide(const SideBySideScene& scene, const std::string& dir) {

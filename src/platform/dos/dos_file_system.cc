@@ -298,14 +298,16 @@ DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, siz
 // keeps the bytes in a buffer, and the write that fails later, when the
 // buffer goes to the disk, loses them without a word. Asking for the
 // position sends the buffer to the disk; when that fails, DOSBox puts the
-// position at the file's real end. A position short of where the write
-// ended is the full disk that real DOS would have reported as a short
-// count: *put becomes what the file really holds of the bytes.
+// position at the file's real end. A position anywhere but where the
+// write ended is the full disk that real DOS would have reported as a
+// short count: short of it, *put becomes what the file really holds of
+// the bytes; past it (bytes written over inside the file), how many of
+// them reached the disk is unknown, and the write fails as a whole.
 DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* put) {
   uint32_t now = 0;
   if (DosError e = SeekCall(handle, 1, 0, &now)) return e;
-  if (now >= start + *put) return dos::kOk;
-  *put = now > start ? now - start : 0;
+  if (now == start + *put) return dos::kOk;
+  if (now < start + *put) *put = now > start ? now - start : 0;
   return dos::kDiskWrite;
 }
 
