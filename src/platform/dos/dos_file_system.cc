@@ -72,6 +72,15 @@ DosError SeekCall(FileHandle handle, uint8_t how, uint32_t pos, uint32_t* now) {
 
 bool DirectoryExists(const Text& directory);
 
+// IOCTL 4400h: bit 7 of DX is set for a device.
+bool IsDevice(FileHandle handle) {
+  Registers r;
+  r.eax = 0x4400;
+  r.ebx = static_cast<uint16_t>(handle);
+  Dos(r);
+  return !r.carry() && (r.dx() & 0x80);
+}
+
 bool EndsInSeparator(const Text& path) {
   Text text = path.substr(0, path.find('\0'));
   return !text.empty() && (text.back() == '\\' || text.back() == '/');
@@ -303,10 +312,11 @@ DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, siz
 // short count: short of it, *put becomes what the file really holds of
 // the bytes; past it (bytes written over inside the file), how many of
 // them reached the disk is unknown, and the write fails as a whole.
+// A device has no position to tell.
 DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* put) {
   uint32_t now = 0;
   if (DosError e = SeekCall(handle, 1, 0, &now)) return e;
-  if (now == start + *put) return dos::kOk;
+  if (now == start + *put || IsDevice(handle)) return dos::kOk;
   if (now < start + *put) *put = now > start ? now - start : 0;
   return dos::kDiskWrite;
 }
