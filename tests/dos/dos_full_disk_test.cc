@@ -112,7 +112,10 @@ TEST_P(DosFullDisk, TheDosProgramEndsAsTheLinuxProgramEndsOnAReallyFullDisk) {
   scene.ignored = {drive.substr(1) + "/" + kFiller};
   testing::SideBySideResult r = testing::RunSideBySide(scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);
-  std::printf("%s: exit %d, written:%s\n", c.name, r.linux_run.exit_code, testing::WrittenByRun(r).c_str());
+  // The full disk told alike on both standard errors ("writing ...: disk full").
+  EXPECT_EQ(r.dos_err, testing::WithCrLf(testing::WithoutHostPath(r.linux_run.err)));
+  std::printf("%s: exit %d, written:%s; DOS standard error: %s\n", c.name, r.linux_run.exit_code,
+              testing::WrittenByRun(r).c_str(), r.dos_err.empty() ? "nothing\n" : r.dos_err.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DosFullDisk, ::testing::ValuesIn(kCases),

@@ -12,15 +12,6 @@
 namespace fc {
 namespace {
 
-// "faxcrier: C:\FD\INBOUND.HIS (/tmp/x/c/FD/INBOUND.HIS) cannot ..." without
-// the host path, which only the Linux program has.
-std::string WithoutHostPath(std::string line) {
-  size_t open = line.find(" (/");
-  size_t close = open == std::string::npos ? open : line.find(')', open);
-  if (close != std::string::npos) line.erase(open, close - open + 1);
-  return line;
-}
-
 struct DiagnosticCase {
   const char* name;
   testing::SideBySideScene scene;
@@ -74,7 +65,7 @@ TEST_P(DosStandardError, TheDosProgramSaysWhyOnStandardErrorInTheLinuxProgramsWo
   testing::SideBySideResult r = testing::RunSideBySide(c.scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);
   EXPECT_EQ(r.dos_err, c.dos_line);
-  EXPECT_EQ(r.dos_err, testing::WithCrLf(WithReason(WithoutHostPath(r.linux_run.err), c.dos_reason)))
+  EXPECT_EQ(r.dos_err, testing::WithCrLf(WithReason(testing::WithoutHostPath(r.linux_run.err), c.dos_reason)))
       << r.linux_run.err;
   EXPECT_EQ(r.dos_run.out.find("faxcrier:"), std::string::npos) << "a diagnostic on standard output";
 }

@@ -156,6 +156,17 @@ inline std::string FileModesUnheld() {
       if (std::string why = ::fc::testing::FileModesUnheld(); !why.empty()) GTEST_SKIP() << why; \
   } while (0)
 
+// "faxcrier: C:\FD\INBOUND.HIS (/tmp/x/c/FD/INBOUND.HIS) cannot ..." without
+// the host paths, which only the Linux program has.
+inline std::string WithoutHostPath(std::string text) {
+  for (size_t open; (open = text.find(" (/")) != std::string::npos;) {
+    size_t close = text.find(')', open);
+    if (close == std::string::npos) break;
+    text.erase(open, close - open + 1);
+  }
+  return text;
+}
+
 // Runs the scene in dir/host (the Linux program) and dir/dos (DOSBox).
 inline SideBySideResult RunSideBySide(const SideBySideScene& scene, const std::string& dir) {
   samples::DosTree tree = samples::StandardSampleSystem();
