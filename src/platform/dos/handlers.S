@@ -23,10 +23,17 @@ dos_break_handler:
         movb    $1, %cs:dos_break_noted
         iretw
 
-        // Called through the gate only to let due hardware interrupts in.
+        // Called through the gate to let the hardware interrupts in: waits
+        // with interrupts enabled until one has been served. A bare IRET
+        // opens them for one instruction, and an emulator that delivers
+        // interrupts only at its own time slices (DOSBox's dynamic core)
+        // can miss that moment every time: a poll of the BIOS tick count
+        // then never sees it move.
         // In, out: nothing.
-        .globl dos_iret_stub
-dos_iret_stub:
+        .globl dos_interrupt_wait
+dos_interrupt_wait:
+        sti
+        hlt
         iretw
 
 // INT 24h. In: AH = the answers DOS allows (bit 3 Fail, bit 5 Ignore).

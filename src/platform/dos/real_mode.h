@@ -30,9 +30,9 @@ struct Registers {
 // the interrupt returned.
 void Interrupt(uint8_t n, Registers& r);
 
-// Lets the hardware interrupts that are due (the timer above all) be
-// served: the raw and VCPI ways serve them only in real or V86 mode and
-// open it for a moment; under DPMI the host serves them all along.
+// Lets the hardware interrupts (the timer above all) be served: the raw
+// and VCPI ways serve them only in real or V86 mode and wait there until
+// one has been; under DPMI the host serves them all along.
 void LetInterruptsIn();
 
 // INT 21h.

@@ -28,7 +28,7 @@ extern "C" {
 extern GateBlock dos_gate_block;
 void dos_raw_call();
 void dos_vcpi_call();
-void dos_iret_stub();
+void dos_interrupt_wait();
 }
 
 namespace fc::dosx {
@@ -63,10 +63,11 @@ void CallGate(void (*gate)(), uint8_t n, bool direct, uint32_t vector, Registers
   r.flags = g.flags;
 }
 
-// The iret stub called as an interrupt handler: a moment in real mode.
+// The wait for an interrupt called as an interrupt handler, in real or
+// V86 mode.
 void LetInThrough(void (*gate)()) {
   Registers r;
-  uint32_t stub = reinterpret_cast<uint32_t>(&dos_iret_stub);
+  uint32_t stub = reinterpret_cast<uint32_t>(&dos_interrupt_wait);
   CallGate(gate, 0, true, (ImageBase() >> 4) << 16 | stub, r);
 }
 
