@@ -6,6 +6,7 @@
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "netmail/message_placement.h"
+#include "platform/ascii.h"
 
 namespace fc {
 
@@ -16,6 +17,13 @@ std::optional<int16_t> NumberOfName(std::string_view name) {
   auto value = ParseInteger(name.substr(0, name.find('.')));
   if (!value) return std::nullopt;
   return static_cast<int16_t>(static_cast<uint16_t>(*value));  // the low 16 bits, signed
+}
+
+// Whether the name's extension (after its last dot) is `ext`, in any case,
+// as the search pattern "*.MSG" finds it.
+bool HasExtension(std::string_view name, std::string_view ext) {
+  size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && EqualsIgnoringAsciiCase(name.substr(dot + 1), ext);
 }
 
 }  // namespace
@@ -34,7 +42,8 @@ int16_t MessageNumberOfName(Console& con, const Text& name) {
 int16_t HighestMessageNumber(RunState& state, const Text& folder) {
   auto search = state.os.fs.Search(PathInFolder(folder, "*.MSG"), dos::kAttrArchive);
   int16_t highest = 0;
-  search->OnlyNames([&highest](std::string_view name) {
+  search->OnlyNames([&state, &highest](std::string_view name) {
+    StopAtBreak(state.os);
     auto number = NumberOfName(name);
     return !number || *number > highest;
   });
@@ -44,6 +53,44 @@ int16_t HighestMessageNumber(RunState& state, const Text& folder) {
     if (number > highest) highest = number;
   }
   return highest == 0 ? int16_t{1} : highest;
+}
+
+FolderNumbers::FolderNumbers() : seen_(static_cast<size_t>(kHighestMessageNumber) + 1, 0) {}
+
+bool FolderNumbers::Seen(int32_t number, uint8_t what) const {
+  return number >= 1 && number <= kHighestMessageNumber && (seen_[static_cast<size_t>(number)] & what) != 0;
+}
+
+// A message's number is read as the mail reader reads it; a work file is
+// the one name WorkFileName gives, which the folder may spell in any case.
+void FolderNumbers::Note(std::string_view name) {
+  if (HasExtension(name, "MSG")) {
+    auto number = NumberOfName(name);
+    if (number && *number >= 1) seen_[static_cast<size_t>(*number)] |= kMessage;
+    return;
+  }
+  if (!HasExtension(name, "TMP")) return;
+  std::string_view stem = name.substr(0, name.rfind('.'));
+  auto value = ParseInteger(stem);
+  if (value && *value >= 1 && *value <= kHighestMessageNumber && NumberText(*value) == stem)
+    seen_[static_cast<size_t>(*value)] |= kWorkFile;
+}
+
+// Every name is noted and turned down, so the search never looks at an
+// entry's attributes: with every kind of entry in the mask, each name
+// reaches the filter.
+FolderNumbers ListFolderNumbers(RunState& state, const Text& folder) {
+  FolderNumbers numbers;
+  auto search = state.os.fs.Search(PathInFolder(folder, "*.*"), dos::kAttrAny);
+  search->OnlyNames([&state, &numbers](std::string_view name) {
+    StopAtBreak(state.os);
+    numbers.Note(name);
+    return false;
+  });
+  DirEntry entry;
+  while (search->Next(&entry) == dos::kOk) {
+  }
+  return numbers;
 }
 
 }  // namespace fc

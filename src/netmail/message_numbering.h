@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos.h"
 
@@ -17,5 +19,29 @@ int16_t HighestMessageNumber(RunState& state, const Text& folder);
 // The number a file name ("17.MSG") holds, its low 16 bits as signed;
 // "Bad Msg-Filename " + stem on `con` and 0 when the stem is not a number.
 int16_t MessageNumberOfName(Console& con, const Text& name);
+
+// What one listing of a netmail folder shows of each number 1 to 32767:
+// a message that holds it (any entry whose name is a .MSG of that number,
+// "$7FFF.MSG" and "017.MSG" too, hidden, a directory or a dangling link
+// alike) and an entry named as its work file ("17.TMP" in any case).
+class FolderNumbers {
+ public:
+  FolderNumbers();
+  bool HasMessage(int32_t number) const { return Seen(number, kMessage); }
+  bool HasWorkFile(int32_t number) const { return Seen(number, kWorkFile); }
+  // Takes note of one name of the folder.
+  void Note(std::string_view name);
+
+ private:
+  static constexpr uint8_t kMessage = 1, kWorkFile = 2;
+  bool Seen(int32_t number, uint8_t what) const;
+  std::vector<uint8_t> seen_;
+};
+
+// The folder's numbers from one listing, by name alone: no entry's
+// attributes are read, so a folder of any size costs one pass over its
+// names. A break that arrives meanwhile ends the run. A missing folder
+// shows no numbers.
+FolderNumbers ListFolderNumbers(RunState& state, const Text& folder);
 
 }  // namespace fc

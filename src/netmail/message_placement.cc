@@ -1,13 +1,14 @@
 #include "netmail/message_placement.h"
 
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "driver/delay.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "netmail/message_header.h"
+#include "netmail/message_numbering.h"
 #include "netmail/netmail_request.h"
 #include "platform/run_end.h"
 #include "support/file_failure.h"
@@ -31,21 +32,6 @@ Text MessageName(int32_t number) { return NumberText(number) + ".MSG"; }
 bool NameTaken(RunState& state, const Text& path) {
   DirEntry entry;
   return state.os.fs.Search(path, dos::kAttrAny)->Next(&entry) == dos::kOk;
-}
-
-// The numbers the folder's messages hold, whatever the form of their names
-// ("$7FFF.MSG" holds 32767), from one listing of the folder.
-std::vector<bool> MessageNumbersInUse(RunState& state, const Text& folder) {
-  std::vector<bool> in_use(kHighestMessageNumber + 1, false);
-  auto search = state.os.fs.Search(PathInFolder(folder, "*.MSG"), dos::kAttrAny);
-  DirEntry entry;
-  while (search->Next(&entry) == dos::kOk) {
-    auto value = ParseInteger(std::string_view(entry.name).substr(0, entry.name.find('.')));
-    if (!value) continue;
-    auto number = static_cast<int16_t>(static_cast<uint16_t>(*value));  // the low 16 bits, signed
-    if (number >= 1) in_use[static_cast<size_t>(number)] = true;
-  }
-  return in_use;
 }
 
 // A complete message ends with 13 0 behind its header. False only when the
@@ -104,6 +90,9 @@ void DeleteOwnWorkFile(RunState& state, const Text& work) {
 
 enum class Try { kPlaced, kTaken, kFailed };
 
+// How many numbers whose work file the listing shows are tried.
+constexpr int kWorkFilesTried = 2;
+
 // The work file of a number made and held, or a dead one taken over.
 // 80: the file is there (gone again before the look, 2: made anew).
 DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
@@ -118,13 +107,28 @@ DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
   return dos::kFileExists;
 }
 
+// The work file held where the folder's listing showed neither it nor the
+// message. "There" means that another task took the number since: its
+// work file or its message is found now. A create refused while neither
+// is found names no file of its own (a folder text with a NUL in it,
+// where every path ends in the folder itself): tried once more, in case
+// another task's work file came and went, it is a failure, access denied.
+DosError HoldListedFreeWorkFile(RunState& state, const Text& work, const Text& message, FileHandle* handle) {
+  for (int tries = 0; tries < 2; ++tries) {
+    DosError e = HoldWorkFile(state, work, handle);
+    if (e != dos::kFileExists || NameTaken(state, work) || NameTaken(state, message)) return e;
+  }
+  return dos::kAccessDenied;
+}
+
 // One number: its work file held, and its N.MSG not there.
-Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError* error) {
+Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_free, DosError* error) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
+  Text message = PathInFolder(request.NetmailFolder, MessageName(number));
   NoteFileStep(state, "creating", work);
   FileHandle handle = kNoHandle;
-  DosError e = HoldWorkFile(state, work, &handle);
+  DosError e = listed_free ? HoldListedFreeWorkFile(state, work, message, &handle) : HoldWorkFile(state, work, &handle);
   if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
   if (e != dos::kOk) {
     *error = e;
@@ -132,7 +136,7 @@ Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError
   }
 // N.MSG is tested after that: a task that held N.TMP before may just
   // have renamed it to N.MSG.
-  if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) {
+  if (NameTaken(state, message)) {
     fs.Close(handle);
     DeleteOwnWorkFile(state, work);
     return Try::kTaken;
@@ -154,34 +158,54 @@ Text PathInFolder(const Text& folder, const Text& name) {
 
 Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 
-// Every number is tried once at most. Above the highest the search goes on
-// from 1, where most numbers are taken: one listing of the folder tells
-// which, so that they are not tried one by one.
+// Every number is tried once at most, and only where the folder's listing
+// shows no message of it: what the folder holds is read once, and once
+// more when another task took a number the listing showed free, so a
+// folder of any size costs a few passes over its names, not one a number.
+// A number whose work file is there is tried for a dead one to take over
+// only the first few times; past those such numbers are passed, so that a
+// folder full of work files (another program's "n.tmp" too) costs no more.
 DosError CreateMessageFile(RunState& state, NetmailRequest& request) {
   const int32_t first = request.MessageNumber;
-  bool wrapped = first < 1 || first > kHighestMessageNumber;
-  int32_t number = wrapped ? 1 : first;
-  std::vector<bool> in_use;
+  int32_t number = first < 1 || first > kHighestMessageNumber ? 1 : first;
+  FolderNumbers listed = ListFolderNumbers(state, request.NetmailFolder);
+  bool listed_again = false;
+  int work_files_tried = 0;
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
-    if (number == 1) wrapped = true;
-    if (wrapped && in_use.empty()) in_use = MessageNumbersInUse(state, request.NetmailFolder);
-    if (wrapped && in_use[static_cast<size_t>(number)]) continue;
+    StopAtBreak(state.os);
+    if (listed.HasMessage(number)) continue;
+    const bool listed_free = !listed.HasWorkFile(number);
+    if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
     DosError error = dos::kOk;
-    switch (TryNumber(state, request, number, &error)) {
+    switch (TryNumber(state, request, number, listed_free, &error)) {
       case Try::kPlaced: return dos::kOk;
       case Try::kFailed: return error;
-      case Try::kTaken: break;
+      case Try::kTaken:
+        if (listed_free && !listed_again) {
+          listed = ListFolderNumbers(state, request.NetmailFolder);
+          listed_again = true;
+        }
+        break;
     }
   }
   return dos::kFileExists;
 }
 
+// A name taken meanwhile means a program that holds no work files writes
+// into the folder: the folder is read once, and the next numbers it shows
+// free are tried, so a busy folder costs one more pass, not one a number.
 DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "renaming", request.WorkFilePath);
   int32_t number = request.MessageNumber;
+  std::optional<FolderNumbers> listed;
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
+    StopAtBreak(state.os);
+    if (listed && (listed->HasMessage(number) || listed->HasWorkFile(number))) continue;
     DosError e = state.os.fs.Rename(request.WorkFilePath, PathInFolder(request.NetmailFolder, MessageName(number)));
-    if (e == dos::kFileExists) continue;  // taken since the work file was made
+    if (e == dos::kFileExists) {  // taken since the work file was made
+      if (!listed) listed = ListFolderNumbers(state, request.NetmailFolder);
+      continue;
+    }
     if (e != dos::kOk) return e;
     request.MessageNumber = number;
     request.MessageFileName = MessageName(number);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/host_signals.h"
 #include "platform/system.h"
 
 namespace fc {
@@ -43,6 +44,8 @@ class HostSystem : public System {
   uint32_t ElapsedMs() override;
   bool HeapCanSupply(size_t) override { return true; }
   uint32_t CodeOffset(const void* code_address) override;
+  bool BreakPending() override { return BreakArrived(); }
+  void IgnoreBreaks() override { IgnoreBreaksFromNowOn(); }
 
  private:
   Console& console_;

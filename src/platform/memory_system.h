@@ -62,7 +62,7 @@ class FakeTicks : public TickSource {
 
 class MemorySystem : public System {
  public:
-  explicit MemorySystem(Console& console) : console_(console) {}
+  explicit MemorySystem(MemoryConsole& console) : console_(console) {}
 
   std::map<std::string, std::string> env;
   Text command_tail;
@@ -106,8 +106,18 @@ class MemorySystem : public System {
   bool HeapCanSupply(size_t bytes) override { return bytes <= heap_free; }
   uint32_t CodeOffset(const void*) override { return 0x00001A2B; }
 
+  // A break arrives as the run asks for the nth time (1-based) whether
+  // one is pending: a break at a given step of a loop (0: never).
+  int break_at_question = 0;
+  int break_questions = 0;  // how often the run has asked
+  bool BreakPending() override {
+    if (++break_questions == break_at_question) console_.break_pending = true;
+    return console_.break_pending && !console_.breaks_ignored;
+  }
+  void IgnoreBreaks() override { console_.breaks_ignored = true; }
+
  private:
-  Console& console_;
+  MemoryConsole& console_;
 };
 
 }  // namespace fc

@@ -78,6 +78,20 @@ class System {
   // the run with exit code 255 (as Console::CheckBreak).
   virtual void SleepMs(uint32_t ms) = 0;
 
+  // Ctrl-Break: SIGINT, SIGTERM or SIGHUP on the host; INT 23h, the
+  // Ctrl-C or the Ctrl-Break key on DOS. A break that has arrived is
+  // pending until the run acts on it: at the next console operation or
+  // wait (Console::CheckBreak), or at a safe point (StopAtBreak,
+  // platform/platform.h). True while one is pending; takes nothing away,
+  // costs no more than reading a flag, and is false once breaks are
+  // ignored.
+  virtual bool BreakPending() = 0;
+
+  // The run has done what cannot be taken back (the fax is announced):
+  // from now on a break, pending or arriving later, no longer ends it, so
+  // it finishes and ends with the exit code it earns.
+  virtual void IgnoreBreaks() = 0;
+
   // The BIOS tick source, or nullptr where there is none (the host).
   virtual TickSource* BiosTicks() = 0;
 

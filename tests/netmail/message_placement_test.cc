@@ -93,5 +93,72 @@ TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
   EXPECT_FALSE(mem.fs.Exists("C:\\NET\\18.TMP"));
 }
 
+// Counts what the numbering costs: the searches of the folder (each a
+// pass over its names on the host) and the exclusive creates.
+class CountingFileSystem : public testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int searches = 0, creates = 0;
+  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override {
+    ++searches;
+    return inner_.Search(p, mask);
+  }
+  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+    ++creates;
+    return inner_.CreateNew(p, m, h);
+  }
+};
+
+// Above the highest message, 18.MSG to 6017.MSG are all taken, and by
+// every kind of entry the mail reader does not count: hidden messages,
+// directories, dangling links, FIFOs, names such as "019.MSG"; between
+// them empty lower-case work files nobody holds. The run finds the next
+// free number from its listings of the folder, not by trying each one.
+TEST_F(NetmailTest, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSearches) {
+  for (int n = 18; n < 6018; ++n) {
+    Text number = std::to_string(n);
+    switch (n % 6) {
+      case 0: mem.fs.AddFile(Msg(number + ".MSG"), "hidden", dos::kAttrHidden); break;
+      case 1: mem.fs.AddDir(Msg(number + ".MSG")); break;
+      case 2: mem.fs.AddSymlink(Msg(number + ".MSG"), "C:\\GONE\\" + number); break;
+      case 3: mem.fs.AddSpecial(Msg(number + ".MSG")); break;
+      case 4: mem.fs.AddFile(Msg("0" + number + ".MSG"), "system", dos::kAttrSystem); break;
+      case 5:
+        mem.fs.AddFile(Msg(number + ".MSG"), "hidden", dos::kAttrHidden | dos::kAttrSystem);
+        mem.fs.AddFile(Msg(number + ".tmp"), "");
+        break;
+    }
+  }
+  CountingFileSystem fs(mem.fs);
+  UseFileSystem(fs);
+  mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
+  state().FaxFilePath = kFaxFile;
+  ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
+  EXPECT_TRUE(mem.fs.Exists(Msg("6018.MSG")));
+  EXPECT_FALSE(mem.fs.Exists(Msg("6018.TMP")));
+  EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "hidden");
+  EXPECT_LE(fs.searches, 4);  // the highest number, the listing, the new name, the rename's check
+  EXPECT_LE(fs.creates, 1);
+}
+
+// Every number a folder's listing shows free, refused by its create as
+// taken, while neither its work file nor its message is found: a folder
+// text with a NUL in it, where every work file's path ends in the folder
+// itself. The numbering stops at once with a failure of its own instead of
+// trying all 32767 numbers and calling the folder full.
+TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
+  MemoryPlatform mem;
+  mem.fs.AddFile("C:\\FD\\NETMAIL\\1.MSG", "one");
+  CountingFileSystem fs(mem.fs);
+  RunState counted(Platform{fs, mem.console, mem.sys});
+  NetmailRequest request;
+  request.NetmailFolder = std::string("C:\\FD\\NETMAIL\\\0\xE5\xE5\xE5", 18);
+  request.MessageNumber = 2;
+  EXPECT_EQ(CreateMessageFile(counted, request), dos::kAccessDenied);
+  EXPECT_LE(fs.creates, 2);
+  EXPECT_EQ(mem.fs.List("C:\\FD\\NETMAIL"), (std::vector<Text>{"1.MSG"}));
+  EXPECT_EQ(request.MessageFile, kNoHandle);
+}
+
 }  // namespace
 }  // namespace fc

@@ -205,14 +205,16 @@ TEST_F(NetmailTest, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
 }
 
 // The -DEBUG lines come once the message has its name, so a break at one
-// of them meets a whole message.
-TEST_F(NetmailTest, ABreakAtADebugLineMeetsTheMessageWhole) {
+// of them meets a whole message; the fax is announced by then, and the
+// run goes on to its end without "^C".
+TEST_F(NetmailTest, ABreakAtADebugLineMeetsTheMessageWholeAndEndsNothing) {
   for (int break_at : {1, 5}) {
     NetmailRun run;
     run.mem.console.break_after_ops = break_at;
     auto end = run.Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG");
-    ASSERT_TRUE(end.ended) << break_at;
-    EXPECT_EQ(end.exit_code, 255);
+    EXPECT_FALSE(end.ended) << break_at;
+    EXPECT_EQ(run.mem.console.output.find("^C"), std::string::npos) << break_at;
+    EXPECT_EQ(run.mem.console.Lines().size(), 5u) << break_at;
     EXPECT_EQ(run.mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << break_at;
     EXPECT_EQ(run.FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"})) << break_at;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/dos/dos_console.h"
 #include "platform/system.h"
 
 namespace fc::dosx {
@@ -34,7 +35,7 @@ class BiosTickSource : public TickSource {
 
 class DosSystem : public System {
  public:
-  explicit DosSystem(Console& console) : console_(console) {}
+  explicit DosSystem(DosConsole& console) : console_(console) {}
 
   std::string GetEnv(const std::string& name) override;
   Text CommandTail() override;
@@ -47,12 +48,14 @@ class DosSystem : public System {
   bool ShareModesEnforced() override;
   bool HeapCanSupply(size_t bytes) override;
   uint32_t CodeOffset(const void* code_address) override;
+  bool BreakPending() override { return console_.BreakPending(); }
+  void IgnoreBreaks() override { console_.IgnoreBreaks(); }
 
  private:
   // The BIOS tick count since the first call, past midnight too.
   uint32_t Ticks();
 
-  Console& console_;
+  DosConsole& console_;
   BiosTickSource ticks_;
   DosProbes probes_;
   bool ticks_started_ = false;
