@@ -1,5 +1,7 @@
 #include "netmail/compose_netmail.h"
 
+#include <utility>
+
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/text.h"
@@ -61,8 +63,10 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "reading", request.ReportFileName);
   CheckedSeek(state.os.fs, request.ReportFile, 0);
   // One more than the highest; above 32767 the lowest free number.
-  request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder) + 1;
-  DosError created = CreateMessageFile(state, request);
+  // One pass over the folder gives the highest number and what the rest take.
+  FolderNumbers listed;
+  request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder, &listed) + 1;
+  DosError created = CreateMessageFile(state, request, std::move(listed));
   if (created == dos::kFileExists) EndForFullFolder(state.os.console, request);
   if (created != dos::kOk) FailCreate(state, created);
   {

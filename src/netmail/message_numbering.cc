@@ -34,21 +34,27 @@ int16_t MessageNumberOfName(Console& con, const Text& name) {
   return 0;
 }
 
-// Hidden and system files are not messages the mailer sees, so the search
-// takes plain files only. A folder can hold thousands of messages: each
-// entry is looked at as the search returns it, and only a name that could
-// raise the highest number (or that is no number, to be reported) has its
-// attributes read.
-int16_t HighestMessageNumber(RunState& state, const Text& folder) {
-  auto search = state.os.fs.Search(PathInFolder(folder, "*.MSG"), dos::kAttrArchive);
+// Hidden and system files and directories are not messages the mailer
+// sees: of the *.MSG names only plain files count, as a search for
+// "*.MSG" with the archive attribute finds them. The pass reads every name
+// of the folder, for the numbering's note of them; a folder can hold
+// thousands of entries: each is looked at as the search returns it, and
+// only a *.MSG name that could raise the highest number (or that is no
+// number, to be reported) has its attributes read.
+int16_t HighestMessageNumber(RunState& state, const Text& folder, FolderNumbers* numbers) {
+  constexpr uint8_t kNotPlain = dos::kAttrHidden | dos::kAttrSystem | dos::kAttrVolume | dos::kAttrDirectory;
+  auto search = state.os.fs.Search(PathInFolder(folder, "*.*"), dos::kAttrAny);
   int16_t highest = 0;
-  search->OnlyNames([&state, &highest](std::string_view name) {
+  search->OnlyNames([&state, &highest, numbers](std::string_view name) {
     StopAtBreak(state.os);
+    if (numbers) numbers->Note(name);
+    if (!HasExtension(name, "MSG")) return false;
     auto number = NumberOfName(name);
     return !number || *number > highest;
   });
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
+    if (entry.attributes & kNotPlain) continue;
     int16_t number = MessageNumberOfName(state.os.console, entry.name);
     if (number > highest) highest = number;
   }
@@ -72,8 +78,9 @@ void FolderNumbers::Note(std::string_view name) {
   if (!HasExtension(name, "TMP")) return;
   std::string_view stem = name.substr(0, name.rfind('.'));
   auto value = ParseInteger(stem);
-  if (value && *value >= 1 && *value <= kHighestMessageNumber && NumberText(*value) == stem)
-    seen_[static_cast<size_t>(*value)] |= kWorkFile;
+  if (!value || *value < 1 || *value > kHighestMessageNumber || NumberText(*value) != stem)
+    return;
+  seen_[static_cast<size_t>(*value)] |= name == WorkFileName(*value) ? kWorkFile : kOtherSpelling;
 }
 
 // Every name is noted and turned down, so the search never looks at an

@@ -12,9 +12,13 @@ namespace fc {
 class Console;
 struct RunState;
 
+class FolderNumbers;
+
 // The highest number among the folder's plain *.MSG files, or 1 when none
 // is above 0 (so the first new message is 2.MSG). A missing folder gives 1.
-int16_t HighestMessageNumber(RunState& state, const Text& folder);
+// With `numbers`, the same pass over the folder notes all its names there,
+// as ListFolderNumbers does. A break that arrives meanwhile ends the run.
+int16_t HighestMessageNumber(RunState& state, const Text& folder, FolderNumbers* numbers = nullptr);
 
 // The number a file name ("17.MSG") holds, its low 16 bits as signed;
 // "Bad Msg-Filename " + stem on `con` and 0 when the stem is not a number.
@@ -23,17 +27,21 @@ int16_t MessageNumberOfName(Console& con, const Text& name);
 // What one listing of a netmail folder shows of each number 1 to 32767:
 // a message that holds it (any entry whose name is a .MSG of that number,
 // "$7FFF.MSG" and "017.MSG" too, hidden, a directory or a dangling link
-// alike) and an entry named as its work file ("17.TMP" in any case).
+// alike) and an entry named as its work file ("17.TMP" in any case; as
+// this program spells it, "17.TMP", it may be a work file of its own).
 class FolderNumbers {
  public:
   FolderNumbers();
   bool HasMessage(int32_t number) const { return Seen(number, kMessage); }
-  bool HasWorkFile(int32_t number) const { return Seen(number, kWorkFile); }
+  bool HasWorkFile(int32_t number) const { return Seen(number, kWorkFile | kOtherSpelling); }
+  // The work file's name is spelled otherwise ("17.tmp"): another
+  // program's file, which no run of this one wrote.
+  bool HasOtherSpelling(int32_t number) const { return Seen(number, kOtherSpelling); }
   // Takes note of one name of the folder.
   void Note(std::string_view name);
 
  private:
-  static constexpr uint8_t kMessage = 1, kWorkFile = 2;
+  static constexpr uint8_t kMessage = 1, kWorkFile = 2, kOtherSpelling = 4;
   bool Seen(int32_t number, uint8_t what) const;
   std::vector<uint8_t> seen_;
 };

@@ -110,9 +110,9 @@ DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
 // The work file held where the folder's listing showed neither it nor the
 // message. "There" means that another task took the number since: its
 // work file or its message is found now. A create refused while neither
-// is found names no file of its own (a folder text with a NUL in it,
-// where every path ends in the folder itself): tried once more, in case
-// another task's work file came and went, it is a failure, access denied.
+// is found is no taken name but a refusal of the path itself: tried once
+// more, in case another task's work file came and went, it is a failure,
+// access denied.
 DosError HoldListedFreeWorkFile(RunState& state, const Text& work, const Text& message, FileHandle* handle) {
   for (int tries = 0; tries < 2; ++tries) {
     DosError e = HoldWorkFile(state, work, handle);
@@ -159,21 +159,28 @@ Text PathInFolder(const Text& folder, const Text& name) {
 Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 
 // Every number is tried once at most, and only where the folder's listing
-// shows no message of it: what the folder holds is read once, and once
-// more when another task took a number the listing showed free, so a
+// shows no message of it: what the folder holds is read once (with the
+// highest number), and once more when another task took a number the
+// listing showed free, so a
 // folder of any size costs a few passes over its names, not one a number.
 // A number whose work file is there is tried for a dead one to take over
 // only the first few times; past those such numbers are passed, so that a
-// folder full of work files (another program's "n.tmp" too) costs no more.
-DosError CreateMessageFile(RunState& state, NetmailRequest& request) {
+// folder full of work files costs no more. A work file spelled otherwise
+// ("18.tmp") is another program's, never taken over: its number is passed.
+DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers listed) {
+  // A path ends at its first NUL: with one in the folder text every work
+  // file's path would end before its name, at one file for all numbers
+  // (made, then found taken, number after number). No message can be
+  // placed in such a folder: it is missing.
+  if (request.NetmailFolder.find('\0') != Text::npos) return dos::kPathNotFound;
   const int32_t first = request.MessageNumber;
   int32_t number = first < 1 || first > kHighestMessageNumber ? 1 : first;
-  FolderNumbers listed = ListFolderNumbers(state, request.NetmailFolder);
   bool listed_again = false;
   int work_files_tried = 0;
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
     StopAtBreak(state.os);
     if (listed.HasMessage(number)) continue;
+    if (listed.HasOtherSpelling(number)) continue;
     const bool listed_free = !listed.HasWorkFile(number);
     if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
     DosError error = dos::kOk;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "netmail/message_numbering.h"
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
 #include "support/forwarding_file_system.h"
@@ -137,27 +138,55 @@ TEST_F(NetmailTest, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSearches
   EXPECT_TRUE(mem.fs.Exists(Msg("6018.MSG")));
   EXPECT_FALSE(mem.fs.Exists(Msg("6018.TMP")));
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "hidden");
-  EXPECT_LE(fs.searches, 4);  // the highest number, the listing, the new name, the rename's check
+  EXPECT_LE(fs.searches, 2);  // the folder once, then the new message's name
   EXPECT_LE(fs.creates, 1);
 }
 
-// Every number a folder's listing shows free, refused by its create as
-// taken, while neither its work file nor its message is found: a folder
-// text with a NUL in it, where every work file's path ends in the folder
-// itself. The numbering stops at once with a failure of its own instead of
-// trying all 32767 numbers and calling the folder full.
+// A disk that refuses every create as "exists" although nothing of the
+// name is there.
+class RefusingFileSystem : public CountingFileSystem {
+ public:
+  using CountingFileSystem::CountingFileSystem;
+  DosError CreateNew(const Text&, uint8_t, FileHandle*) override {
+    ++creates;
+    return dos::kFileExists;
+  }
+};
+
+// The numbering stops at the first failure that is not a taken name, and
+// says which, instead of trying all 32767 numbers and calling the folder
+// full: a create refused as "exists" where neither the work file nor the
+// message is found, and a folder text with a NUL in it (a path ends at
+// its first NUL, so every work file's path would end at one file outside
+// the folder: "C:\FD\NETMAIL\" itself, or a file in the current directory).
 TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
-  MemoryPlatform mem;
-  mem.fs.AddFile("C:\\FD\\NETMAIL\\1.MSG", "one");
-  CountingFileSystem fs(mem.fs);
-  RunState counted(Platform{fs, mem.console, mem.sys});
-  NetmailRequest request;
-  request.NetmailFolder = std::string("C:\\FD\\NETMAIL\\\0\xE5\xE5\xE5", 18);
-  request.MessageNumber = 2;
-  EXPECT_EQ(CreateMessageFile(counted, request), dos::kAccessDenied);
-  EXPECT_LE(fs.creates, 2);
-  EXPECT_EQ(mem.fs.List("C:\\FD\\NETMAIL"), (std::vector<Text>{"1.MSG"}));
-  EXPECT_EQ(request.MessageFile, kNoHandle);
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool refusing_disk;
+    DosError error;
+    int most_creates;
+  };
+  const Case cases[] = {
+      {"creates refused as exists", "C:\\FD\\NETMAIL", true, dos::kAccessDenied, 4},
+      {"a NUL after the folder", std::string("C:\\FD\\NETMAIL\\\0\xE5\xE5", 17), false, dos::kPathNotFound, 0},
+      {"a NUL inside a name", std::string("\xE5\xE5\xE5\0\x7F*9.8", 9), false, dos::kPathNotFound, 0},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform mem;
+    mem.fs.AddFile("C:\\FD\\NETMAIL\\1.MSG", "one");
+    RefusingFileSystem refusing(mem.fs);
+    CountingFileSystem counting(mem.fs);
+    CountingFileSystem& fs = c.refusing_disk ? refusing : counting;
+    RunState counted(Platform{fs, mem.console, mem.sys});
+    NetmailRequest request;
+    request.NetmailFolder = c.folder;
+    request.MessageNumber = 2;
+    EXPECT_EQ(CreateMessageFile(counted, request, ListFolderNumbers(counted, c.folder)), c.error) << c.what;
+    EXPECT_LE(fs.creates, c.most_creates) << c.what;
+    EXPECT_EQ(mem.fs.AllFiles().size(), 1u) << c.what;
+    EXPECT_EQ(request.MessageFile, kNoHandle) << c.what;
+  }
 }
 
 }  // namespace
