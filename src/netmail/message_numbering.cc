@@ -61,10 +61,19 @@ int16_t HighestMessageNumber(RunState& state, const Text& folder, FolderNumbers*
   return highest == 0 ? int16_t{1} : highest;
 }
 
-FolderNumbers::FolderNumbers() : seen_(static_cast<size_t>(kHighestMessageNumber) + 1, 0) {}
+FolderNumbers::FolderNumbers() : kinds_((static_cast<size_t>(kHighestMessageNumber) + 1 + 3) / 4, 0) {}
 
-bool FolderNumbers::Seen(int32_t number, uint8_t what) const {
-  return number >= 1 && number <= kHighestMessageNumber && (seen_[static_cast<size_t>(number)] & what) != 0;
+FolderNumbers::Kind FolderNumbers::KindOf(int32_t number) const {
+  if (number < 1 || number > kHighestMessageNumber) return kFree;
+  const auto at = static_cast<size_t>(number);
+  return static_cast<Kind>((kinds_[at / 4] >> (at % 4 * 2)) & 3);
+}
+
+void FolderNumbers::Raise(int32_t number, Kind kind) {
+  if (kind <= KindOf(number)) return;
+  const auto at = static_cast<size_t>(number);
+  const int shift = static_cast<int>(at % 4 * 2);
+  kinds_[at / 4] = static_cast<uint8_t>((kinds_[at / 4] & ~(3 << shift)) | kind << shift);
 }
 
 // A message's number is read as the mail reader reads it; a work file is
@@ -72,7 +81,7 @@ bool FolderNumbers::Seen(int32_t number, uint8_t what) const {
 void FolderNumbers::Note(std::string_view name) {
   if (HasExtension(name, "MSG")) {
     auto number = NumberOfName(name);
-    if (number && *number >= 1) seen_[static_cast<size_t>(*number)] |= kMessage;
+    if (number && *number >= 1) Raise(*number, kMessage);
     return;
   }
   if (!HasExtension(name, "TMP")) return;
@@ -80,7 +89,7 @@ void FolderNumbers::Note(std::string_view name) {
   auto value = ParseInteger(stem);
   if (!value || *value < 1 || *value > kHighestMessageNumber || NumberText(*value) != stem)
     return;
-  seen_[static_cast<size_t>(*value)] |= name == WorkFileName(*value) ? kWorkFile : kOtherSpelling;
+  Raise(*value, name == WorkFileName(*value) ? kWorkFile : kOtherSpelling);
 }
 
 // Every name is noted and turned down, so the search never looks at an
