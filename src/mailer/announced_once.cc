@@ -45,11 +45,25 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 
 [[noreturn]] void EndAsAnnouncedBefore(RunState& state) {
   const FaxLogRecord& r = state.record;
-  Console& con = state.os.console;
-  con.WriteLine("\xFE " + RemoteFaxName(r.logbuf_fname) + " of " + TwoDigits(r.day) + "." + TwoDigits(r.month) +
-                "." + NumberText(r.year) + ", " + TwoDigits(r.hour) + ":" + TwoDigits(r.minute) + " is in " +
-                InboundHistoryFileName(state) + " already");
-  con.WriteLine("\xFE Announced before: nothing written");
+  // Built by appending: each concatenation of temporaries costs the DOS
+  // program code.
+  Text line = "\xFE ";
+  line += RemoteFaxName(r.logbuf_fname);
+  line += " of ";
+  for (uint16_t part : {r.day, r.month}) {
+    line += TwoDigits(part);
+    line += '.';
+  }
+  line += NumberText(r.year);
+  line += ", ";
+  line += TwoDigits(r.hour);
+  line += ':';
+  line += TwoDigits(r.minute);
+  line += " is in ";
+  line += InboundHistoryFileName(state);
+  line += " already";
+  state.os.console.WriteLine(line);
+  state.os.console.WriteLine("\xFE Announced before: nothing written");
   EndRun(kExitAnnouncedBefore);
 }
 

@@ -19,8 +19,11 @@ DosError OpenSharedFileWaiting(RunState& state, const Text& name, uint8_t mode, 
 
 void GiveUpMailerFile(RunState& state, const Text& name, std::string_view why) {
   state.MailerFileRefused = true;
-  state.os.console.Diagnostic(Severity::kError, DiagnosticFileName(state.os.fs, name) + " " + Text(why) +
-                                                    "; its entry is left out and the run ends with exit code 1");
+  Text line = DiagnosticFileName(state.os.fs, name);
+  line += ' ';
+  line += why;
+  line += "; its entry is left out and the run ends with exit code 1";
+  state.os.console.Diagnostic(Severity::kError, line);
 }
 
 bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle* handle) {
