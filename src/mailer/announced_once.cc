@@ -30,13 +30,13 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   NoteFileStep(state, "reading", path);
   int64_t end = CheckedSize(fs, file) / kSize;
   int64_t first = std::max<int64_t>(0, end - static_cast<int64_t>(kRecentHistoryRecords));
+  const FaxEntryKey key = EntryKeyOf(state.record);
   while (end > first) {
     int64_t from = std::max<int64_t>(first, end - static_cast<int64_t>(kRecordsPerRead));
     CheckedSeek(fs, file, from * kSize);
     std::string block = ReadExact(fs, file, static_cast<size_t>((end - from) * kSize));
     for (size_t at = block.size(); at > 0; at -= kInboundHistoryRecordSize)
-      if (IsEntryOfFax(std::string_view(block).substr(at - kInboundHistoryRecordSize, kInboundHistoryRecordSize),
-                       state.record))
+      if (IsEntryOfFax(std::string_view(block).substr(at - kInboundHistoryRecordSize, kInboundHistoryRecordSize), key))
         return true;
     end = from;
   }
@@ -69,16 +69,19 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 
 }  // namespace
 
-bool IsEntryOfFax(std::string_view record, const FaxLogRecord& fax) {
+FaxEntryKey EntryKeyOf(const FaxLogRecord& fax) {
+  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, RemoteFaxName(fax.logbuf_fname)};
+}
+
+bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {
   using namespace inbound_field;
   if (record.size() < kInboundHistoryRecordSize) return false;
   // The name field is a length byte and its characters; the mailer's
   // records may hold anything behind them.
-  Text name = RemoteFaxName(fax.logbuf_fname);
   return GetU16(record, kYear) == fax.year && GetU16(record, kMonth) == fax.month &&
          GetU16(record, kDay) == fax.day && GetU16(record, kHour) == fax.hour &&
-         GetU16(record, kMinute) == fax.minute && GetU8(record, kName) == name.size() &&
-         record.substr(kName + 1, name.size()) == name;
+         GetU16(record, kMinute) == fax.minute && GetU8(record, kName) == fax.name.size() &&
+         record.substr(kName + 1, fax.name.size()) == fax.name;
 }
 
 void EndIfAnnouncedBefore(RunState& state) {

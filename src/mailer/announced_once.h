@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "faxdata/fax_records.h"
+#include "platform/dos.h"
 
 namespace fc {
 
@@ -20,9 +22,17 @@ inline constexpr int kExitAnnouncedBefore = 163;
 // between a fax's announcement and a second run for it.
 inline constexpr size_t kRecentHistoryRecords = 1024;
 
-// Whether a 102-byte inbound-history record is the entry of `fax`: the
-// same "Remote Fax [...]" name and the same date and minute.
-bool IsEntryOfFax(std::string_view record, const FaxLogRecord& fax);
+// What tells a fax's inbound-history entry from the others: its
+// "Remote Fax [...]" name and its date and minute.
+struct FaxEntryKey {
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  Text name;
+};
+FaxEntryKey EntryKeyOf(const FaxLogRecord& fax);
+
+// Whether a 102-byte inbound-history record is the entry of the fax whose
+// key it is.
+bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax);
 
 // Under -H (or /H) with a mailer, before anything is written: opens the
 // inbound history as its entry will be written (read and write, denying

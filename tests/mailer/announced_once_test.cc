@@ -49,7 +49,8 @@ std::string Calls(int n) {
 
 TEST(AnnouncedOnce, AnEntryIsTheFaxsWhenItsNameDateAndMinuteAreTheFaxs) {
   MailerRun run;
-  const FaxLogRecord& fax = run.Start("D:\\ZFAX -H").record;
+  const FaxEntryKey fax = EntryKeyOf(run.Start("D:\\ZFAX -H").record);
+  EXPECT_EQ(fax.name, "Remote Fax [Fax00012.Fax]");
   EXPECT_TRUE(IsEntryOfFax(kTheFax, fax));
   std::string behind = kTheFax;
   behind.replace(21 + 25, 5, "junk!");  // bytes behind the name's characters
