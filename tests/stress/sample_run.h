@@ -111,6 +111,7 @@ inline constexpr int kTableExitCodes[] = {
     4,    // ZFAX.CFG or ZFAXIN.LOG vanished between the test and the open
     5,    // the receive log holds no fax yet
     162,  // a file of the fax software stayed locked
+    163,  // -H: the fax was announced by an earlier run
     251,  // the netmail folder has no free number
     255,  // the netmail's header could not be written; Ctrl-Break
 };
