@@ -1,7 +1,5 @@
 #include "netmail/compose_netmail.h"
 
-#include <utility>
-
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/text.h"
@@ -66,7 +64,7 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   // One pass over the folder gives the highest number and what the rest take.
   FolderNumbers listed;
   request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder, &listed) + 1;
-  DosError created = CreateMessageFile(state, request, std::move(listed));
+  DosError created = CreateMessageFile(state, request, listed);
   if (created == dos::kFileExists) EndForFullFolder(state.os.console, request);
   if (created != dos::kOk) FailCreate(state, created);
   {

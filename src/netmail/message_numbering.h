@@ -29,23 +29,20 @@ int16_t MessageNumberOfName(Console& con, const Text& name);
 // "$7FFF.MSG" and "017.MSG" too, hidden, a directory or a dangling link
 // alike) and an entry named as its work file ("17.TMP" in any case; as
 // this program spells it, "17.TMP", it may be a work file of its own).
-// Two bits a number (8 KiB), as the DOS program's heap is conventional
-// memory: what matters most of a number is kept.
+// Two bits a number (8 KiB, taken at the first name noted), as the DOS
+// program's heap is conventional memory: what matters most of a number is
+// kept.
 class FolderNumbers {
  public:
-  FolderNumbers();
-  bool HasMessage(int32_t number) const { return KindOf(number) == kMessage; }
-  bool HasWorkFile(int32_t number) const { return KindOf(number) == kWorkFile || HasOtherSpelling(number); }
-  // The work file's name is spelled otherwise ("17.tmp"): another
-  // program's file, which no run of this one wrote.
-  bool HasOtherSpelling(int32_t number) const { return KindOf(number) == kOtherSpelling; }
+  // Stronger kinds are higher: a message outweighs a work file. A work
+  // file spelled otherwise ("17.tmp") is another program's file, which no
+  // run of this one wrote.
+  enum Kind : uint8_t { kFree = 0, kWorkFile = 1, kWorkFileSpelledOtherwise = 2, kMessage = 3 };
+  Kind At(int32_t number) const;
   // Takes note of one name of the folder.
   void Note(std::string_view name);
 
  private:
-  // Stronger kinds are higher: a message outweighs a work file.
-  enum Kind : uint8_t { kFree = 0, kWorkFile = 1, kOtherSpelling = 2, kMessage = 3 };
-  Kind KindOf(int32_t number) const;
   void Raise(int32_t number, Kind kind);
   std::vector<uint8_t> kinds_;
 };

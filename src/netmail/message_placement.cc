@@ -1,6 +1,5 @@
 #include "netmail/message_placement.h"
 
-#include <optional>
 #include <string_view>
 
 #include "driver/delay.h"
@@ -107,29 +106,25 @@ DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
   return dos::kFileExists;
 }
 
-// The work file held where the folder's listing showed neither it nor the
-// message. "There" means that another task took the number since: its
-// work file or its message is found now. A create refused while neither
-// is found is no taken name but a refusal of the path itself: tried once
-// more, in case another task's work file came and went, it is a failure,
-// access denied.
-DosError HoldListedFreeWorkFile(RunState& state, const Text& work, const Text& message, FileHandle* handle) {
-  for (int tries = 0; tries < 2; ++tries) {
-    DosError e = HoldWorkFile(state, work, handle);
-    if (e != dos::kFileExists || NameTaken(state, work) || NameTaken(state, message)) return e;
-  }
-  return dos::kAccessDenied;
-}
-
-// One number: its work file held, and its N.MSG not there.
+// One number: its work file held, and its N.MSG not there. Where the
+// folder's listing showed neither, a work file found there means another
+// task took the number since (its work file or its message is found now);
+// a create refused while neither is found is no taken name but a refusal
+// of the path itself: tried once more, in case another task's work file
+// came and went, it is a failure, access denied.
 Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_free, DosError* error) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
   Text message = PathInFolder(request.NetmailFolder, MessageName(number));
   NoteFileStep(state, "creating", work);
   FileHandle handle = kNoHandle;
-  DosError e = listed_free ? HoldListedFreeWorkFile(state, work, message, &handle) : HoldWorkFile(state, work, &handle);
-  if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
+  DosError e = dos::kFileExists;
+  for (int tries = 0; e == dos::kFileExists && tries < 2; ++tries) {
+    e = HoldWorkFile(state, work, &handle);
+    if (e == dos::kFileExists && (!listed_free || NameTaken(state, work) || NameTaken(state, message)))
+      return Try::kTaken;  // another task writes this number
+  }
+  if (e == dos::kFileExists) e = dos::kAccessDenied;
   if (e != dos::kOk) {
     *error = e;
     return Try::kFailed;
@@ -167,7 +162,7 @@ Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 // only the first few times; past those such numbers are passed, so that a
 // folder full of work files costs no more. A work file spelled otherwise
 // ("18.tmp") is another program's, never taken over: its number is passed.
-DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers listed) {
+DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed) {
   // A path ends at its first NUL: with one in the folder text every work
   // file's path would end before its name, at one file for all numbers
   // (made, then found taken, number after number). No message can be
@@ -179,9 +174,9 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbe
   int work_files_tried = 0;
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
     StopAtBreak(state.os);
-    if (listed.HasMessage(number)) continue;
-    if (listed.HasOtherSpelling(number)) continue;
-    const bool listed_free = !listed.HasWorkFile(number);
+    const FolderNumbers::Kind kind = listed.At(number);
+    if (kind == FolderNumbers::kMessage || kind == FolderNumbers::kWorkFileSpelledOtherwise) continue;
+    const bool listed_free = kind == FolderNumbers::kFree;
     if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
     DosError error = dos::kOk;
     switch (TryNumber(state, request, number, listed_free, &error)) {
@@ -204,13 +199,13 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbe
 DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "renaming", request.WorkFilePath);
   int32_t number = request.MessageNumber;
-  std::optional<FolderNumbers> listed;
+  FolderNumbers listed;  // read at the first refusal
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
     StopAtBreak(state.os);
-    if (listed && (listed->HasMessage(number) || listed->HasWorkFile(number))) continue;
+    if (listed.At(number) != FolderNumbers::kFree) continue;
     DosError e = state.os.fs.Rename(request.WorkFilePath, PathInFolder(request.NetmailFolder, MessageName(number)));
     if (e == dos::kFileExists) {  // taken since the work file was made
-      if (!listed) listed = ListFolderNumbers(state, request.NetmailFolder);
+      if (tries == 0) listed = ListFolderNumbers(state, request.NetmailFolder);
       continue;
     }
     if (e != dos::kOk) return e;

@@ -26,14 +26,15 @@ class FolderNumbers;
 // highest: the lowest free one from 1 up) and moves on past every number
 // whose N.MSG exists (hidden ones included) or whose work file is there
 // and alive; `listed` is what a listing of the folder showed of them
-// (HighestMessageNumber's or ListFolderNumbers'). Creates the work file (or takes over a dead one), held while
+// (HighestMessageNumber's or ListFolderNumbers'), read anew into it when
+// another task took a number it showed free. Creates the work file (or takes over a dead one), held while
 // the run writes it, and sets MessageNumber, MessageFileName, WorkFilePath and
 // MessageFile. Returns dos::kFileExists when every number from 1 to 32767
 // is taken, or the DOS error of a create that failed otherwise (folder
 // missing, disk full, denied), at the first such failure: a create
 // refused as "exists" where no entry of that name is found counts as
 // denied (5); a folder text with a NUL in it names no folder (3).
-DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers listed);
+DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed);
 
 // Renames the closed work file to N.MSG. Only a program that does not
 // hold work files can have taken the name meanwhile: then it moves on to

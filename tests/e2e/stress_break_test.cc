@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -114,12 +115,17 @@ TEST(StressBreak, ASigtermWhileTheRunNumbersACrowdedFolderIsObeyedAtOnce) {
   CrowdFolder(tree, 20000);
   const auto before = tree.Messages();
   const std::string written = tree.Netmail() + "/20018.MSG";
+  // Each run starts from the same mailer files: a fax already in the
+  // history would end the run before the numbering.
+  const std::string history_path = tree.Host("c/FD/INBOUND.HIS");
+  const std::string history = testing::ReadHostFile(history_path);
   double start = NowSeconds();
   ASSERT_EQ(WaitChildFor(StartChild(tree.Launch()), 10), 0);
   std::printf("an undisturbed run on the crowded folder takes %.0f ms\n", (NowSeconds() - start) * 1000);
   ASSERT_TRUE(std::filesystem::exists(written));
   for (double delay : {0.005, 0.02, 0.05}) {
     std::filesystem::remove(written);
+    std::ofstream(history_path, std::ios::binary | std::ios::trunc) << history;
     pid_t pid = StartChild(tree.Launch());
     WaitUntilCatching(pid, SIGTERM);
     SleepSeconds(delay);

@@ -182,7 +182,8 @@ TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
     NetmailRequest request;
     request.NetmailFolder = c.folder;
     request.MessageNumber = 2;
-    EXPECT_EQ(CreateMessageFile(counted, request, ListFolderNumbers(counted, c.folder)), c.error) << c.what;
+    FolderNumbers listed = ListFolderNumbers(counted, c.folder);
+    EXPECT_EQ(CreateMessageFile(counted, request, listed), c.error) << c.what;
     EXPECT_LE(fs.creates, c.most_creates) << c.what;
     EXPECT_EQ(mem.fs.AllFiles().size(), 1u) << c.what;
     EXPECT_EQ(request.MessageFile, kNoHandle) << c.what;
