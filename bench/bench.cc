@@ -239,13 +239,18 @@ void NumberingFigures(const std::string& build, const std::string& work, std::os
     md << "Not measured: the folder could not be laid out here (no symbolic links or extended attributes).\n";
     return;
   }
-  // Each run writes 3.MSG: it is taken away again before the next one.
+  // Each run writes 3.MSG and the fax's history entry: both are taken away
+  // again before the next one (a fax in the history is announced already).
   const std::string written = dir + "/c/FD/NETMAIL/3.MSG";
+  const std::string history_path = dir + "/c/FD/INBOUND.HIS";
+  std::ifstream history_in(history_path, std::ios::binary);
+  const std::string history{std::istreambuf_iterator<char>(history_in), std::istreambuf_iterator<char>()};
   Command run = FullRun(build, dir, drives);
   Command ls{{"/bin/ls", "-f", dir + "/c/FD/NETMAIL"}, {}, ""};
   std::vector<Sample> runs, lists;
   bool right_number = true;
   for (int i = 0; i < 12; ++i) {
+    std::ofstream(history_path, std::ios::binary | std::ios::trunc) << history;
     runs.push_back(RunOnce(run));
     right_number = right_number && fs::exists(written);
     fs::remove(written);

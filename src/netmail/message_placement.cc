@@ -93,7 +93,10 @@ enum class Try { kPlaced, kTaken, kFailed };
 constexpr int kWorkFilesTried = 2;
 
 // The work file of a number made and held, or a dead one taken over.
-// 80: the file is there (gone again before the look, 2: made anew).
+// 80: the file is there (gone again before the look, 2: made anew): held
+// by another task (32), no file this run may write (5), or one it leaves
+// as it is (80). Any other refusal of the look (too many open files) is no
+// taken name but a failure, given as it is.
 DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
   for (int tries = 0; tries < 2; ++tries) {
     DosError e = state.os.fs.CreateNew(work, kWorkFileMode, handle);
@@ -101,30 +104,22 @@ DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
     if (e != dos::kFileExists) return e;
     DosError taken = TakeOver(state, work, false, handle);
     if (taken == dos::kOk) return dos::kOk;
-    if (taken != dos::kFileNotFound) return dos::kFileExists;
+    if (taken == dos::kSharingViolation || taken == dos::kAccessDenied || taken == dos::kFileExists)
+      return dos::kFileExists;
+    if (taken != dos::kFileNotFound) return taken;
   }
   return dos::kFileExists;
 }
 
-// One number: its work file held, and its N.MSG not there. Where the
-// folder's listing showed neither, a work file found there means another
-// task took the number since (its work file or its message is found now);
-// a create refused while neither is found is no taken name but a refusal
-// of the path itself: tried once more, in case another task's work file
-// came and went, it is a failure, access denied.
-Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_free, DosError* error) {
+// One number: its work file held, and its N.MSG not there.
+Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError* error) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
   Text message = PathInFolder(request.NetmailFolder, MessageName(number));
   NoteFileStep(state, "creating", work);
   FileHandle handle = kNoHandle;
-  DosError e = dos::kFileExists;
-  for (int tries = 0; e == dos::kFileExists && tries < 2; ++tries) {
-    e = HoldWorkFile(state, work, &handle);
-    if (e == dos::kFileExists && (!listed_free || NameTaken(state, work) || NameTaken(state, message)))
-      return Try::kTaken;  // another task writes this number
-  }
-  if (e == dos::kFileExists) e = dos::kAccessDenied;
+  DosError e = HoldWorkFile(state, work, &handle);
+  if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
   if (e != dos::kOk) {
     *error = e;
     return Try::kFailed;
@@ -179,7 +174,7 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbe
     const bool listed_free = kind == FolderNumbers::kFree;
     if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
     DosError error = dos::kOk;
-    switch (TryNumber(state, request, number, listed_free, &error)) {
+    switch (TryNumber(state, request, number, &error)) {
       case Try::kPlaced: return dos::kOk;
       case Try::kFailed: return error;
       case Try::kTaken:
@@ -193,21 +188,13 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbe
   return dos::kFileExists;
 }
 
-// A name taken meanwhile means a program that holds no work files writes
-// into the folder: the folder is read once, and the next numbers it shows
-// free are tried, so a busy folder costs one more pass, not one a number.
 DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "renaming", request.WorkFilePath);
   int32_t number = request.MessageNumber;
-  FolderNumbers listed;  // read at the first refusal
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
     StopAtBreak(state.os);
-    if (listed.At(number) != FolderNumbers::kFree) continue;
     DosError e = state.os.fs.Rename(request.WorkFilePath, PathInFolder(request.NetmailFolder, MessageName(number)));
-    if (e == dos::kFileExists) {  // taken since the work file was made
-      if (tries == 0) listed = ListFolderNumbers(state, request.NetmailFolder);
-      continue;
-    }
+    if (e == dos::kFileExists) continue;  // taken since the work file was made
     if (e != dos::kOk) return e;
     request.MessageNumber = number;
     request.MessageFileName = MessageName(number);

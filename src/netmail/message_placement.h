@@ -31,9 +31,9 @@ class FolderNumbers;
 // the run writes it, and sets MessageNumber, MessageFileName, WorkFilePath and
 // MessageFile. Returns dos::kFileExists when every number from 1 to 32767
 // is taken, or the DOS error of a create that failed otherwise (folder
-// missing, disk full, denied), at the first such failure: a create
-// refused as "exists" where no entry of that name is found counts as
-// denied (5); a folder text with a NUL in it names no folder (3).
+// missing, disk full, denied, no handle left for the look at a work
+// file), at the first such failure; a folder text with a NUL in it names
+// no folder (3).
 DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed);
 
 // Renames the closed work file to N.MSG. Only a program that does not

@@ -142,23 +142,24 @@ TEST_F(NetmailTest, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSearches
   EXPECT_LE(fs.creates, 1);
 }
 
-// A disk that refuses every create as "exists" although nothing of the
-// name is there.
-class RefusingFileSystem : public CountingFileSystem {
+// A disk where every work file name is there already, and the run's look
+// at it (for a dead one) fails for want of handles.
+class NoHandlesLeftFileSystem : public CountingFileSystem {
  public:
   using CountingFileSystem::CountingFileSystem;
   DosError CreateNew(const Text&, uint8_t, FileHandle*) override {
     ++creates;
     return dos::kFileExists;
   }
+  DosError Open(const Text&, uint8_t, FileHandle*) override { return dos::kTooManyOpenFiles; }
 };
 
 // The numbering stops at the first failure that is not a taken name, and
 // says which, instead of trying all 32767 numbers and calling the folder
-// full: a create refused as "exists" where neither the work file nor the
-// message is found, and a folder text with a NUL in it (a path ends at
-// its first NUL, so every work file's path would end at one file outside
-// the folder: "C:\FD\NETMAIL\" itself, or a file in the current directory).
+// full: a look at a work file that fails for want of handles, and a
+// folder text with a NUL in it (a path ends at its first NUL, so every
+// work file's path would end at one file outside the folder:
+// "C:\FD\NETMAIL\" itself, or a file in the current directory).
 TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
   struct Case {
     const char* what;
@@ -168,14 +169,14 @@ TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
     int most_creates;
   };
   const Case cases[] = {
-      {"creates refused as exists", "C:\\FD\\NETMAIL", true, dos::kAccessDenied, 4},
+      {"no handle left for the look", "C:\\FD\\NETMAIL", true, dos::kTooManyOpenFiles, 1},
       {"a NUL after the folder", std::string("C:\\FD\\NETMAIL\\\0\xE5\xE5", 17), false, dos::kPathNotFound, 0},
       {"a NUL inside a name", std::string("\xE5\xE5\xE5\0\x7F*9.8", 9), false, dos::kPathNotFound, 0},
   };
   for (const Case& c : cases) {
     MemoryPlatform mem;
     mem.fs.AddFile("C:\\FD\\NETMAIL\\1.MSG", "one");
-    RefusingFileSystem refusing(mem.fs);
+    NoHandlesLeftFileSystem refusing(mem.fs);
     CountingFileSystem counting(mem.fs);
     CountingFileSystem& fs = c.refusing_disk ? refusing : counting;
     RunState counted(Platform{fs, mem.console, mem.sys});
