@@ -59,7 +59,7 @@ void PassOverFolder(RunState& state, const Text& folder, FolderNumbers* numbers,
   });
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
-    if (entry.attributes & kNotPlain) continue;
+    if ((entry.attributes & kNotPlain) || !HasExtension(entry.name, "MSG")) continue;
     int16_t number = MessageNumberOfName(state.os.console, entry.name);
     if (number > *highest) *highest = number;
   }

@@ -89,7 +89,8 @@ void DeleteOwnWorkFile(RunState& state, const Text& work) {
 
 enum class Try { kPlaced, kTaken, kFailed };
 
-// How many numbers whose work file the listing shows are tried.
+// How many numbers whose work file the listing shows are tried (for a
+// dead one to take over) before such numbers are passed.
 constexpr int kWorkFilesTried = 2;
 
 // The work file of a number made and held, or a dead one taken over.
@@ -151,12 +152,12 @@ Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 // Every number is tried once at most, and only where the folder's listing
 // shows no message of it: what the folder holds is read once (with the
 // highest number), and once more when another task took a number the
-// listing showed free, so a
-// folder of any size costs a few passes over its names, not one a number.
-// A number whose work file is there is tried for a dead one to take over
-// only the first few times; past those such numbers are passed, so that a
-// folder full of work files costs no more. A work file spelled otherwise
-// ("18.tmp") is another program's, never taken over: its number is passed.
+// listing showed free, so a folder of any size costs a few passes over its
+// names, not one a number. A number whose work file is there is tried for
+// a dead one to take over only the first few times; past those such
+// numbers are passed, so that a folder full of work files costs no more.
+// A work file spelled otherwise ("18.tmp") is another program's, never
+// taken over: its number is passed.
 DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed) {
   // A path ends at its first NUL: with one in the folder text every work
   // file's path would end before its name, at one file for all numbers

@@ -27,9 +27,9 @@ class FolderNumbers;
 // whose N.MSG exists (hidden ones included) or whose work file is there
 // and alive; `listed` is what a listing of the folder showed of them
 // (HighestMessageNumber's or ListFolderNumbers'), read anew into it when
-// another task took a number it showed free. Creates the work file (or takes over a dead one), held while
-// the run writes it, and sets MessageNumber, MessageFileName, WorkFilePath and
-// MessageFile. Returns dos::kFileExists when every number from 1 to 32767
+// another task took a number it showed free. Creates the work file (or
+// takes over a dead one), held while the run writes it, and sets
+// MessageNumber, MessageFileName, WorkFilePath and MessageFile. Returns dos::kFileExists when every number from 1 to 32767
 // is taken, or the DOS error of a create that failed otherwise (folder
 // missing, disk full, denied, no handle left for the look at a work
 // file), at the first such failure; a folder text with a NUL in it names
