@@ -5,7 +5,7 @@
 #include "driver/delay.h"
 #include "driver/fax_files.h"
 #include "driver/file_helpers.h"
-#include "driver/program_requests.h"
+#include "linux_program/program_requests.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/text.h"
@@ -94,12 +94,12 @@ void WholeRun(void* context) {
 
 }  // namespace
 
-int RunFaxCrier(RunState& state) {
+int RunFaxCrier(RunState& state, const OwnRequests* own) {
   RunOptions options = state.os.sys.Options();
-  if (options.request != RunOptions::Request::kRun) return AnswerRequest(state, options.request);
+  if (own != nullptr && options.request != RunOptions::Request::kRun) return own->answer(state, options.request);
   SetRunFinisher(FinishRunOf, &state);
   int status = RunProgram(WholeRun, &state);
-  if (options.dry_run != nullptr) return ShowDryRunSummary(state, *options.dry_run, status);
+  if (own != nullptr && options.dry_run != nullptr) return own->summarise(state, *options.dry_run, status);
   return status;
 }
 

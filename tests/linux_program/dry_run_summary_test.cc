@@ -1,7 +1,7 @@
 // The dry run's summary as a function of the changes: each kind of file
 // FaxCrier writes told field by field from its bytes, anything else by its
 // sizes, a renamed work file only under its new name.
-#include "driver/dry_run_summary.h"
+#include "linux_program/dry_run_summary.h"
 
 #include <gtest/gtest.h>
 

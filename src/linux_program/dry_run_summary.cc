@@ -1,4 +1,4 @@
-#include "driver/dry_run_summary.h"
+#include "linux_program/dry_run_summary.h"
 
 #include <string_view>
 
