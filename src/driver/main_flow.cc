@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "driver/delay.h"
 #include "driver/fax_files.h"
 #include "driver/file_helpers.h"
 #include "linux_program/program_requests.h"
@@ -26,7 +25,6 @@ constexpr uint8_t kWhite = 15;
 
 void StartUp(RunState& state) {
   DetectMultitasker(state);
-  CalibrateDelay(state);
   RaiseHandleLimit(state);
   RegisterMessageWriterExit(state);
 }

@@ -53,8 +53,7 @@ struct RunState {
   // ZFAXIN.LOG, open from its read until it is closed (kNoHandle then).
   FileHandle log_file = kNoHandle;
 
-  // Start-up values, set once.
-  uint16_t DelayLoopsPerMs = 0;
+  // Start-up value, set once.
   uint8_t MultitaskerKind = 0;
 
   // The fax software's records, each set once when it is read.

@@ -63,12 +63,9 @@ TEST_F(MainFlowTest, UsageIsShownWithExitCode1WithoutParameterOrWithAQuestionMar
 }
 
 TEST_F(MainFlowTest, StartUpRunsItsStepsBeforeTheBanner) {
-  mem.sys.has_ticks = true;
-  mem.sys.ticks.tick = [](uint64_t n) { return static_cast<uint8_t>(n / 3000); };
   mem.sys.probes.desqview = {0x00, 0x021A};
   EXPECT_EQ(RunWith(""), 1);
   EXPECT_EQ(state().MultitaskerKind, 1);
-  EXPECT_EQ(state().DelayLoopsPerMs, 54);
   EXPECT_EQ(mem.sys.handle_limit, 255);
   EXPECT_EQ(state().exit_chain.size(), 0u);  // the exit procedures have run
   EXPECT_EQ(mem.console.Lines().at(1), "\xFE\xFE\xFE DOS 5.0 + DESQview v2.26");
