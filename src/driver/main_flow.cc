@@ -7,6 +7,7 @@
 #include "linux_program/program_requests.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
+#include "driver/task.h"
 #include "driver/text.h"
 #include "driver/usage_text.h"
 #include "faxdata/fax_config.h"
@@ -46,12 +47,12 @@ void ShowBanner(RunState& state) {
 
 void OpenFaxLog(RunState& state) {
   state.LogDirectory = Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)), kLogDirectoryMax);
-  Text log_path = state.LogDirectory + "ZFAXIN.LOG";
-  if (!FileExists(state.os.fs, log_path)) {
-    state.os.console.WriteLine("\xFE " + log_path + " not found");
+  state.LogPath = state.LogDirectory + "ZFAXIN.LOG";
+  if (!FileExists(state.os.fs, state.LogPath)) {
+    state.os.console.WriteLine("\xFE " + state.LogPath + " not found");
     EndRun(1);
   }
-  state.log_file = OpenWithLockRetry(state, log_path);
+  state.log_file = OpenWithLockRetry(state, state.LogPath);
 }
 
 // The fax file must be a plain file (archive mask: no hidden or system
@@ -70,7 +71,7 @@ void FindFaxFile(RunState& state) {
 // was refused in a way no wait could cure and its entry was left out.
 int MainSequence(RunState& state) {
   ShowBanner(state);
-  if (SwitchPresent(state, "-?") || SwitchPresent(state, "/?") || state.params.empty()) ShowUsage(state);
+  if (SwitchPresent(state.switches, "-?") || state.params.empty()) ShowUsage(state);
   ReadTaskNumber(state);
   ReadFaxConfig(state);
   OpenFaxLog(state);
@@ -78,7 +79,7 @@ int MainSequence(RunState& state) {
   FindFaxFile(state);
   WriteFaxReport(state);
   state.os.console.WriteLine("");
-  NoteFileStep(state, "closing", state.LogDirectory + "ZFAXIN.LOG");
+  NoteFileStep(state, "closing", state.LogPath);
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));
   return state.MailerFileRefused ? 1 : 0;
 }

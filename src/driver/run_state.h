@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "faxdata/fax_records.h"
+#include "driver/switches.h"
 #include "platform/platform.h"
 #include "support/exit_chain.h"
 
@@ -31,15 +32,20 @@ inline constexpr size_t kLogDirectoryMax = 79;
 inline constexpr size_t kFaxFilePathMax = 127;
 
 struct RunState {
-  // Takes the parameters from the platform's command tail.
+  // Takes the parameters from the platform's command tail and finds the
+  // switches among them.
   explicit RunState(Platform platform);
 
   Platform os;
   std::vector<Text> params;  // the words of the command tail, parameter 1 first
+  Switches switches;         // found once in params
 
-  // The driver's values, set once: the log directory when the log is
-  // opened, the task at its reading, the fax file when it is found.
+  // The driver's values, set once: the task at its reading, the log
+  // directory and path when the log is opened, the fax file when it is
+  // found.
+  Text TaskText;              // TASK as set; empty when unset
   Text LogDirectory;          // at most kLogDirectoryMax; ends in "\"
+  Text LogPath;               // LogDirectory + "ZFAXIN.LOG"
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
   Text FaxFilePath;            // at most kFaxFilePathMax

@@ -28,7 +28,7 @@ int32_t NewestRecordPosition(uint16_t rec_cnt) {
 }
 
 void CloseLog(RunState& state) {
-  NoteFileStep(state, "closing", state.LogDirectory + "ZFAXIN.LOG");
+  NoteFileStep(state, "closing", state.LogPath);
   FileHandle log = state.log_file;
   state.log_file = kNoHandle;
   CheckedClose(state.os.fs, log);
@@ -39,10 +39,10 @@ void CloseLog(RunState& state) {
 void ReadNewestLogRecord(RunState& state) {
   Console& con = state.os.console;
   FileSystem& fs = state.os.fs;
-  const bool debug = SwitchPresent(state, "-DEBUG");
+  const bool debug = SwitchPresent(state.switches, "-DEBUG");
 
   con.Write("\xFE Reading ZFAX ");
-  NoteFileStep(state, "reading", state.LogDirectory + "ZFAXIN.LOG");
+  NoteFileStep(state, "reading", state.LogPath);
   CheckedSeek(fs, state.log_file, 0);
   state.log_header = DecodeLogHeader(ReadExact(fs, state.log_file, kLogHeaderSize));
   con.WriteLine(VersionText(state.log_header.LogVersion) + " receive logfile ");
@@ -56,7 +56,7 @@ void ReadNewestLogRecord(RunState& state) {
     ShowEmptyLogNotice(con);
   }
   int32_t position = NewestRecordPosition(state.log_header.RecCnt);
-  con.WriteLine("\xFE Loading " + state.LogDirectory + "ZFAXIN.LOG");
+  con.WriteLine("\xFE Loading " + state.LogPath);
   CheckedSeek(fs, state.log_file, position);
   state.record = DecodeLogRecord(ReadExact(fs, state.log_file, kLogRecordSize));
   if (debug) ShowLogRecord(con, state.record);

@@ -13,7 +13,7 @@ namespace {
 
 // -IM passes FrontDoor over even when FD is set; then IM alone decides.
 MailerKind ChooseMailer(RunState& state) {
-  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state, "-IM")) return MailerKind::kFrontDoor;
+  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state.switches, "-IM")) return MailerKind::kFrontDoor;
   if (!state.os.sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
   return MailerKind::kNone;
 }
@@ -38,8 +38,8 @@ MailerSetup SelectMailer(RunState& state) {
   if (kind == MailerKind::kNone) return MailerSetup{};
   MailerSetup setup = ReadMailerSetup(state, kind);
   ShowMailerLine(state, kind);
-  if (SwitchPresent(state, "-H") || SwitchPresent(state, "/H")) AddInboundHistoryEntry(state, setup.HistoryPath);
-  if (SwitchPresent(state, "-L") || SwitchPresent(state, "/L"))
+  if (SwitchPresent(state.switches, "-H")) AddInboundHistoryEntry(state, setup.HistoryPath);
+  if (SwitchPresent(state.switches, "-L"))
     UpdateLastCallerEntry(state, setup.HistoryPath, TextsOf(kind).tag);
   return setup;
 }

@@ -25,26 +25,11 @@ Text WholeReportName(std::string_view fax_directory, std::string_view task) {
   return WithTrailingBackslash(TrimRightNuls(fax_directory)) + "TEMP\\ZF" + Text(task) + ".TMP";
 }
 
-// TASK goes into the report's name as it is: it must hold no drive, no
-// directory and no "..", no wildcard, and no dot that would give the name
-// a second extension.
-bool IsPlainNamePart(std::string_view task) {
-  for (char c : task)
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:.*?\"<>|").find(c) != std::string_view::npos)
-      return false;
-  return true;
-}
-
-// Before anything is written: a TASK that would put the report elsewhere
-// than TEMP, or a name that the cut at 79 characters would shorten, ends
-// the run.
+// Before anything is written: a name that the cut at 79 characters would
+// shorten ends the run. (A TASK text that is no plain name part was
+// refused at start-up.)
 void RefuseReportNameThatIsNotPlain(RunState& state) {
-  Text task = state.os.sys.GetEnv("TASK");
-  if (!IsPlainNamePart(task)) {
-    state.os.console.WriteLine("\xFE TASK " + task + " cannot be part of a file name");
-    EndRun(1);
-  }
-  Text whole = WholeReportName(state.config.FaxDirectory, task);
+  Text whole = WholeReportName(state.config.FaxDirectory, state.TaskText);
   if (whole.size() > kReportFileNameMax) {
     state.os.console.WriteLine("\xFE Report name " + whole + " is longer than 79 characters");
     EndRun(1);
@@ -129,7 +114,7 @@ Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
 void WriteFaxReport(RunState& state) {
   FileSystem& fs = state.os.fs;
   RefuseReportNameThatIsNotPlain(state);
-  Text name = ReportFileName(state.config.FaxDirectory, state.os.sys.GetEnv("TASK"));
+  Text name = ReportFileName(state.config.FaxDirectory, state.TaskText);
   FileHandle report = CreateReportFile(state, name);
   NoteFileStep(state, "writing", name);
   WriteAll(fs, report, ReportText(state.record, state.FaxFileSize));
@@ -137,7 +122,7 @@ void WriteFaxReport(RunState& state) {
   ComposeNetmail(state, name, report);
   NoteFileStep(state, "closing", name);
   CheckedClose(fs, report);
-  if (SwitchPresent(state, "-N")) {
+  if (SwitchPresent(state.switches, "-N")) {
     DeleteReportFile(state, name);
   } else {
     state.os.console.WriteLine("\xFE Creating TextFile: " + name);

@@ -12,36 +12,6 @@
 namespace fc {
 namespace {
 
-struct TaskCase {
-  std::optional<const char*> task;  // nullopt: not set
-  bool present;
-  uint8_t number;
-};
-
-TEST(ReadTaskNumber, TakesTheLowEightBitsOfAValidNumber) {
-  const TaskCase cases[] = {
-      {std::nullopt, false, 0},
-      {"", false, 0},
-      {"abc", false, 0},
-      {"7x", false, 0},
-      {"7", true, 7},
-      {"  12", true, 12},
-      {"300", true, 44},
-      {"-1", true, 255},
-      {"$1F", true, 31},
-  };
-  for (const auto& c : cases) {
-    MemoryPlatform mem;
-    if (c.task) mem.sys.env["TASK"] = *c.task;
-    RunState state(mem.platform());
-    state.TaskPresent = true;
-    state.TaskNumber = 99;
-    ReadTaskNumber(state);
-    EXPECT_EQ(state.TaskPresent, c.present) << c.task.value_or("(unset)");
-    EXPECT_EQ(state.TaskNumber, c.number) << c.task.value_or("(unset)");
-  }
-}
-
 constexpr const char* kConfig = "D:\\ZFAX\\ZFAX.CFG";
 constexpr const char* kLog = "D:\\ZFAX\\ZFAXIN.LOG";
 

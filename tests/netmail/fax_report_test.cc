@@ -47,7 +47,7 @@ struct ReportRun : testing::ProgramFixture {
 
 TEST(FaxReport, IsTheTwelveLinesOfTheNewestFaxAndStaysWithoutN) {
   ReportRun r;
-  r.mem.sys.env["TASK"] = "2";
+  r.state().TaskText = "2";  // TASK as start-up read it
   r.mem.fs.AddFile("D:\\ZFAX\\TEMP\\ZF2.TMP", std::string(5000, 'x'));  // emptied first
   r.Run();
   ASSERT_FALSE(r.end.ended);
