@@ -12,6 +12,7 @@
 #include "driver/usage_text.h"
 #include "faxdata/fax_config.h"
 #include "faxdata/fax_log.h"
+#include "faxdata/received_fax.h"
 #include "netmail/fax_report.h"
 #include "netmail/stored_message.h"
 #include "support/checked_io.h"
@@ -65,6 +66,7 @@ void FindFaxFile(RunState& state) {
     EndRun(2);
   }
   state.FaxFileSize = static_cast<int32_t>(entry.size);
+  state.fax = DecodeReceivedFax(state.record, state.FaxFilePath, state.FaxFileSize);
 }
 
 // The exit code of a run that went through: 1 when a mailer's history file

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "faxdata/fax_records.h"
+#include "faxdata/received_fax.h"
 #include "driver/switches.h"
 #include "platform/platform.h"
 #include "support/exit_chain.h"
@@ -66,6 +67,8 @@ struct RunState {
   FaxConfig config;
   FaxLogHeader log_header;
   FaxLogRecord record;
+  // The newest fax, made from the record once its file is found.
+  ReceivedFax fax;
 
   // Set when a mailer's history file was refused in a way that waiting
   // cannot cure: its entry is left out, the run goes on and ends with exit

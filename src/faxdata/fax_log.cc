@@ -6,6 +6,7 @@
 #include "faxdata/empty_log_notice.h"
 #include "faxdata/fax_record_decode.h"
 #include "faxdata/log_dump.h"
+#include "faxdata/received_fax.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -61,7 +62,9 @@ void ReadNewestLogRecord(RunState& state) {
   state.record = DecodeLogRecord(ReadExact(fs, state.log_file, kLogRecordSize));
   if (debug) ShowLogRecord(con, state.record);
   // logbuf_fname is a bare name: whatever it holds is appended as it is.
-  state.FaxFilePath = Cut(ProperCaseText(state.LogDirectory + "INFAX\\" + TrimRightNuls(state.record.logbuf_fname)), kFaxFilePathMax);
+  // Proper case starts anew behind a backslash, so the path's name is the
+  // name as every writer shows it.
+  state.FaxFilePath = Cut(ProperCaseText(state.LogDirectory + "INFAX\\") + FaxFileNameOf(state.record), kFaxFilePathMax);
 }
 
 }  // namespace fc

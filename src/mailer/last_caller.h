@@ -1,8 +1,11 @@
 // The fax as the mailer's last caller (-L): record 0 of LASTCALL.FD/.IM.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "faxdata/received_fax.h"
 #include "platform/dos.h"
 
 namespace fc {
@@ -20,6 +23,11 @@ inline constexpr size_t kStation = 31, kStationWidth = 40;
 inline constexpr size_t kZeroWords = 72, kZeroWordsEnd = 80;
 inline constexpr size_t kUnixTime = 80;
 }  // namespace last_caller_field
+
+// Puts the fax into a record as read from the file (kLastCallerRecordSize
+// bytes): "Remote Fax [name]" and the station (length byte and characters
+// only), the zero words and the call's Unix time; every other byte stays.
+void PutLastCallerFields(std::string& record, const ReceivedFax& fax, int32_t unix_time);
 
 // Rewrites record 0 of LASTCALL.<tag> (LASTC<task>.<tag> under a task) in
 // history_path. The file must exist and hold a whole record; it is never

@@ -62,6 +62,7 @@ TEST_F(InboundHistoryTest, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket
   mem.fs.AddFile("INBOUND.HIS", "");  // an empty history path: the current directory
   Start("D:\\ZFAX -H");
   state().record.logbuf_fname = Padded("RECEIVEDFAXNUMBER0001.FAX", 129);
+  Received();
   AddInboundHistoryEntry(state(), "");
   std::string entry = Bytes("C:\\INBOUND.HIS");
   ASSERT_EQ(entry.size(), 102u);

@@ -60,7 +60,7 @@ TEST(PrepareNetmailRequest, TakesFolderAddressAndNameFromSwitchesOrTheMailer) {
     MemoryPlatform mem;
     mem.sys.command_tail = c.tail;
     RunState state(mem.platform());
-    state.FaxFilePath = kFaxFile;
+    state.fax.FilePath = kFaxFile;
     NetmailRequest request;
     PrepareNetmailRequest(state, setup, request);
     EXPECT_EQ(request.NetmailFolder, c.folder) << c.tail;

@@ -44,7 +44,7 @@ TEST_F(NetmailTest, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   });
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
@@ -68,7 +68,7 @@ TEST_F(NetmailTest, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
   NameTakenAtRename fs(mem.fs);
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));

@@ -131,7 +131,7 @@ TEST_F(NetmailTest, KeepsEveryReportLineOneLineOfTheText) {
 TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
   mem.sys.command_tail = kTail;
   const Text fax_file = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
-  state().FaxFilePath = fax_file;
+  state().fax.FilePath = fax_file;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.subject, fax_file.substr(fax_file.size() - 71));
@@ -248,7 +248,7 @@ TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
 // new open of its name: the name may be another run's by then.
 TEST_F(NetmailTest, ReadsTheReportThroughTheHandleItIsGiven) {
   mem.sys.command_tail = kTail;
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   FileHandle report = OpenReport();
   ASSERT_EQ(mem.fs.Seek(report, 300), dos::kOk);  // where the writer left it
   ASSERT_EQ(mem.fs.Rename(kReport, "D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
@@ -341,7 +341,7 @@ TEST(TakenOverWorkFile, IsEmptiedAndHeldDenyingAllUntilItIsAMessage) {
     fs.work = std::string(kFolder) + "\\18.TMP";
     run.UseFileSystem(fs);
     run.mem.sys.command_tail = kTail;
-    run.state().FaxFilePath = kFaxFile;
+    run.state().fax.FilePath = kFaxFile;
     RegisterMessageWriterExit(run.state());
     FileHandle report = kNoHandle;
     ASSERT_EQ(run.mem.fs.Open(kReport, dos::kModeReadDenyNone, &report), dos::kOk);
