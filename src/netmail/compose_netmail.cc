@@ -80,7 +80,9 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
 
 void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request) {
   if (SwitchPresent(state.switches, "-A")) {
-    request.OrigAddress = ParseFidoAddress(state.os.console, SwitchValue(state.switches, "-A"));
+    ParsedAddress aka = ParseFidoAddress(SwitchValue(state.switches, "-A"));
+    for (const Text& complaint : aka.complaints) state.os.console.WriteLine(complaint);
+    request.OrigAddress = aka.address;
     request.DestAddress = request.OrigAddress;
     request.ToName = "Sysop";
   } else {
