@@ -21,6 +21,8 @@ inline constexpr size_t kYear = 0, kMonth = 2, kDay = 4, kHour = 6, kMinute = 8;
 inline constexpr size_t kName = 20, kNameWidth = 30;
 inline constexpr size_t kStation = 51, kStationWidth = 37;
 inline constexpr size_t kTask = 89, kSeconds = 90, kFileSize = 92, kPages = 100;
+static_assert(kName + 1 + kNameWidth == kStation && kStation + 1 + kStationWidth == kTask);
+static_assert(kPages + 2 == kInboundHistoryRecordSize);
 }  // namespace inbound_field
 
 // The record of the fax: its date and time, "Remote Fax [name]", the

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "driver/run_state.h"
+#include "fax_files.h"
 #include "sample_system.h"
-#include "support/byte_codec.h"
 #include "testing/program_fixture.h"
 
 namespace fc {
@@ -29,14 +29,6 @@ const std::string kUsage =
     "\n"
     "\xFE \xFDUse if you have no FrontDoor / InterMail\n"
     "\n";
-
-// A ZFAX 3.1x configuration naming the fax directory.
-std::string ConfigFile(const std::string& fax_directory) {
-  std::string bytes(1268, '\0');
-  PutU16(bytes, 0, 0x0310);
-  PutChars(bytes, 3, fax_directory, 70);
-  return bytes;
-}
 
 // The whole program run on the shared fixture's state, which stays for
 // the test to read.
@@ -86,7 +78,7 @@ TEST_F(MainFlowTest, TheTaskNumberIsReadBeforeTheConfiguration) {
 TEST_F(MainFlowTest, AMissingLogInTheFaxDirectoryEndsWithExitCode1) {
   for (const char* fax_directory : {"D:\\FAX", "D:\\FAX\\"}) {
     WholeRun run;
-    run.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", ConfigFile(fax_directory));
+    run.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", samples::BuildFaxConfig(0x0310, fax_directory));
     run.mem.fs.AddFile("D:\\ZFAX\\ZFAXIN.LOG", "not this one");
     run.mem.fs.AddDir("D:\\FAX");
     EXPECT_EQ(run.RunWith("D:\\ZFAX"), 1) << fax_directory;

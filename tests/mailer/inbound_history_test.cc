@@ -5,7 +5,9 @@
 namespace fc::testing {
 namespace {
 
-// The record of the fixture's fax, spelled out byte by byte.
+// The record of the fixture's fax, spelled out byte by byte: the golden
+// record, without the program's own offset constants that the fixtures
+// share, so that a wrong constant cannot hide behind itself.
 std::string ExpectedEntry(uint8_t task = 0) {
   std::string e;
   e += std::string("\xCA\x07", 2);  // 1994

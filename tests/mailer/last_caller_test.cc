@@ -6,8 +6,10 @@
 namespace fc::testing {
 namespace {
 
-// Bytes 0..83 of the fixture's fax over an old record, spelled out: the
-// text fields keep the old bytes behind their characters.
+// Bytes 0..83 of the fixture's fax over an old record, spelled out at the
+// offsets the mailer uses (the golden record: without the program's own
+// offset constants, so that a wrong constant cannot hide behind itself).
+// The text fields keep the old bytes behind their characters.
 std::string ExpectedHead(const std::string& old) {
   std::string e = old.substr(0, 84);
   e.replace(0, 26, "\x19" "Remote Fax [Fax00012.Fax]");

@@ -189,6 +189,30 @@ TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritt
   EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
 }
 
+// The golden record: written byte by byte at the offsets the mailer uses,
+// without the program's own offset constants that the fixtures share, so
+// that a wrong constant cannot hide behind itself.
+TEST_F(SelectMailerTest, AGoldenSetupRecordGivesItsFourFields) {
+  std::string setup(14699, '\xE5');
+  auto put = [&setup](size_t at, const std::string& text, size_t width) {
+    setup.replace(at, width, width, '\0');
+    setup.replace(at, text.size(), text);
+  };
+  put(9406, "C:\\FD\\HIS", 71);
+  put(9477, "C:\\FD\\NET", 71);
+  const unsigned char address[8] = {2, 0, 0x90, 0x09, 100, 0, 7, 0};  // 2:2448/100.7
+  setup.replace(9976, 8, reinterpret_cast<const char*>(address), 8);
+  put(10069, "Joe Sysop", 37);
+  mem.fs.AddFile("C:\\FD\\SETUP.FD", setup);
+  mem.sys.env["FD"] = "C:\\FD";
+  Start("D:\\ZFAX");
+  MailerSetup read = SelectMailer(state());
+  EXPECT_EQ(read.HistoryPath, "C:\\FD\\HIS\\");
+  EXPECT_EQ(read.NetmailPath, "C:\\FD\\NET\\");
+  EXPECT_EQ(read.MainAddress, (FidoAddress{2, 2448, 100, 7}));
+  EXPECT_EQ(read.SysopName, "Joe Sysop");
+}
+
 TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
   samples::SetupFields f = Fields("C:\\FD");
   f.history_path = "";

@@ -26,7 +26,9 @@ void Put16(std::string& b, size_t off, uint16_t v) {
 }
 
 // The message for 1:234/56 on both sides at 07 Mar 94 09:05:30, built
-// from the record layout by hand.
+// from the record layout by hand: the golden record, without the
+// program's own offset constants, so that a wrong constant cannot hide
+// behind itself.
 std::string ExpectedMessage() {
   std::string h(190, '\0');
   h.replace(0, 8, "FaxCrier");
