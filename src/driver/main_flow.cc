@@ -4,7 +4,6 @@
 
 #include "driver/fax_files.h"
 #include "driver/file_helpers.h"
-#include "linux_program/program_requests.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
 #include "driver/task.h"
