@@ -26,9 +26,9 @@ std::string ExpectedEntry(uint8_t task = 0) {
   return e;
 }
 
-class InboundHistoryTest : public MailerTest {};
+class InboundHistoryEntry : public MailerTest {};
 
-TEST_F(InboundHistoryTest, AnEmptyHistoryGetsTheEntryAsItsFirstRecord) {
+TEST_F(InboundHistoryEntry, AnEmptyHistoryGetsTheEntryAsItsFirstRecord) {
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", "");
   Start("D:\\ZFAX -H");
   AddInboundHistoryEntry(state(), "C:\\FD\\");
@@ -38,7 +38,7 @@ TEST_F(InboundHistoryTest, AnEmptyHistoryGetsTheEntryAsItsFirstRecord) {
   EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
 }
 
-TEST_F(InboundHistoryTest, TheEntryGoesBehindTheLastWholeRecordReplacingATornOne) {
+TEST_F(InboundHistoryEntry, TheEntryGoesBehindTheLastWholeRecordReplacingATornOne) {
   std::string old(250, 'x');
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", old);
   Start("D:\\ZFAX -H");
@@ -49,7 +49,7 @@ TEST_F(InboundHistoryTest, TheEntryGoesBehindTheLastWholeRecordReplacingATornOne
   EXPECT_EQ(after.substr(204), ExpectedEntry());
 }
 
-TEST_F(InboundHistoryTest, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
+TEST_F(InboundHistoryEntry, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
   mem.fs.AddFile("C:\\FD\\INB7.HIS", "");
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", "");
   Start("D:\\ZFAX -H");
@@ -60,7 +60,7 @@ TEST_F(InboundHistoryTest, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
   EXPECT_EQ(mem.console.output, "\xFE Writing INB7.HIS\n");
 }
 
-TEST_F(InboundHistoryTest, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket) {
+TEST_F(InboundHistoryEntry, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket) {
   mem.fs.AddFile("INBOUND.HIS", "");  // an empty history path: the current directory
   Start("D:\\ZFAX -H");
   state().record.logbuf_fname = Padded("RECEIVEDFAXNUMBER0001.FAX", 129);
@@ -71,7 +71,7 @@ TEST_F(InboundHistoryTest, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket
   EXPECT_EQ(entry.substr(20, 31), "\x1E" "Remote Fax [Receivedfaxnumber0");
 }
 
-TEST_F(InboundHistoryTest, AMissingHistoryEndsTheRunWithExitCodeOneAndCreatesNothing) {
+TEST_F(InboundHistoryEntry, AMissingHistoryEndsTheRunWithExitCodeOneAndCreatesNothing) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -H");
   RunOutcome end = Run([&](RunState&) { AddInboundHistoryEntry(state(), "c:\\fd\\"); });
@@ -81,7 +81,7 @@ TEST_F(InboundHistoryTest, AMissingHistoryEndsTheRunWithExitCodeOneAndCreatesNot
   EXPECT_TRUE(mem.fs.List("C:\\FD").empty());
 }
 
-TEST_F(InboundHistoryTest, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) {
+TEST_F(InboundHistoryEntry, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) {
   std::string old(204, 'r');
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", old);
   mem.fs.disk_free = 40;
@@ -100,7 +100,7 @@ TEST_F(InboundHistoryTest, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) 
   EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS"), old + ExpectedEntry());
 }
 
-TEST_F(InboundHistoryTest, FailuresOfTheFileOperationsAreRunTimeErrorsOfTheirCode) {
+TEST_F(InboundHistoryEntry, FailuresOfTheFileOperationsAreRunTimeErrorsOfTheirCode) {
   const std::pair<MemoryFileSystem::Op, DosError> faults[] = {
       {MemoryFileSystem::Op::kOpen, 4},
       {MemoryFileSystem::Op::kSize, 6},

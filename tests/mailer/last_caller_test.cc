@@ -19,12 +19,12 @@ std::string ExpectedHead(const std::string& old) {
   return e;
 }
 
-class LastCallerTest : public MailerTest {
+class LastCallerEntry : public MailerTest {
  protected:
   void SetUp() override { mem.sys.env["TZ"] = "CET-1"; }
 };
 
-TEST_F(LastCallerTest, OnlyTheFirst84BytesOfTheFirstRecordChange) {
+TEST_F(LastCallerEntry, OnlyTheFirst84BytesOfTheFirstRecordChange) {
   for (int records : {1, 3}) {
     std::string old = samples::BuildLastCallerFile(records);
     mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
@@ -40,7 +40,7 @@ TEST_F(LastCallerTest, OnlyTheFirst84BytesOfTheFirstRecordChange) {
   }
 }
 
-TEST_F(LastCallerTest, AShorterNameKeepsTheOldCharactersBehindIt) {
+TEST_F(LastCallerEntry, AShorterNameKeepsTheOldCharactersBehindIt) {
   std::string old = samples::BuildLastCallerFile(1);
   old.replace(0, 31, "\x1E" "Remote Fax [Averylongname00001");
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
@@ -50,7 +50,7 @@ TEST_F(LastCallerTest, AShorterNameKeepsTheOldCharactersBehindIt) {
   EXPECT_EQ(after.substr(0, 31), "\x19" "Remote Fax [Fax00012.Fax]" "00001");
 }
 
-TEST_F(LastCallerTest, InterMailUnderATaskWritesLastcTaskDotIm) {
+TEST_F(LastCallerEntry, InterMailUnderATaskWritesLastcTaskDotIm) {
   mem.fs.AddFile("C:\\IM\\LASTC2.IM", samples::BuildLastCallerFile(1));
   Start("D:\\ZFAX -L");
   SetTask(2);
@@ -59,7 +59,7 @@ TEST_F(LastCallerTest, InterMailUnderATaskWritesLastcTaskDotIm) {
   EXPECT_EQ(Bytes("C:\\IM\\LASTC2.IM").substr(80, 4), std::string("\x38\xE6\xFE\x2D", 4));
 }
 
-TEST_F(LastCallerTest, AFileShorterThanARecordIsError100AndNothingIsWritten) {
+TEST_F(LastCallerEntry, AFileShorterThanARecordIsError100AndNothingIsWritten) {
   for (size_t size : {size_t{0}, size_t{223}}) {
     MailerRun run;
     std::string old(size, 'q');
@@ -73,7 +73,7 @@ TEST_F(LastCallerTest, AFileShorterThanARecordIsError100AndNothingIsWritten) {
   }
 }
 
-TEST_F(LastCallerTest, AMissingFileEndsTheRunWithExitCodeOne) {
+TEST_F(LastCallerEntry, AMissingFileEndsTheRunWithExitCodeOne) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -L");
   RunOutcome end = Run([&](RunState&) { UpdateLastCallerEntry(state(), "C:\\FD\\", "FD"); });
@@ -82,7 +82,7 @@ TEST_F(LastCallerTest, AMissingFileEndsTheRunWithExitCodeOne) {
   EXPECT_FALSE(mem.fs.Exists("C:\\FD\\LASTCALL.FD"));
 }
 
-TEST_F(LastCallerTest, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
+TEST_F(LastCallerEntry, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
   std::string old = samples::BuildLastCallerFile(2);
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
   mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "LASTCALL", 1, dos::kDiskWrite);
@@ -93,7 +93,7 @@ TEST_F(LastCallerTest, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
   EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
 }
 
-TEST_F(LastCallerTest, ARewriteInPlaceSucceedsOnAFullDiskAndNeverExtendsTheFile) {
+TEST_F(LastCallerEntry, ARewriteInPlaceSucceedsOnAFullDiskAndNeverExtendsTheFile) {
   // Rewriting bytes the file already holds needs no new room on the disk.
   std::string old = samples::BuildLastCallerFile(1);
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);

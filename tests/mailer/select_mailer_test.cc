@@ -31,9 +31,9 @@ void AddSystems(MemoryFileSystem& fs) {
   fs.AddFile("C:\\IM\\LASTC3.IM", samples::BuildLastCallerFile(1));
 }
 
-using SelectMailerTest = MailerTest;
+using MailerSelection = MailerTest;
 
-TEST_F(SelectMailerTest, FrontDoorIsReadAndBothEntriesAreWritten) {
+TEST_F(MailerSelection, FrontDoorIsReadAndBothEntriesAreWritten) {
   AddSystems(mem.fs);
   mem.sys.env["FD"] = "C:\\FD";
   mem.sys.env["IM"] = "C:\\IM";  // FD wins without -IM
@@ -52,7 +52,7 @@ TEST_F(SelectMailerTest, FrontDoorIsReadAndBothEntriesAreWritten) {
   EXPECT_EQ(Bytes("C:\\IM\\INBOUND.HIS"), "");
 }
 
-TEST_F(SelectMailerTest, TheMailerLineNamesTheTask) {
+TEST_F(MailerSelection, TheMailerLineNamesTheTask) {
   struct Case {
     const char* tail;
     int task;  // -1: no task
@@ -76,7 +76,7 @@ TEST_F(SelectMailerTest, TheMailerLineNamesTheTask) {
   }
 }
 
-TEST_F(SelectMailerTest, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
+TEST_F(MailerSelection, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   AddSystems(mem.fs);
   mem.sys.env["IM"] = "C:\\IM";
   Start("D:\\ZFAX -H -L");
@@ -90,7 +90,7 @@ TEST_F(SelectMailerTest, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   EXPECT_EQ(Bytes("C:\\IM\\LASTCALL.IM"), samples::BuildLastCallerFile(1));
 }
 
-TEST_F(SelectMailerTest, WithoutAMailerNothingIsPrintedOrWritten) {
+TEST_F(MailerSelection, WithoutAMailerNothingIsPrintedOrWritten) {
   for (const char* tail : {"D:\\ZFAX -H -L -IM", "D:\\ZFAX -H -L"}) {
     MailerRun run;
     AddSystems(run.mem.fs);
@@ -105,7 +105,7 @@ TEST_F(SelectMailerTest, WithoutAMailerNothingIsPrintedOrWritten) {
   }
 }
 
-TEST_F(SelectMailerTest, TheSystemPathIsUpperCaseFullAndEndsInABackslash) {
+TEST_F(MailerSelection, TheSystemPathIsUpperCaseFullAndEndsInABackslash) {
   const std::pair<const char*, const char*> cases[] = {
       {"c:\\fd  ", "C:\\FD\\"},
       {"\\fd", "C:\\FD\\"},
@@ -121,7 +121,7 @@ TEST_F(SelectMailerTest, TheSystemPathIsUpperCaseFullAndEndsInABackslash) {
   }
 }
 
-TEST_F(SelectMailerTest, AMissingSetupFileEndsTheRunWithItsTwoLines) {
+TEST_F(MailerSelection, AMissingSetupFileEndsTheRunWithItsTwoLines) {
   struct Case {
     const char* fd;
     const char* im;
@@ -150,7 +150,7 @@ TEST_F(SelectMailerTest, AMissingSetupFileEndsTheRunWithItsTwoLines) {
   }
 }
 
-TEST_F(SelectMailerTest, OnlyTheSystemDirectorysSetupFileIsRead) {
+TEST_F(MailerSelection, OnlyTheSystemDirectorysSetupFileIsRead) {
   // A task-specific or current-directory file passes the presence test,
   // but the open of SETUP.FD in the system directory then fails.
   for (const char* found : {"C:\\SETUP.FD", "C:\\EMPTY\\SETUP0.FD"}) {
@@ -166,7 +166,7 @@ TEST_F(SelectMailerTest, OnlyTheSystemDirectorysSetupFileIsRead) {
   }
 }
 
-TEST_F(SelectMailerTest, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSystemDirectory) {
+TEST_F(MailerSelection, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSystemDirectory) {
   mem.fs.AddDir("C:\\FD");
   EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kFrontDoor, "C:\\FD\\", 2), "C:\\FD\\SETUP.FD");
   mem.fs.AddFile("C:\\SETUP.FD", "");
@@ -176,7 +176,7 @@ TEST_F(SelectMailerTest, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSyst
   EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kInterMail, "C:\\IM\\", 2), "C:\\IM\\FD.SYS");
 }
 
-TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritten) {
+TEST_F(MailerSelection, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritten) {
   AddSystems(mem.fs);
   mem.fs.AddFile("C:\\FD\\SETUP.FD", samples::BuildSetupFile(Fields("C:\\FD"), kSetupRecordSize - 1));
   mem.sys.env["FD"] = "C:\\FD";
@@ -192,7 +192,7 @@ TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritt
 // The golden record: written byte by byte at the offsets the mailer uses,
 // without the program's own offset constants that the fixtures share, so
 // that a wrong constant cannot hide behind itself.
-TEST_F(SelectMailerTest, AGoldenSetupRecordGivesItsFourFields) {
+TEST_F(MailerSelection, AGoldenSetupRecordGivesItsFourFields) {
   std::string setup(14699, '\xE5');
   auto put = [&setup](size_t at, const std::string& text, size_t width) {
     setup.replace(at, width, width, '\0');
@@ -213,7 +213,7 @@ TEST_F(SelectMailerTest, AGoldenSetupRecordGivesItsFourFields) {
   EXPECT_EQ(read.SysopName, "Joe Sysop");
 }
 
-TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
+TEST_F(MailerSelection, TextFieldsLoseOnlyTheirTrailingNuls) {
   samples::SetupFields f = Fields("C:\\FD");
   f.history_path = "";
   f.netmail_path = "C:\\FD\\NETMAIL";
@@ -229,7 +229,7 @@ TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
   EXPECT_EQ(Bytes("C:\\INBOUND.HIS").size(), 102u);
 }
 
-TEST_F(SelectMailerTest, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
+TEST_F(MailerSelection, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
   AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\SETUP.FD", 3);
   mem.console.keys = {27};
@@ -240,7 +240,7 @@ TEST_F(SelectMailerTest, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
   EXPECT_EQ(mem.sys.slept_ms, 1500u);
 }
 
-TEST_F(SelectMailerTest, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
+TEST_F(MailerSelection, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
   AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\SETUP.FD");
   mem.sys.on_sleep = [&](int sleeps) {
@@ -256,7 +256,7 @@ TEST_F(SelectMailerTest, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
 }
 
-TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
+TEST_F(MailerSelection, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\INBOUND.HIS");
   mem.sys.on_sleep = [&](int sleeps) {
@@ -272,7 +272,7 @@ TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   EXPECT_NE(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
 }
 
-TEST_F(SelectMailerTest, AMissingHistoryEndsTheRunBeforeTheLastCallerIsTouched) {
+TEST_F(MailerSelection, AMissingHistoryEndsTheRunBeforeTheLastCallerIsTouched) {
   AddSystems(mem.fs);
   mem.fs.Delete("C:\\FD\\INBOUND.HIS");
   mem.sys.env["FD"] = "C:\\FD";
@@ -287,7 +287,7 @@ TEST_F(SelectMailerTest, AMissingHistoryEndsTheRunBeforeTheLastCallerIsTouched) 
 // Without a terminal no Esc can come: the waits for the mailer's files
 // are bounded (31 refusals, 15.5 s) and then end as Esc ends them, and the
 // wait for the setup file ends as a missing setup file ends.
-TEST_F(SelectMailerTest, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
+TEST_F(MailerSelection, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
   struct Case {
     const char* held;
     int code;  // -1: the selection goes on
@@ -323,7 +323,7 @@ TEST_F(SelectMailerTest, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
 // is given up at once as after Esc, the other entry is written, and the
 // run is marked to end with exit code 1; a diagnostic says which file and
 // why. The setup file refused so ends the run as a failed open does.
-TEST_F(SelectMailerTest, AHistoryFileRefusedForGoodIsGivenUpAtOnceAndMarksTheRun) {
+TEST_F(MailerSelection, AHistoryFileRefusedForGoodIsGivenUpAtOnceAndMarksTheRun) {
   struct Case {
     const char* refused;
     bool read_only;  // else the open is refused with 5
