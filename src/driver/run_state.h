@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/switches.h"
 #include "faxdata/fax_records.h"
 #include "faxdata/received_fax.h"
-#include "driver/switches.h"
 #include "platform/platform.h"
 #include "support/exit_chain.h"
 
