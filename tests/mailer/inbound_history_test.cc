@@ -29,6 +29,13 @@ std::string ExpectedEntry(uint8_t task = 0) {
 
 class InboundHistoryEntry : public MailerTest {};
 
+// The entry is a function of the fax and the task alone.
+TEST_F(InboundHistoryEntry, IsBuiltFromTheReceivedFaxAndTheTaskByte) {
+  const ReceivedFax& fax = Start("D:\\ZFAX -H").fax;
+  EXPECT_EQ(BuildInboundHistoryEntry(fax, 0), ExpectedEntry(0));
+  EXPECT_EQ(BuildInboundHistoryEntry(fax, 7), ExpectedEntry(7));
+}
+
 // The entry as a run makes it: shown and held while the fax is announced,
 // appended when the run lets go of the file.
 void AddEntry(RunState& state, std::string_view history_path) {
