@@ -62,8 +62,8 @@ DosError HostFileSystem::Fail(DosError error, std::string detail) {
   return error;
 }
 
-DosError HostFileSystem::FailErrno(int err, const std::string& host) {
-  return Fail(DosErrorFromErrno(err, host), HostErrorText(err));
+DosError HostFileSystem::FailErrno(int err, const std::string& host, HostCall call) {
+  return Fail(DosErrorFromErrno(err, call, host), HostErrorText(err, call));
 }
 
 DosError HostFileSystem::Unmapped(const DosLocation& where) {
@@ -85,11 +85,11 @@ DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
     return e;
   };
   int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(FailErrno(errno, ""));
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   // The name may have changed since it was looked at: the descriptor says
   // what was opened.
   struct stat st;
-  if (fstat(fd, &st) != 0) return refuse(FailErrno(errno, ""));
+  if (fstat(fd, &st) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty())
     return refuse(Fail(dos::kAccessDenied, why));
   std::string why;
@@ -108,13 +108,7 @@ DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint
   // Read locks need a readable descriptor, so writing opens get read/write.
   int flags = (Writes(mode) ? O_RDWR : O_RDONLY) | (follow ? 0 : O_NOFOLLOW);
   int fd = OpenNonBlocking(host, flags);
-  if (fd < 0) {
-    int err = errno;
-    if (err == ELOOP && !follow) return Fail(dos::kAccessDenied, "a symbolic link");
-    // A lease (as a file server keeps one) breaks when waited for.
-    if (err == EWOULDBLOCK) return Fail(dos::kSharingViolation, "held by another program under a lease");
-    return FailErrno(err, host);
-  }
+  if (fd < 0) return FailErrno(errno, host, follow ? HostCall::kOpen : HostCall::kOpenNoFollow);
   return Admit(fd, mode, handle);
 }
 
@@ -179,7 +173,7 @@ DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t*
   while (*got < n) {
     ssize_t r = read(handle, out + *got, n - *got);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return FailErrno(errno, "");
+    if (r < 0) return FailErrno(errno, "", HostCall::kHandle);
     if (r == 0) break;
     *got += static_cast<size_t>(r);
   }
@@ -196,10 +190,8 @@ DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, si
   while (*put < n) {
     ssize_t w = write(handle, in + *put, n - *put);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      DosError e = w == 0 ? Fail(dos::kDiskWrite, "no space left on the device") : FailErrno(errno, "");
-      return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
-    }
+    // A write that stores nothing is a full disk.
+    if (w <= 0) return FailErrno(w == 0 ? ENOSPC : errno, "", HostCall::kWrite);
     *put += static_cast<size_t>(w);
   }
   return dos::kOk;
@@ -209,28 +201,30 @@ DosError HostFileSystem::Seek(FileHandle handle, int64_t pos) {
   if (!Known(handle)) return NotOpenError(handle);
   // DOS takes the position as an unsigned 32-bit number.
   off_t target = static_cast<off_t>(static_cast<uint32_t>(pos));
-  if (lseek(handle, target, SEEK_SET) < 0) return FailErrno(errno, "");
+  if (lseek(handle, target, SEEK_SET) < 0) return FailErrno(errno, "", HostCall::kHandle);
   return dos::kOk;
 }
 
 DosError HostFileSystem::Size(FileHandle handle, int64_t* size) {
   if (!Known(handle)) return NotOpenError(handle);
   struct stat st;
-  if (fstat(handle, &st) != 0) return FailErrno(errno, "");
+  if (fstat(handle, &st) != 0) return FailErrno(errno, "", HostCall::kHandle);
   *size = static_cast<int64_t>(st.st_size);
   return dos::kOk;
 }
 
 DosError HostFileSystem::Flush(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
-  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return Fail(dos::kDiskWrite, HostErrorText(errno));
+  if (fsync(handle) != 0) {
+    if (DosError e = DosErrorFromErrno(errno, HostCall::kFlush)) return Fail(e, HostErrorText(errno));
+  }
   return dos::kOk;
 }
 
 DosError HostFileSystem::Truncate(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   off_t here = lseek(handle, 0, SEEK_CUR);
-  if (here < 0 || ftruncate(handle, here) != 0) return FailErrno(errno, "");
+  if (here < 0 || ftruncate(handle, here) != 0) return FailErrno(errno, "", HostCall::kHandle);
   return dos::kOk;
 }
 
@@ -238,7 +232,7 @@ DosError HostFileSystem::Close(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   modes_.erase(handle);
   // The descriptor is gone even when close() reports an error (Linux).
-  if (close(handle) != 0 && errno != EINTR) return FailErrno(errno, "");
+  if (close(handle) != 0 && errno != EINTR) return FailErrno(errno, "", HostCall::kHandle);
   return dos::kOk;
 }
 
@@ -271,7 +265,7 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
   std::string host_from, host_to;
   if (DosError e = HostPathOf(from, &host_from)) return e;
   if (DosError e = HostPathOf(to, &host_to)) return e;
-  if (src.drive != dst.drive) return Fail(17, "not on the same drive");  // not the same device
+  if (src.drive != dst.drive) return FailErrno(EXDEV, host_to);
   struct stat st;
   if (lstat(host_from.c_str(), &st) != 0) return FailErrno(errno, host_from);
   if (host_from == host_to) return Fail(dos::kFileExists, "exists");

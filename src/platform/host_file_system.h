@@ -16,6 +16,7 @@
 #include <map>
 
 #include "platform/file_system.h"
+#include "platform/host_errors.h"
 #include "platform/host_paths.h"
 
 namespace fc {
@@ -54,7 +55,7 @@ class HostFileSystem : public FileSystem {
   DosError Admit(int fd, uint8_t mode, FileHandle* handle);
   DosError Fail(DosError error, std::string detail);
   DosError Unmapped(const DosLocation& where);  // 3, and which drive
-  DosError FailErrno(int err, const std::string& host);
+  DosError FailErrno(int err, const std::string& host, HostCall call = HostCall::kPath);
   bool Known(FileHandle handle) const { return modes_.count(handle) != 0; }
 
   PathResolver paths_;
