@@ -22,8 +22,11 @@ constexpr int kCreateRaces = 3;
 
 // Nothing an open does may block: a FIFO swapped in after the type check
 // is refused on its descriptor, never waited on.
-int OpenNonBlocking(const std::string& host, int flags, mode_t perms = 0) {
-  return open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perms);
+constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK;
+
+std::string DirectoryOf(const std::string& host) {
+  size_t slash = host.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
 }
 
 mode_t NewFileMode() {
@@ -32,30 +35,36 @@ mode_t NewFileMode() {
   return static_cast<mode_t>((0666 & ~mask) | 0600);
 }
 
+}  // namespace
+
+HostFileSystem::HostFileSystem(DriveMap drives, const std::string& host_cwd, Confinement confinement, bool read_only)
+    : paths_(drives, host_cwd),
+      access_(drives, confinement, read_only),
+      listings_(access_),
+      read_only_(read_only),
+      new_file_mode_(NewFileMode()) {}
+
+void HostFileSystem::Changed(const std::string& host) { listings_.Changed(DirectoryOf(host)); }
+
 // link() cannot replace an existing name (a symbolic link, even a dangling
 // one, included); where the file system has no hard links, renameat2's
 // RENAME_NOREPLACE does the same in one step.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) == 0) {
-    if (unlink(from.c_str()) == 0) return 0;
+int HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (access_.Link(from, to) == 0) {
+    if (access_.Unlink(from) == 0) return 0;
     int err = errno;
-    unlink(to.c_str());
+    access_.Unlink(to);
     return err;
   }
   int err = errno;
-  if (err == EEXIST || err == ENOENT || err == ENOTDIR || err == EXDEV) return err;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (err == EEXIST || err == ENOENT || err == ENOTDIR || err == EXDEV || err == EACCES) return err;
+  if (access_.RenameNoReplace(from, to) == 0) return 0;
   if (errno != EINVAL) return errno;
   // No way to refuse in one step: test, then rename.
   struct stat st;
   if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return access_.Rename(from, to) == 0 ? 0 : errno;
 }
-
-}  // namespace
-
-HostFileSystem::HostFileSystem(DriveMap drives, const std::string& host_cwd)
-    : paths_(std::move(drives), host_cwd), new_file_mode_(NewFileMode()) {}
 
 DosError HostFileSystem::Fail(DosError error, std::string detail) {
   detail_ = std::move(detail);
@@ -75,7 +84,9 @@ DosError HostFileSystem::Unmapped(const DosLocation& where) {
 DosError HostFileSystem::HostPathOf(const Text& path, std::string* host) {
   DosLocation where = paths_.Locate(path);
   if (where.error) return Unmapped(where);
-  *host = paths_.HostPath(where);
+  *host = paths_.HostPath(where, [this](const std::string& dir, const std::string& name) {
+    return listings_.Match(dir, name);
+  });
   return dos::kOk;
 }
 
@@ -105,16 +116,21 @@ DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint
   struct stat st;
   if ((follow ? stat(host.c_str(), &st) : lstat(host.c_str(), &st)) != 0) return FailErrno(errno, host);
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty()) return Fail(dos::kAccessDenied, why);
-  // Read locks need a readable descriptor, so writing opens get read/write.
-  int flags = (Writes(mode) ? O_RDWR : O_RDONLY) | (follow ? 0 : O_NOFOLLOW);
-  int fd = OpenNonBlocking(host, flags);
+  // Read locks need a readable descriptor, so writing opens get read/write;
+  // on a read-only file system a readable one, once the host says the
+  // open it stands for would be allowed.
+  if (read_only_ && Writes(mode) && faccessat(AT_FDCWD, host.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+    return FailErrno(errno, host);
+  int flags = (Writes(mode) && !read_only_ ? O_RDWR : O_RDONLY) | (follow ? 0 : O_NOFOLLOW);
+  int fd = access_.Open(host, flags | kOpenFlags);
   if (fd < 0) return FailErrno(errno, host, follow ? HostCall::kOpen : HostCall::kOpenNoFollow);
   return Admit(fd, mode, handle);
 }
 
 DosError HostFileSystem::CreateFresh(const std::string& host, uint8_t mode, FileHandle* handle) {
-  int fd = OpenNonBlocking(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  int fd = access_.Open(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
   if (fd < 0) return FailErrno(errno, host);
+  Changed(host);
   // Whatever the umask, the program can write the file and delete it again.
   fchmod(fd, new_file_mode_);
   return Admit(fd, mode, handle);
@@ -133,6 +149,7 @@ DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* hand
   detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
+  if (read_only_) return Fail(dos::kAccessDenied, "read-only: this run changes no file");
   for (int race = 0; race < kCreateRaces; ++race) {
     struct stat st;
     if (lstat(host.c_str(), &st) != 0) {
@@ -183,7 +200,7 @@ DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t*
 DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (!Known(handle)) return NotOpenError(handle);
-  if (!Writes(modes_[handle])) return dos::kAccessDenied;
+  if (!Writes(modes_[handle]) || read_only_) return dos::kAccessDenied;
   const char* in = static_cast<const char*>(data);
   // A signal never cuts a write short: the loop goes on until all is stored
   // or the disk refuses more.
@@ -223,6 +240,7 @@ DosError HostFileSystem::Flush(FileHandle handle) {
 
 DosError HostFileSystem::Truncate(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
+  if (read_only_) return dos::kAccessDenied;
   off_t here = lseek(handle, 0, SEEK_CUR);
   if (here < 0 || ftruncate(handle, here) != 0) return FailErrno(errno, "", HostCall::kHandle);
   return dos::kOk;
@@ -246,7 +264,7 @@ DosError HostFileSystem::Delete(const Text& path) {
   if (!(st.st_mode & S_IWUSR)) return Fail(dos::kAccessDenied, "read-only");
   // As with SHARE loaded, a file that someone has open is not deleted:
   // that is a sharing refusal, which ends when the other lets go.
-  int fd = OpenNonBlocking(host, O_RDONLY | O_NOFOLLOW);
+  int fd = access_.Open(host, O_RDONLY | O_NOFOLLOW | kOpenFlags);
   if (fd >= 0) {
     struct stat opened;
     bool same = fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
@@ -254,7 +272,8 @@ DosError HostFileSystem::Delete(const Text& path) {
     close(fd);
     if (in_use) return Fail(dos::kSharingViolation, "held open by another program");
   }
-  if (unlink(host.c_str()) != 0) return FailErrno(errno, host);
+  if (access_.Unlink(host) != 0) return FailErrno(errno, host);
+  Changed(host);
   return dos::kOk;
 }
 
@@ -269,7 +288,10 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
   struct stat st;
   if (lstat(host_from.c_str(), &st) != 0) return FailErrno(errno, host_from);
   if (host_from == host_to) return Fail(dos::kFileExists, "exists");
-  if (int err = RenameNoReplace(host_from, host_to)) return FailErrno(err, host_to);
+  int err = RenameNoReplace(host_from, host_to);
+  Changed(host_from);
+  Changed(host_to);
+  if (err) return FailErrno(err, host_to);
   return dos::kOk;
 }
 
@@ -278,7 +300,10 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   DosLocation where = paths_.Locate(pattern);
   if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
   std::string name = TakeSearchName(where);
-  return std::make_unique<HostDirSearch>(paths_.HostPath(where), name, attr_mask);
+  std::string dir = paths_.HostPath(where, [this](const std::string& in, const std::string& part) {
+    return listings_.Match(in, part);
+  });
+  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.

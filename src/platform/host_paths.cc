@@ -186,9 +186,9 @@ DosLocation PathResolver::Locate(std::string_view path) const {
   return where;
 }
 
-std::string PathResolver::HostPath(const DosPath& where) const {
+std::string PathResolver::HostPath(const DosPath& where, const Matcher& match) const {
   std::string host = drives_.dirs[static_cast<size_t>(where.drive)];
-  for (const std::string& part : where.parts) host = JoinHost(host, MatchDirectoryEntry(host, part));
+  for (const std::string& part : where.parts) host = JoinHost(host, match(host, part));
   return host;
 }
 
