@@ -12,7 +12,12 @@ HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_
                              DirectoryListings* listings)
     : access_(access), listings_(listings), dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
   struct stat st;
-  if (stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) error_ = dos::kPathNotFound;
+  if (StatOf(dir_, true, &st) != 0 || !S_ISDIR(st.st_mode)) error_ = dos::kPathNotFound;
+}
+
+int HostDirSearch::StatOf(const std::string& path, bool follow, struct stat* st) const {
+  if (access_) return access_->Stat(path, follow, st);
+  return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
 }
 
 HostDirSearch::~HostDirSearch() {
@@ -22,10 +27,10 @@ HostDirSearch::~HostDirSearch() {
 bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) {
   std::string host = JoinHost(dir_, name);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) {
+  if (StatOf(host, true, &st) != 0) {
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
-    if (lstat(host.c_str(), &st) != 0) return false;  // vanished
+    if (StatOf(host, false, &st) != 0) return false;  // vanished
     return Found(name, dos::kAttrSystem, 0, entry);
   }
   // FIFOs, devices and sockets are no DOS files: system entries of no
@@ -58,7 +63,7 @@ DosError HostDirSearch::NextExact(DirEntry* entry) {
   exact_tried_ = true;
   if (pattern_.empty() || pattern_ == "." || pattern_ == "..") return dos::kNoMoreFiles;
   struct stat st;
-  if (lstat(JoinHost(dir_, pattern_).c_str(), &st) == 0) {
+  if (StatOf(JoinHost(dir_, pattern_), false, &st) == 0) {
     exact_name_ = pattern_;
     if (Wanted(pattern_) && Admit(pattern_, entry)) return dos::kOk;
   }

@@ -41,6 +41,7 @@ class HostDirSearch : public DirSearch {
   DosError NextExact(DirEntry* entry);
   DosError NextScanned(DirEntry* entry);
   DosError NextVariant(DirEntry* entry);
+  int StatOf(const std::string& path, bool follow, struct stat* st) const;
 
   DosError error_ = dos::kOk;
   const DriveAccess* access_ = nullptr;

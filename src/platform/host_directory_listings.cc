@@ -31,7 +31,7 @@ std::string Upper(std::string_view name) {
 
 const DirectoryListings::Listing* DirectoryListings::Current(const std::string& dir) {
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  if (access_.Stat(dir, true, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto kept = listings_.find(dir);
   if (kept != listings_.end()) {
     const Listing& l = kept->second;
@@ -73,7 +73,7 @@ std::vector<std::string> DirectoryListings::EqualNames(const std::string& dir, c
 
 std::string DirectoryListings::Match(const std::string& dir, const std::string& name) {
   struct stat st;
-  if (lstat(JoinHost(dir, name).c_str(), &st) == 0) return name;
+  if (access_.Stat(JoinHost(dir, name), false, &st) == 0) return name;
   std::vector<std::string> names = EqualNames(dir, name);
   return names.empty() ? name : names.front();
 }

@@ -138,6 +138,28 @@ int DriveAccess::Open(const std::string& path, int flags, mode_t perms) const {
   return Refused(EACCES);
 }
 
+int DriveAccess::Stat(const std::string& path, bool follow, struct stat* st) const {
+  if (mode_ != Confinement::kBeneath) return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
+  if (follow) {
+    int drive = DriveOf(path);
+    if (drive < 0) return Refused(EACCES);
+    int fd = Openat2(drive, Below(drive, path), O_PATH, 0);
+    if (fd < 0) return -1;
+    int result = fstat(fd, st);
+    int err = errno;
+    close(fd);
+    errno = err;
+    return result;
+  }
+  Place at;
+  if (!PlaceOf(path, &at)) return -1;
+  int result = fstatat(at.dir_fd, at.name.c_str(), st, AT_SYMLINK_NOFOLLOW);
+  int err = errno;
+  if (at.owned_fd >= 0) close(at.owned_fd);
+  errno = err;
+  return result;
+}
+
 DIR* DriveAccess::OpenDirectory(const std::string& path) const {
   int fd = Open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
   if (fd < 0) return nullptr;

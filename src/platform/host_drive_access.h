@@ -3,11 +3,12 @@
 // (host_confinement.h): plain calls where the kernel confines the
 // process, openat2 beneath the drive's root directory where it cannot,
 // the program's own check of each directory where neither exists.
-// Looking at a name (stat, attributes) is never confined: it changes
-// nothing and reads no file's content.
+// Looking at a name (Stat) goes the same way, so that a run sees the
+// entries it opens; a file's attributes are read by its path.
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -33,6 +34,8 @@ class DriveAccess {
   // As open(2) on a host path of a drive: a descriptor, or -1 with errno
   // set; EACCES for a path that leads out of its drive.
   int Open(const std::string& path, int flags, mode_t perms = 0) const;
+  // As stat(2) (`follow`) or lstat(2): 0, or -1 with errno set.
+  int Stat(const std::string& path, bool follow, struct stat* st) const;
   // As opendir(3); nullptr with errno set.
   DIR* OpenDirectory(const std::string& path) const;
   // As unlink(2), link(2), renameat2(2) with RENAME_NOREPLACE and

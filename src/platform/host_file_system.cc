@@ -62,7 +62,7 @@ int HostFileSystem::RenameNoReplace(const std::string& from, const std::string& 
   if (errno != EINVAL) return errno;
   // No way to refuse in one step: test, then rename.
   struct stat st;
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (access_.Stat(to, false, &st) == 0) return EEXIST;
   return access_.Rename(from, to) == 0 ? 0 : errno;
 }
 
@@ -114,7 +114,7 @@ DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint
   // The type is known before the name is opened, so a FIFO or a device is
   // refused without ever being opened.
   struct stat st;
-  if ((follow ? stat(host.c_str(), &st) : lstat(host.c_str(), &st)) != 0) return FailErrno(errno, host);
+  if (access_.Stat(host, follow, &st) != 0) return FailErrno(errno, host);
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty()) return Fail(dos::kAccessDenied, why);
   // Read locks need a readable descriptor, so writing opens get read/write;
   // on a read-only file system a readable one, once the host says the
@@ -152,7 +152,7 @@ DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* hand
   if (read_only_) return Fail(dos::kAccessDenied, "read-only: this run changes no file");
   for (int race = 0; race < kCreateRaces; ++race) {
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0) {
+    if (access_.Stat(host, false, &st) != 0) {
       if (errno != ENOENT) return FailErrno(errno, host);
       DosError e = CreateFresh(host, CreateMode(mode), handle);
       if (e != dos::kFileExists) return e;
@@ -259,7 +259,7 @@ DosError HostFileSystem::Delete(const Text& path) {
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0) return FailErrno(errno, host);
+  if (access_.Stat(host, false, &st) != 0) return FailErrno(errno, host);
   if (std::string why = EntryTypeProblem(st); !why.empty()) return Fail(dos::kAccessDenied, why);
   if (!(st.st_mode & S_IWUSR)) return Fail(dos::kAccessDenied, "read-only");
   // As with SHARE loaded, a file that someone has open is not deleted:
@@ -286,7 +286,7 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
   if (DosError e = HostPathOf(to, &host_to)) return e;
   if (src.drive != dst.drive) return FailErrno(EXDEV, host_to);
   struct stat st;
-  if (lstat(host_from.c_str(), &st) != 0) return FailErrno(errno, host_from);
+  if (access_.Stat(host_from, false, &st) != 0) return FailErrno(errno, host_from);
   if (host_from == host_to) return Fail(dos::kFileExists, "exists");
   int err = RenameNoReplace(host_from, host_to);
   Changed(host_from);
