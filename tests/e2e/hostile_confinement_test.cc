@@ -134,6 +134,9 @@ const LinkCase kLinkCases[] = {
     {"drive C:'s root swapped for a link out during the wait", "c", true},
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(Kernel k, std::ostream* os) { *os << NameOf(k); }
+
 class HostileLinks : public ::testing::TestWithParam<std::tuple<LinkCase, Kernel>> {};
 
 TEST_P(HostileLinks, LeadNowhereOutsideTheDrives) {
@@ -207,15 +210,15 @@ struct InsideCase {
   bool other_drive;
 };
 
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.what; }
+
 class LinksInside : public ::testing::TestWithParam<std::tuple<InsideCase, Kernel>> {};
 
 TEST_P(LinksInside, KeepWorking) {
   const auto& [c, kernel] = GetParam();
   SCOPED_TRACE(std::string(c.what) + ", " + NameOf(kernel));
-  const bool landlock = kernel == Kernel::kAsItIs && LandlockAbi() > 0;
-  if (c.other_drive && !landlock) GTEST_SKIP() << "only Landlock follows " << c.what;
-  if (c.absolute && !landlock && kernel != Kernel::kWithoutLandlockNorOpenat2)
-    GTEST_SKIP() << "openat2 beneath the drive's root follows no absolute link";
+  if (kernel == Kernel::kAsItIs && (c.absolute || c.other_drive) && LandlockAbi() == 0)
+    GTEST_SKIP() << "this kernel has no Landlock, and only Landlock follows " << c.what;
   LinkedHost host;
   const std::string target = c.other_drive ? host.Host("d/NETMAIL") : host.Host("c/FD/NETMAIL.REAL");
   fs::rename(host.Host("c/FD/NETMAIL"), target);
@@ -226,16 +229,17 @@ TEST_P(LinksInside, KeepWorking) {
   EXPECT_TRUE(testing::HostFileExists(target + "/18.MSG"));
 }
 
-const InsideCase kInsideCases[] = {
-    {"a relative link to a folder of its drive", false, false},
-    {"an absolute link to a folder of its drive", true, false},
-    {"a link to a folder of another drive", true, true},
-};
+const InsideCase kRelative{"a relative link to a folder of its drive", false, false};
+const InsideCase kAbsolute{"an absolute link to a folder of its drive", true, false};
+const InsideCase kOtherDrive{"a link to a folder of another drive", true, true};
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, LinksInside,
-                         ::testing::Combine(::testing::ValuesIn(kInsideCases),
-                                            ::testing::Values(Kernel::kAsItIs, Kernel::kWithoutLandlock,
-                                                              Kernel::kWithoutLandlockNorOpenat2)));
+                         ::testing::Values(std::tuple(kRelative, Kernel::kAsItIs),
+                                           std::tuple(kRelative, Kernel::kWithoutLandlock),
+                                           std::tuple(kRelative, Kernel::kWithoutLandlockNorOpenat2),
+                                           std::tuple(kAbsolute, Kernel::kAsItIs),
+                                           std::tuple(kAbsolute, Kernel::kWithoutLandlockNorOpenat2),
+                                           std::tuple(kOtherDrive, Kernel::kAsItIs)));
 
 // The confinement this machine gives, for the report.
 TEST(Confinement, TheKernelSaysWhichConfinementItGives) {
