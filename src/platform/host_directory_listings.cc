@@ -43,7 +43,6 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
   clock_gettime(CLOCK_REALTIME, &now);
   DIR* d = access_.OpenDirectory(dir);
   if (!d) return nullptr;
-  ++reads_;
   Listing listing;
   listing.dev = st.st_dev;
   listing.ino = st.st_ino;

@@ -39,9 +39,6 @@ class DirectoryListings {
   // The run changed an entry of `dir`.
   void Changed(const std::string& dir) { listings_.erase(dir); }
 
-  // How many times a directory was read, for the benchmarks and tests.
-  int reads() const { return reads_; }
-
  private:
   struct Listing {
     dev_t dev = 0;
@@ -57,7 +54,6 @@ class DirectoryListings {
   const DriveAccess& access_;
   std::map<std::string, Listing> listings_;
   Listing fresh_;  // a listing read but not kept
-  int reads_ = 0;
 };
 
 }  // namespace fc

@@ -56,9 +56,6 @@ class HostFileSystem : public FileSystem {
   std::string HostPathFor(const Text& path) override;
   std::string LastFailureDetail() override { return detail_; }
 
-  // How many times the run read a directory to match a name.
-  int DirectoryReads() const { return listings_.reads(); }
-
  private:
   // The host path a DOS path resolves to (3 for an unmapped drive).
   DosError HostPathOf(const Text& path, std::string* host);

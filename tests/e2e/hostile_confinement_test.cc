@@ -140,7 +140,8 @@ void PrintTo(Kernel k, std::ostream* os) { *os << NameOf(k); }
 class HostileLinks : public ::testing::TestWithParam<std::tuple<LinkCase, Kernel>> {};
 
 TEST_P(HostileLinks, LeadNowhereOutsideTheDrives) {
-  const auto& [c, kernel] = GetParam();
+  const auto& c = std::get<0>(GetParam());
+  const Kernel kernel = std::get<1>(GetParam());
   SCOPED_TRACE(std::string(c.what) + ", " + NameOf(kernel));
   LinkedHost host;
   const std::string outside = host.Host("outside");
@@ -215,7 +216,8 @@ void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.what; }
 class LinksInside : public ::testing::TestWithParam<std::tuple<InsideCase, Kernel>> {};
 
 TEST_P(LinksInside, KeepWorking) {
-  const auto& [c, kernel] = GetParam();
+  const auto& c = std::get<0>(GetParam());
+  const Kernel kernel = std::get<1>(GetParam());
   SCOPED_TRACE(std::string(c.what) + ", " + NameOf(kernel));
   if (kernel == Kernel::kAsItIs && (c.absolute || c.other_drive) && LandlockAbi() == 0)
     GTEST_SKIP() << "this kernel has no Landlock, and only Landlock follows " << c.what;
