@@ -59,6 +59,20 @@ struct __attribute__((packed)) PathBeneathAttr {
   int32_t parent_fd;
 };
 
+// A build with AddressSanitizer checks for leaks at the end of the run,
+// and reads the process's own memory map for it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecker = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecker = true;
+#else
+constexpr bool kLeakChecker = false;
+#endif
+#else
+constexpr bool kLeakChecker = false;
+#endif
+
 uint64_t HandledRights(int abi) {
   uint64_t rights = kAbi1Rights;
   if (abi >= 2) rights |= kRefer;
@@ -96,6 +110,7 @@ bool RestrictWithLandlock(int abi, const DriveMap& drives, bool read_only) {
   // The standard handles of a later run step may be reopened there; a
   // write to it stores nothing.
   ok = ok && AddRule(ruleset, "/dev/null", (kReadFile | kWriteFile) & HandledRights(abi));
+  if (kLeakChecker) ok = ok && AddRule(ruleset, "/proc/self", kReadFile | kReadDir);
   ok = ok && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
   ok = ok && syscall(kSysRestrictSelf, ruleset, 0) == 0;
   close(ruleset);
