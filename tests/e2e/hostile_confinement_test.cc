@@ -153,9 +153,9 @@ TEST_P(HostileLinks, LeadNowhereOutsideTheDrives) {
     r = testing::RunProgram(host.Options(kernel));
     EXPECT_EQ(Contents(outside), before) << "changed outside the drives";
   } else {
-    // The mailer holds the history while the run has written its report:
-    // the run waits, and the link is swapped in meanwhile.
-    testing::LockHolder holder(host.Host("c/FD/INBOUND.HIS"), {.markers = {0, 1, 3}});
+    // The mailer holds its last-caller file once the run has written its
+    // report: the run waits, and the link is swapped in meanwhile.
+    testing::LockHolder holder(host.Host("c/FD/LASTCALL.FD"), {.markers = {0, 1, 3}});
     ASSERT_TRUE(holder.ok());
     auto run = std::async(std::launch::async, [&] { return testing::RunProgram(host.Options(kernel)); });
     for (int i = 0; i < 200 && !testing::HostFileExists(host.Host("d/ZFAX/TEMP/ZF.TMP")); ++i)
