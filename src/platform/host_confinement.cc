@@ -20,7 +20,6 @@ namespace {
 // documents them (linux/landlock.h), named here so that an older header
 // still builds: ABI 1 has bits 0-12, ABI 2 adds REFER, ABI 3 TRUNCATE,
 // ABI 5 IOCTL_DEV.
-constexpr uint64_t kExecute = 1ULL << 0;
 constexpr uint64_t kWriteFile = 1ULL << 1;
 constexpr uint64_t kReadFile = 1ULL << 2;
 constexpr uint64_t kReadDir = 1ULL << 3;
@@ -134,7 +133,6 @@ int LandlockAbi() {
 }
 
 ConfinementInForce ConfineToDrives(const DriveMap& drives, bool read_only) {
-  (void)kExecute;
   ConfinementInForce in_force;
   in_force.landlock_abi = LandlockAbi();
   if (in_force.landlock_abi > 0 && RestrictWithLandlock(in_force.landlock_abi, drives, read_only)) {
