@@ -60,17 +60,17 @@ void PassOverFolder(RunState& state, const Text& folder, FolderNumbers* numbers,
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
     if ((entry.attributes & kNotPlain) || !HasExtension(entry.name, "MSG")) continue;
-    int16_t number = MessageNumberOfName(state.os.console, entry.name);
-    if (number > *highest) *highest = number;
+    NameNumber read = MessageNumberOfName(entry.name);
+    if (!read.complaint.empty()) state.os.console.WriteLine(read.complaint);
+    if (read.number > *highest) *highest = read.number;
   }
 }
 
 }  // namespace
 
-int16_t MessageNumberOfName(Console& con, const Text& name) {
-  if (auto number = NumberOfName(name)) return *number;
-  con.WriteLine("Bad Msg-Filename " + name.substr(0, name.find('.')));
-  return 0;
+NameNumber MessageNumberOfName(const Text& name) {
+  if (auto number = NumberOfName(name)) return NameNumber{*number, Text()};
+  return NameNumber{0, "Bad Msg-Filename " + name.substr(0, name.find('.'))};
 }
 
 // Hidden and system files and directories are not messages the mailer

@@ -9,7 +9,6 @@
 
 namespace fc {
 
-class Console;
 struct RunState;
 
 class FolderNumbers;
@@ -20,9 +19,14 @@ class FolderNumbers;
 // as ListFolderNumbers does. A break that arrives meanwhile ends the run.
 int16_t HighestMessageNumber(RunState& state, const Text& folder, FolderNumbers* numbers = nullptr);
 
-// The number a file name ("17.MSG") holds, its low 16 bits as signed;
-// "Bad Msg-Filename " + stem on `con` and 0 when the stem is not a number.
-int16_t MessageNumberOfName(Console& con, const Text& name);
+// The number a file name ("17.MSG") holds, its low 16 bits as signed; 0
+// and the console line "Bad Msg-Filename " + stem when the stem is not a
+// number, which the caller prints.
+struct NameNumber {
+  int16_t number = 0;
+  Text complaint;  // empty for a number
+};
+NameNumber MessageNumberOfName(const Text& name);
 
 // What one listing of a netmail folder shows of each number 1 to 32767:
 // a message that holds it (any entry whose name is a .MSG of that number,

@@ -58,7 +58,7 @@ std::vector<std::string> Blocks(const std::string& text) {
   return blocks;
 }
 
-struct DryRunTest : ::testing::Test {
+struct DryRunOfTheProgram : ::testing::Test {
   TempDir dir;
   samples::DosTree tree = samples::StandardSampleSystem();
 
@@ -76,7 +76,7 @@ struct DryRunTest : ::testing::Test {
   }
 };
 
-TEST_F(DryRunTest, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
+TEST_F(DryRunOfTheProgram, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
   if (!testing::HostFileExists(kFakeTime)) GTEST_SKIP() << "faketime is not installed";
   struct Scene {
     const char* what;
@@ -132,7 +132,7 @@ TEST_F(DryRunTest, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
   }
 }
 
-TEST_F(DryRunTest, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
+TEST_F(DryRunOfTheProgram, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
   std::string drives = Write("dry");
   std::string history = dir / "dry/c/FD/INBOUND.HIS";
   auto untouched = Snapshot(dir / "dry");

@@ -14,8 +14,8 @@
 namespace fc {
 namespace {
 
-struct OverlayTest : ::testing::Test {
-  OverlayTest() {
+struct Overlay : ::testing::Test {
+  Overlay() {
     base.AddDrive('D');
     base.AddFile("C:\\FD\\INBOUND.HIS", "0123456789");
     base.AddFile("C:\\FD\\LASTCALL.FD", "lastcall");
@@ -57,7 +57,7 @@ struct OverlayTest : ::testing::Test {
 // What the program does in a run: appends to the history, rewrites the
 // last caller, writes the report and deletes it, writes a netmail under a
 // work name and renames it.
-void DoARun(OverlayTest& t) {
+void DoARun(Overlay& t) {
   OverlayFileSystem& fs = t.overlay;
   FileHandle h = kNoHandle;
   ASSERT_EQ(fs.Create("D:\\ZFAX\\TEMP\\ZF.TMP", dos::kModeCreate, &h), dos::kOk);
@@ -77,7 +77,7 @@ void DoARun(OverlayTest& t) {
   ASSERT_EQ(fs.Delete("D:\\ZFAX\\TEMP\\ZF.TMP"), dos::kOk);
 }
 
-TEST_F(OverlayTest, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
+TEST_F(Overlay, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
   auto before = BaseFiles();
   DoARun(*this);
   EXPECT_EQ(BaseFiles(), before);
@@ -91,7 +91,7 @@ TEST_F(OverlayTest, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
   EXPECT_EQ(Found("D:\\ZFAX\\TEMP\\*.*"), std::set<std::string>{});
 }
 
-TEST_F(OverlayTest, TheChangesSayWhatTheRunWouldHaveWritten) {
+TEST_F(Overlay, TheChangesSayWhatTheRunWouldHaveWritten) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.Open("D:\\ZFAX\\ZFAXIN.LOG", dos::kModeReadDenyNone, &h), dos::kOk);  // only read
   overlay.Close(h);
@@ -129,7 +129,7 @@ TEST_F(OverlayTest, TheChangesSayWhatTheRunWouldHaveWritten) {
   }
 }
 
-TEST_F(OverlayTest, TheFileSystemUnderneathStillDecides) {
+TEST_F(Overlay, TheFileSystemUnderneathStillDecides) {
   base.AddFile("C:\\FD\\RO.DAT", "keep", dos::kAttrReadOnly);
   base.AddFile("C:\\FD\\NETMAIL\\19.MSG", "hidden", dos::kAttrHidden);
   base.AddFile("D:\\OTHER.DAT", "other drive");
@@ -169,7 +169,7 @@ TEST_F(OverlayTest, TheFileSystemUnderneathStillDecides) {
   EXPECT_TRUE(overlay.Changes().empty());
 }
 
-TEST_F(OverlayTest, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
+TEST_F(Overlay, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
   // Another task holds the history: the dry run meets the refusal a run
   // would meet, and waits as the run would.
   base.Hold("C:\\FD\\INBOUND.HIS", 1);
@@ -191,7 +191,7 @@ TEST_F(OverlayTest, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
   EXPECT_EQ(Read(overlay, "C:\\FD\\INBOUND.HIS"), "XY23456789");
 }
 
-TEST_F(OverlayTest, HandlesAnswerAsTheFileSystemsDo) {
+TEST_F(Overlay, HandlesAnswerAsTheFileSystemsDo) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.Open("C:\\FD\\LASTCALL.FD", dos::kModeReadDenyNone, &h), dos::kOk);
   size_t n = 0;
@@ -216,7 +216,7 @@ TEST_F(OverlayTest, HandlesAnswerAsTheFileSystemsDo) {
   EXPECT_EQ(base.FileBytes("C:\\FD\\INBOUND.HIS"), "0123456789");
 }
 
-TEST_F(OverlayTest, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDirectories) {
+TEST_F(Overlay, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDirectories) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.CreateNew("C:\\FD\\NETMAIL\\20.MSG", dos::kModeCreate, &h), dos::kOk);
   overlay.Close(h);
