@@ -4,6 +4,7 @@
 // here as values for the program to act on. DOS has none of them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ struct FileChange {
   // was renamed to, if that is how it went.
   std::string last_contents;
   Text renamed_to;
+  // A large file is told by the part around what the run changed: the
+  // texts above then hold the file from byte `from` on (what lies in front
+  // is the same before and after) and may stop short of its end. The
+  // sizes are the whole file's; -1: the size of the text.
+  int64_t from = 0;
+  int64_t before_size = -1;
+  int64_t after_size = -1;
+  int64_t BeforeSize() const { return before_size >= 0 ? before_size : from + static_cast<int64_t>(before.size()); }
+  int64_t AfterSize() const { return after_size >= 0 ? after_size : from + static_cast<int64_t>(after.size()); }
 };
 
 // The changes a dry run kept instead of writing them, in the order in
