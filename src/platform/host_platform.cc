@@ -47,7 +47,7 @@ class HostPlatformImpl : public ProgramPlatform {
       : fs_(std::move(drives), cwd),
         overlay_(line.dry_run ? std::make_unique<OverlayFileSystem>(fs_) : nullptr),
         console_(ConsoleOptionsFromEnvironment()),
-        sys_(console_, TailOf(line.params), RunOptions{line.request, overlay_.get()}) {}
+        sys_(console_, TailOf(line.params), line.Options(overlay_.get())) {}
 
   Platform platform() override {
     FileSystem& fs = overlay_ ? static_cast<FileSystem&>(*overlay_) : fs_;

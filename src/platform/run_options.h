@@ -49,12 +49,19 @@ struct RunOptions {
     kRun,      // the DOS program's run
     kHelp,     // --help: the usage text and where the manual is
     kVersion,  // --version: the name and the version
+    kRefuse,   // a word that looks like an option and is none: refusal, exit code 1
   };
   Request request = Request::kRun;
   // --dry-run: the run's files are the real ones, behind an overlay that
   // keeps every write, create, rename and delete in memory; these are its
   // changes. Null for a run that writes.
   const ChangeList* dry_run = nullptr;
+  // --check: a dry run that checks the settings (the drive map, the task,
+  // the files the run needs) for a service before it takes its flag: no
+  // summary, one line on standard error, the run's exit code.
+  bool check = false;
+  // kRefuse: the line that says what was typed and what the options are.
+  std::string refusal = {};
 };
 
 }  // namespace fc

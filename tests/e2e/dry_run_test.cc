@@ -244,6 +244,38 @@ TEST_F(DryRunTest, OfFilesOfGigabytesStaysAsSmallAsTheRunAndEndsAsItEndsUnderAMe
   }
 }
 
+TEST_F(DryRunTest, ANearMissOfAnOptionRunsNothingAndSaysSo) {
+  const char* const words[] = {
+      "--dryrun", "--dry-run=yes", "-dry-run", "\xE2\x80\x94", "\xE2\x80\x94" "dry-run", "--DRY_RUN", "--",
+  };
+  std::string drives = Write("tree");
+  auto untouched = Snapshot(dir / "tree");
+  for (const char* word : words) {
+    SCOPED_TRACE(word);
+    for (bool last : {true, false}) {
+      RunOptions o;
+      o.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+      o.args.insert(last ? o.args.end() : o.args.begin(), word);
+      o.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
+      o.cwd = dir / "tree/c";
+      RunResult r = RunProgram(o);
+      EXPECT_EQ(r.exit_code, 1) << r.out;
+      EXPECT_EQ(r.out, "") << "the run began";
+      EXPECT_EQ(r.err.find("faxcrier: \"" + std::string(word) + "\" is no option of this program"), 0u) << r.err;
+      EXPECT_EQ(Snapshot(dir / "tree"), untouched);
+    }
+  }
+  // The known ones in any case: this one is a dry run.
+  RunOptions o;
+  o.args = {"D:\\ZFAX", "-H", "-L", "-N", "--DRY-RUN"};
+  o.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
+  o.cwd = dir / "tree/c";
+  RunResult r = RunProgram(o);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("----- Dry run: nothing was written."), std::string::npos) << r.out;
+  EXPECT_EQ(Snapshot(dir / "tree"), untouched);
+}
+
 TEST(LinuxOptions, HelpAndVersionAnswerWithExitCode0AndTheUsageStaysAsItWas) {
   // Whatever the drive map says, which a run would refuse with 250.
   RunOptions help;
