@@ -286,6 +286,11 @@ setting_fails "the instance is no task number" "no task number" "Environment=TAS
 chown nobody "$d/ZFAX"
 setting_fails "root on a tree another user owns" "set User=nobody"
 chown root "$d/ZFAX"
+# FaxCrier's own check of the settings, and a flag every user may raise.
+setting_fails "a malformed drive map" "has no '='" "Environment=\"FAXCRIER_DRIVES=$drives;X\""
+chmod o+w "$d/ZFAX"
+setting_fails "root, a flag directory every user may write" "chmod o-w $d/ZFAX"
+chmod o-w "$d/ZFAX"
 # Mended: the kept flag is announced, once.
 line_dropin fax
 sc reset-failed faxcrier@fax.service faxcrier@fax.path 2>/dev/null || true
