@@ -88,10 +88,12 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
-# The maintainer scripts only let systemd find the units (daemon-reload);
-# they enable and start nothing.
+# The maintainer scripts let systemd find the units (daemon-reload) and
+# enable and start nothing; removing the package stops the fax lines'
+# units and disables them (prerm, postrm).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_SOURCE_DIR}/contrib/debian/postinst ${PROJECT_SOURCE_DIR}/contrib/debian/postrm)
+    ${PROJECT_SOURCE_DIR}/contrib/debian/postinst ${PROJECT_SOURCE_DIR}/contrib/debian/prerm
+    ${PROJECT_SOURCE_DIR}/contrib/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The pre-build script runs in CPack, where only CPACK_* settings are
