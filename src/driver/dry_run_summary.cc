@@ -162,7 +162,8 @@ Text DescribeLastCaller(const FileChange& c) {
 Text DescribeNetmail(const FileChange& c) {
   const std::string& m = c.after;
   Text size = Number(static_cast<uint64_t>(c.AfterSize()));
-  if (c.from != 0 || m.size() < kMessageHeaderSize) return Line("Netmail", c.path + ", " + size + " bytes, no whole header");
+  if (c.from != 0 || m.size() < kMessageHeaderSize)
+    return Line("Netmail", c.path + ", " + size + " bytes, no whole header");
   std::string_view b = m;
   std::string_view text = b.substr(kMessageHeaderSize);
   size_t nul = text.find('\0');

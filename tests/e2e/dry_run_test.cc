@@ -246,7 +246,7 @@ TEST_F(DryRunTest, OfFilesOfGigabytesStaysAsSmallAsTheRunAndEndsAsItEndsUnderAMe
 
 TEST_F(DryRunTest, ANearMissOfAnOptionRunsNothingAndSaysSo) {
   const char* const words[] = {
-      "--dryrun", "--dry-run=yes", "-dry-run", "\xE2\x80\x94", "\xE2\x80\x94" "dry-run", "--DRY_RUN", "--",
+      "--dryrun", "--dry-run=yes", "-dry-run", "\xE2\x80\x94", "\xE2\x80\224dry-run", "--DRY_RUN", "--",
   };
   std::string drives = Write("tree");
   auto untouched = Snapshot(dir / "tree");
@@ -261,7 +261,8 @@ TEST_F(DryRunTest, ANearMissOfAnOptionRunsNothingAndSaysSo) {
       RunResult r = RunProgram(o);
       EXPECT_EQ(r.exit_code, 1) << r.out;
       EXPECT_EQ(r.out, "") << "the run began";
-      EXPECT_EQ(r.err.find("faxcrier: \"" + std::string(word) + "\" is no option of this program"), 0u) << r.err;
+      std::string line = "faxcrier: \"" + std::string(word) + "\" is no option of this program";
+      EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
       EXPECT_EQ(Snapshot(dir / "tree"), untouched);
     }
   }

@@ -69,8 +69,8 @@ TEST(LinuxOptions, ARefusedWordIsToldWithTheOptionItLikelyMeant) {
   for (const Case& c : cases) {
     std::string line = UnknownOptionLine(c.word);
     EXPECT_EQ(line.find("\"" + std::string(c.word) + "\" is no option"), 0u) << line;
-    EXPECT_EQ(line.find("did you mean"), c.meant ? line.find(std::string("did you mean ") + c.meant + "?") : std::string::npos)
-        << line;
+    size_t meant_at = c.meant ? line.find(std::string("did you mean ") + c.meant + "?") : std::string::npos;
+    EXPECT_EQ(line.find("did you mean"), meant_at) << line;
     EXPECT_NE(line.find("--help, --version, --dry-run and --check"), std::string::npos) << line;
   }
 }
