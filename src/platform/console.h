@@ -45,7 +45,8 @@ class Console {
 
   // A line for the person who runs the program, outside the DOS console's
   // own texts: on the host standard error, "faxcrier: " first (and the
-  // syslog priority under the journal); on DOS nowhere. Never checks
+  // syslog priority under the journal); on DOS standard error (handle 2),
+  // "faxcrier: " first and CR LF last. Never checks
   // Ctrl-Break and never fails.
   virtual void Diagnostic(Severity severity, std::string_view line) = 0;
 

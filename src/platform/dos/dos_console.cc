@@ -9,6 +9,7 @@ namespace fc::dosx {
 namespace {
 
 constexpr uint16_t kStdout = 1;
+constexpr uint16_t kStderr = 2;
 
 // IOCTL 4400h: bit 7 a device, then bit 1 the console output.
 bool StandardOutputIsConsole() {
@@ -19,12 +20,12 @@ bool StandardOutputIsConsole() {
   return !r.carry() && (r.dx() & 0x80) && (r.dx() & 0x02);
 }
 
-void WriteHandle(const char* data, size_t n) {
+void WriteHandle(const char* data, size_t n, uint16_t handle = kStdout) {
   while (n > 0) {
     Registers r;
     Far at = FarOf(data);
     r.eax = 0x4000;
-    r.ebx = kStdout;
+    r.ebx = handle;
     r.ecx = n > 0x4000 ? 0x4000 : static_cast<uint32_t>(n);
     r.ds = at.segment;
     r.edx = at.offset;
@@ -114,6 +115,16 @@ void DosConsole::WriteDirect(std::string_view cp437) {
       Dos(r);
     }
   });
+}
+
+// DOS's standard error is the console even when the batch file sends the
+// output to a file: COMMAND.COM redirects only handles 0 and 1. No colour,
+// no break check: the line is written whole, whatever is pending.
+void DosConsole::Diagnostic(Severity, std::string_view line) {
+  std::string text = "faxcrier: ";
+  text.append(line.data(), line.size());
+  text += "\r\n";
+  WriteHandle(text.data(), text.size(), kStderr);
 }
 
 void DosConsole::SetColor(uint8_t color) {

@@ -3,7 +3,8 @@
 // colours and clearing through the BIOS only while standard output is the
 // console device, keys from the BIOS (INT 16h), Ctrl-Break from the
 // program's INT 23h handler or a Ctrl-C / Ctrl-Break key met at the
-// keyboard.
+// keyboard. Diagnostics go to DOS standard error (handle 2), as the host
+// writes them to its standard error.
 #pragma once
 
 #include "platform/console.h"
@@ -21,7 +22,7 @@ class DosConsole : public Console {
   bool HasKeyboard() override { return true; }
   bool KeyWaiting() override;
   uint8_t ReadKey() override;
-  void Diagnostic(Severity, std::string_view) override {}
+  void Diagnostic(Severity severity, std::string_view line) override;
   void CheckBreak() override;
 
  private:

@@ -70,10 +70,20 @@ DosError SeekCall(FileHandle handle, uint8_t how, uint32_t pos, uint32_t* now) {
   return dos::kOk;
 }
 
-bool Exists(const Text& path) {
-  auto search = DosFileSystem().Search(path, dos::kAttrAny);
-  DirEntry entry;
-  return search->Next(&entry) == dos::kOk;
+bool DirectoryExists(const Text& directory);
+
+// IOCTL 4400h: bit 7 of DX is set for a device.
+bool IsDevice(FileHandle handle) {
+  Registers r;
+  r.eax = 0x4400;
+  r.ebx = static_cast<uint16_t>(handle);
+  Dos(r);
+  return !r.carry() && (r.dx() & 0x80);
+}
+
+bool EndsInSeparator(const Text& path) {
+  Text text = path.substr(0, path.find('\0'));
+  return !text.empty() && (text.back() == '\\' || text.back() == '/');
 }
 
 // One disk transfer area for every search, so that DOS is told where it is
@@ -133,6 +143,12 @@ class DosDirSearch : public DirSearch {
 
   DosError Step() {
     if (error_) return error_;
+    // No name to match: nothing is found, in a directory that is there.
+    if (!started_ && EndsInSeparator(pattern_)) {
+      started_ = true;
+      error_ = DirectoryExists(pattern_) ? dos::kNoMoreFiles : dos::kPathNotFound;
+      return error_;
+    }
     TakeArea();
     Registers r;
     DosPath name(pattern_);
@@ -158,6 +174,47 @@ class DosDirSearch : public DirSearch {
   uint8_t saved_[kDtaBytes] = {};  // the area's bytes while another search has it
 };
 
+// What a search for every kind of entry finds first: 0 with the entry, 18
+// when nothing matches, 3 when the directory is not there.
+DosError FindEntry(const Text& path, DirEntry* entry) { return DosFileSystem().Search(path, dos::kAttrAny)->Next(entry); }
+
+bool Exists(const Text& path) {
+  DirEntry entry;
+  return FindEntry(path, &entry) == dos::kOk;
+}
+
+// The directory part of a path, up to its last separator or the drive's
+// colon ("C:\FD\" of "C:\FD\A.TXT", "" of "A.TXT"); the path ends at
+// its first NUL, as DOS reads it.
+Text DirectoryOf(const Text& path) {
+  Text text = path.substr(0, path.find('\0'));
+  size_t cut = text.find_last_of("\\/:");
+  return cut == Text::npos ? Text() : text.substr(0, cut + 1);
+}
+
+// A directory that a search can look into; a missing one, an unknown
+// drive or a file in its place is none.
+bool DirectoryExists(const Text& directory) {
+  DirEntry entry;
+  DosError e = FindEntry(directory + "*.*", &entry);
+  return e == dos::kOk || e == dos::kNoMoreFiles;
+}
+
+// DOSBox refuses a create in a read-only directory, of a name that is a
+// directory, and an open of a file its host will not let it read, with 2
+// or 3, as if nothing were there; DOS says 5 (access denied), and 80 for
+// an exclusive create of a name that is taken. Only a failure of 2 or 3
+// is looked into: the refusal stands as it is when the name or its
+// directory is really missing.
+enum class Made { kExisting, kCreate, kCreateNew };  // an open or delete; a create; an exclusive one
+
+DosError WhatDosMeans(DosError e, const Text& path, Made made) {
+  if (e != dos::kFileNotFound && e != dos::kPathNotFound) return e;
+  if (made == Made::kExisting) return Exists(path) ? dos::kAccessDenied : e;
+  if (made == Made::kCreateNew && Exists(path)) return dos::kFileExists;
+  return DirectoryExists(DirectoryOf(path)) ? dos::kAccessDenied : dos::kPathNotFound;
+}
+
 // The current directory of a drive (0 = A), without drive and leading
 // backslash; empty at the root or for a drive DOS does not know.
 Text CurrentDirectory(int drive) {
@@ -181,17 +238,38 @@ int CurrentDrive() {
 }  // namespace
 
 DosError DosFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
-  return OpenCall(0x3D, path, mode, 0, handle);
+  return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
+}
+
+// SHARE answers the multiplex call 1000h with AL = FFh. Asked once: it is
+// loaded before any program runs, or not at all.
+bool DosFileSystem::ShareLoaded() {
+  if (share_ < 0) {
+    Registers r;
+    r.eax = 0x1000;
+    Interrupt(0x2F, r);
+    share_ = r.al() == 0xFF ? 1 : 0;
+  }
+  return share_ == 1;
+}
+
+// A sharing mode needs AH=6Ch, and means something only with SHARE
+// loaded; without it the plain creates do the same, and AH=5Bh, unlike a
+// refused AH=6Ch under DOSBox, costs no handle when the file exists.
+bool DosFileSystem::NeedsExtendedOpen(uint8_t mode) {
+  return dos::SharingOf(mode) != dos::kShareCompat && ShareLoaded();
 }
 
 DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  if (dos::SharingOf(mode) == dos::kShareCompat) return OpenCall(0x3C, path, 0, 0, handle);
-  return ExtendedOpen(path, CreateMode(mode), 0x12, handle);
+  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, CreateMode(mode), 0x12, handle)
+                                       : OpenCall(0x3C, path, 0, 0, handle);
+  return WhatDosMeans(e, path, Made::kCreate);
 }
 
 DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  if (dos::SharingOf(mode) == dos::kShareCompat) return OpenCall(0x5B, path, 0, 0, handle);
-  return ExtendedOpen(path, CreateMode(mode), 0x10, handle);
+  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, CreateMode(mode), 0x10, handle)
+                                       : OpenCall(0x5B, path, 0, 0, handle);
+  return WhatDosMeans(e, path, Made::kCreateNew);
 }
 
 DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
@@ -211,6 +289,8 @@ DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* 
 DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
+  uint32_t start = 0;
+  if (DosError e = SeekCall(handle, 1, 0, &start)) return e;
   const char* in = static_cast<const char*>(data);
   while (*put < n) {
     size_t step = n - *put < kStep ? n - *put : kStep;
@@ -220,7 +300,25 @@ DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, siz
     *put += moved;
     if (moved < step) return dos::kDiskWrite;  // the disk is full
   }
-  return dos::kOk;
+  return StoredInFull(handle, start, put);
+}
+
+// DOSBox answers a write on a full host disk as complete: its host file
+// keeps the bytes in a buffer, and the write that fails later, when the
+// buffer goes to the disk, loses them without a word. Asking for the
+// position sends the buffer to the disk; when that fails, DOSBox puts the
+// position at the file's real end. A position anywhere but where the
+// write ended is the full disk that real DOS would have reported as a
+// short count: short of it, *put becomes what the file really holds of
+// the bytes; past it (bytes written over inside the file), how many of
+// them reached the disk is unknown, and the write fails as a whole.
+// A device has no position to tell.
+DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* put) {
+  uint32_t now = 0;
+  if (DosError e = SeekCall(handle, 1, 0, &now)) return e;
+  if (now == start + *put || IsDevice(handle)) return dos::kOk;
+  if (now < start + *put) *put = now > start ? now - start : 0;
+  return dos::kDiskWrite;
 }
 
 DosError DosFileSystem::Seek(FileHandle handle, int64_t pos) {
@@ -276,7 +374,7 @@ DosError DosFileSystem::Delete(const Text& path) {
   r.eax = 0x4100;
   r.ds = name.at().segment;
   r.edx = name.at().offset;
-  return Call(r);
+  return WhatDosMeans(Call(r), path, Made::kExisting);
 }
 
 // DOS refuses a rename onto an existing name with 5, as it refuses a
@@ -292,6 +390,8 @@ DosError DosFileSystem::Rename(const Text& from, const Text& to) {
   r.edi = new_name.at().offset;
   DosError e = Call(r);
   if (e == dos::kAccessDenied && Exists(to)) return dos::kFileExists;
+  // DOSBox says 2 for a target directory that is not there, where DOS says 3.
+  if (e == dos::kFileNotFound && Exists(from) && !DirectoryExists(DirectoryOf(to))) return dos::kPathNotFound;
   return e;
 }
 

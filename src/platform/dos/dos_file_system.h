@@ -5,7 +5,12 @@
 // What DOS answers differently from the contract is evened out here: a
 // refusal that DOS's extended error names a sharing or lock violation is
 // 32, a rename onto an existing name is 80, a search that matches nothing
-// is 18, and a search never finds the volume label.
+// is 18, and a search never finds the volume label. What DOSBox answers
+// differently from DOS is evened out too: a create, open or delete refused
+// with 2 or 3 where the name or its directory is there is 5 (80 for an
+// exclusive create of a taken name), a rename into a missing directory is
+// 3, a search for no name in a missing directory is 3, and a write whose
+// bytes never reached the disk is the short write of a full disk.
 #pragma once
 
 #include "platform/file_system.h"
@@ -28,6 +33,13 @@ class DosFileSystem : public FileSystem {
   DosError Rename(const Text& from, const Text& to) override;
   std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
   Text FullPath(const Text& path) override;
+
+ private:
+  bool ShareLoaded();
+  bool NeedsExtendedOpen(uint8_t mode);
+  DosError StoredInFull(FileHandle handle, uint32_t start, size_t* put);
+
+  int share_ = -1;  // SHARE loaded: 1, not: 0, not yet asked: -1
 };
 
 }  // namespace fc::dosx

@@ -1,0 +1,125 @@
+// A drive whose host disk is really full, for each place where the run
+// commits something: the history entry, the last-caller record, the
+// message before it gets its name, the report before the netmail reads it
+// back. DOSBox answers a write there as complete; the DOS program must
+// still end as the Linux program ends on the same full disk: no message
+// in the folder, no torn record, the same exit code.
+//
+// The full disk is a small tmpfs mounted over the drive's directory in a
+// mount namespace of this test's own, filled up after the tree is written.
+// That takes root; the test says so and skips without it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mailer/inbound_history.h"
+#include "side_by_side.h"
+
+namespace fc {
+namespace {
+
+constexpr const char* kFiller = "FILLER";
+
+// Empty when this process can mount in a namespace of its own (made once,
+// so that nothing it mounts is seen outside), else why not.
+std::string PrivateMountsRefused() {
+  static const std::string refused = [] {
+    if (geteuid() != 0) return std::string("a full disk is a tmpfs mounted for the test, which takes root");
+    if (unshare(CLONE_NEWNS) != 0) return "unshare(CLONE_NEWNS) refused: " + std::string(std::strerror(errno));
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "making the mounts private refused: " + std::string(std::strerror(errno));
+    return std::string();
+  }();
+  return refused;
+}
+
+// The tmpfs mounts of one test, taken away before its directory goes.
+class Mounts {
+ public:
+  ~Mounts() {
+    for (const auto& path : paths_) umount2(path.c_str(), MNT_DETACH);
+  }
+  void Tmpfs(const std::string& path) {
+    ASSERT_EQ(mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k,mode=0755"), 0) << path << ": " << std::strerror(errno);
+    paths_.push_back(path);
+  }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+// Writes FILLER on the drive until its disk takes no more.
+void FillUp(const std::string& drive_dir) {
+  int fd = open((drive_dir + "/" + kFiller).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, "f", 1) > 0) {
+  }
+  close(fd);
+}
+
+struct FullDiskCase {
+  const char* name;
+  char drive;  // the drive whose disk is full
+  std::vector<std::string> args;
+  size_t history_records;  // in INBOUND.HIS before the run
+  int exit_code;           // the Linux program's
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+// 40 records end 16 bytes before the end of a 4 KiB page: the next one
+// gets its first 16 bytes onto the disk and no more, a torn record unless
+// the program takes them back.
+constexpr size_t kTornRecord = 40;
+
+const FullDiskCase kCases[] = {
+    {"HistoryEntryTorn", 'c', {"D:\\ZFAX", "-H"}, kTornRecord, 101},
+    {"HistoryEntryNothingStored", 'c', {"D:\\ZFAX", "-H"}, 0, 101},
+    // A record rewritten in place takes no new room: it succeeds on both.
+    {"LastCallerRecord", 'c', {"D:\\ZFAX", "-L"}, 0, 0},
+    {"MessageBeforeItIsPublished", 'c', {"D:\\ZFAX", "-N"}, 0, 255},
+    {"WholeRunOnTheMailersDrive", 'c', {"D:\\ZFAX", "-H", "-L", "-N"}, kTornRecord, 101},
+    {"ReportBeforeTheNetmailReadsIt", 'd', {"D:\\ZFAX", "-N"}, 0, 101},
+    {"ReportKept", 'd', {"D:\\ZFAX", "-H", "-L"}, 0, 101},
+};
+
+class DosFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(DosFullDisk, TheDosProgramEndsAsTheLinuxProgramEndsOnAReallyFullDisk) {
+  SKIP_WITHOUT_DOSBOX();
+  if (std::string refused = PrivateMountsRefused(); !refused.empty()) GTEST_SKIP() << refused;
+  const FullDiskCase& c = GetParam();
+  testing::TempDir dir;
+  Mounts mounts;
+  const std::string drive = std::string("/") + c.drive;
+  testing::SideBySideScene scene;
+  scene.args = c.args;
+  scene.change = [&c](samples::DosTree& tree) {
+    tree.Put("C:\\FD\\INBOUND.HIS", std::string(c.history_records * kInboundHistoryRecordSize, 'h'));
+  };
+  scene.before_tree = [&](const std::string& root) { mounts.Tmpfs(root + drive); };
+  scene.after_tree = [&](const std::string& root) { FillUp(root + drive); };
+  scene.ignored = {drive.substr(1) + "/" + kFiller};
+  testing::SideBySideResult r = testing::RunSideBySide(scene, dir.path());
+  testing::ExpectSameEnd(r, c.exit_code);
+  // The full disk told alike on both standard errors ("writing ...: disk full").
+  EXPECT_EQ(r.dos_err, testing::WithCrLf(testing::WithoutHostPath(r.linux_run.err)));
+  std::printf("%s: exit %d, written:%s; DOS standard error: %s\n", c.name, r.linux_run.exit_code,
+              testing::WrittenByRun(r).c_str(), r.dos_err.empty() ? "nothing\n" : r.dos_err.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DosFullDisk, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fc
