@@ -301,8 +301,9 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
         "program's text handling (report lines read a character at a time, strings built by concatenation), "
         "which lies outside the platform; and the delay calibration, which waits for a BIOS tick to begin and "
         "counts through the next (55 to 110 ms) on any CPU. Adding core=dynamic or "
-        "105% to cycles=max (for both programs) changed nothing measurable. On an emulated CPU of fixed "
-        "speed the run is within the target.\n";
+        "105% to cycles=max (for both programs) changed nothing measurable. A fixed speed alone does not "
+        "meet the target: the emulated CPU must be fast enough (at cycles=fixed 3000, the speed cycles=max "
+        "starts at, a full run measured 1.27x; at fixed 50000, 1.15x to 1.17x).\n";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "driver/usage_text.h"
 #include "faxdata/fax_config.h"
 #include "faxdata/fax_log.h"
+#include "mailer/announced_once.h"
+#include "mailer/inbound_history.h"
 #include "netmail/fax_report.h"
 #include "netmail/stored_message.h"
 #include "support/checked_io.h"
@@ -78,7 +80,9 @@ int MainSequence(RunState& state) {
   OpenFaxLog(state);
   ReadNewestLogRecord(state);
   FindFaxFile(state);
+  EndIfAnnouncedBefore(state);
   WriteFaxReport(state);
+  LetGoOfInboundHistory(state);
   state.os.console.WriteLine("");
   NoteFileStep(state, "closing", state.LogDirectory + "ZFAXIN.LOG");
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));

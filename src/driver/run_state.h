@@ -2,11 +2,12 @@
 // share. Most are set once, early, by the step that reads them (the task,
 // the fax software's records, the fax file) and only read afterwards; the
 // rest change as the run goes on, as each field says: the lock budgets,
-// the open log, the refusal mark, the file step, the exit procedures and
-// the message writer's state.
+// the open log, the refusal mark, the held history, the file step, the
+// exit procedures and the message writer's state.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "faxdata/fax_records.h"
@@ -29,6 +30,18 @@ struct FileStep {
 // The longest LogDirectory and FaxFilePath.
 inline constexpr size_t kLogDirectoryMax = 79;
 inline constexpr size_t kFaxFilePathMax = 127;
+
+// A history file held by the run, and the run's entry for it while the
+// entry waits to be appended (empty: none), which happens only once the fax
+// is announced; `given_up`: the wait for the file was given up, which
+// leaves the entry out.
+struct HeldHistory {
+  FileHandle handle = kNoHandle;
+  Text path;
+  std::string entry;
+  int64_t at = 0;
+  bool given_up = false;
+};
 
 struct RunState {
   // Takes the parameters from the platform's command tail.
@@ -66,6 +79,12 @@ struct RunState {
   // cannot cure: its entry is left out, the run goes on and ends with exit
   // code 1.
   bool MailerFileRefused = false;
+
+  // The inbound history while the run holds it (denying writes to others):
+  // from the check whether it holds the newest fax already, or else from
+  // the entry's own open, until the fax is announced, so that no other run
+  // of the task can enter the fax in between.
+  HeldHistory inbound_history;
 
   // The file operation in progress (see FileStep), noted anew before each.
   FileStep file_step;

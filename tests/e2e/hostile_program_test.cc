@@ -170,13 +170,19 @@ void RunsAtOnce(int rounds, int runs, const char* task, double* slowest, int* fa
   }
   HostTree tree(system);
   const std::string history = tree.Host(std::string("c/FD/") + (task ? std::string("INB") + task : "INBOUND") + ".HIS");
+  // Every other run without -H: those all announce the fax and contend for
+  // the report with the one run of -H that enters it in the history; the
+  // other -H runs find it there and write nothing (163). Each round is a
+  // new fax.
   for (int round = 0; round < rounds; ++round) {
+    if (round > 0) tree.NextFax();
     auto before = tree.Messages();
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     std::vector<pid_t> pids;
     for (int i = 0; i < runs; ++i) {
-      stress::ChildLaunch launch = tree.Launch();
+      stress::ChildLaunch launch =
+          i % 2 == 0 ? tree.Launch() : tree.Launch({"D:\\ZFAX", "-L", "-N"});
       if (task) launch.env["TASK"] = task;
       launch.gate = gate[0];
       launch.gate_writer = gate[1];
@@ -185,18 +191,23 @@ void RunsAtOnce(int rounds, int runs, const char* task, double* slowest, int* fa
     close(gate[0]);
     double start = stress::NowSeconds();
     close(gate[1]);
-    for (pid_t pid : pids) {
-      int code = stress::WaitChild(pid);
-      EXPECT_EQ(code, 0) << "round " << round;
+    int announced_once = 0;
+    for (int i = 0; i < runs; ++i) {
+      int code = stress::WaitChild(pids[i]);
+      if (i % 2 == 0 && code == 163) continue;
+      if (i % 2 == 0) ++announced_once;
+      EXPECT_EQ(code, 0) << "round " << round << " run " << i;
       if (code != 0) ++*failures;
     }
+    EXPECT_EQ(announced_once, 1) << "round " << round;
+    const size_t expected = static_cast<size_t>(runs / 2 + 1);
     *slowest = std::max(*slowest, stress::NowSeconds() - start);
     auto fresh = NewMessages(tree, before);
-    EXPECT_EQ(fresh.size(), static_cast<size_t>(runs)) << "round " << round;
+    EXPECT_EQ(fresh.size(), expected) << "round " << round;
     std::string problem = tree.NetmailProblem(before);
     EXPECT_EQ(problem, "") << "round " << round;
-    if (!problem.empty() || fresh.size() != static_cast<size_t>(runs)) ++*problems;
-    EXPECT_EQ(testing::ReadHostFile(history).size(), static_cast<size_t>((round + 1) * runs) * kHistoryEntrySize);
+    if (!problem.empty() || fresh.size() != expected) ++*problems;
+    EXPECT_EQ(testing::ReadHostFile(history).size(), static_cast<size_t>(round + 1) * kHistoryEntrySize);
     EXPECT_TRUE(WorkFiles(tree).empty()) << "round " << round;
     EXPECT_FALSE(testing::HostFileExists(tree.Host(std::string("d/ZFAX/TEMP/ZF") + (task ? task : "") + ".TMP")));
   }

@@ -71,11 +71,12 @@ TEST_F(LastCallerTest, AFileShorterThanARecordIsError100AndNothingIsWritten) {
   }
 }
 
-TEST_F(LastCallerTest, AMissingFileEndsTheRunWithExitCodeOne) {
+TEST_F(LastCallerTest, AMissingFileIsGivenUpWithItsLineAndMarksTheRun) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -L");
   RunOutcome end = Run([&](RunState&) { UpdateLastCallerEntry(state(), "C:\\FD\\", "FD"); });
-  EXPECT_EQ(end.exit_code, 1);
+  EXPECT_FALSE(end.ended);  // the netmail is still written
+  EXPECT_TRUE(state().MailerFileRefused);  // and the run ends with exit code 1
   EXPECT_EQ(mem.console.output, "\xFE C:\\FD\\LASTCALL.FD not found\n");
   EXPECT_FALSE(mem.fs.Exists("C:\\FD\\LASTCALL.FD"));
 }

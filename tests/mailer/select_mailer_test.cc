@@ -1,6 +1,7 @@
 #include "mailer/select_mailer.h"
 
 #include "driver/text.h"
+#include "mailer/inbound_history.h"
 #include "mailer/read_mailer_setup.h"
 #include "mailer_files.h"
 #include "received_fax.h"
@@ -39,6 +40,7 @@ TEST_F(SelectMailerTest, FrontDoorIsReadAndBothEntriesAreWritten) {
   mem.sys.env["IM"] = "C:\\IM";  // FD wins without -IM
   Start("D:\\ZFAX -h /l");
   MailerSetup setup = SelectMailer(state());
+  LetGoOfInboundHistory(state());  // the fax announced: the entry goes in
   EXPECT_EQ(setup.kind, MailerKind::kFrontDoor);
   EXPECT_EQ(setup.SystemPath, "C:\\FD\\");
   EXPECT_EQ(setup.HistoryPath, "C:\\FD\\");
@@ -82,6 +84,7 @@ TEST_F(SelectMailerTest, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   Start("D:\\ZFAX -H -L");
   SetTask(3);
   MailerSetup setup = SelectMailer(state());
+  LetGoOfInboundHistory(state());
   EXPECT_EQ(setup.kind, MailerKind::kInterMail);
   EXPECT_EQ(mem.console.output,
             "\xFE Running under InterMail\n Task 3\n\xFE Writing INB3.HIS\n\xFE Writing LASTC3.IM\n");
@@ -199,6 +202,7 @@ TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H");
   MailerSetup setup = SelectMailer(state());
+  LetGoOfInboundHistory(state());
   EXPECT_EQ(setup.HistoryPath, "");
   EXPECT_EQ(setup.NetmailPath, "C:\\FD\\NETMAIL\\");
   EXPECT_EQ(setup.SysopName, std::string("Joe\0Sysop", 9));
@@ -248,16 +252,39 @@ TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   EXPECT_NE(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
 }
 
-TEST_F(SelectMailerTest, AMissingHistoryEndsTheRunBeforeTheLastCallerIsTouched) {
-  AddSystems(mem.fs);
-  mem.fs.Delete("C:\\FD\\INBOUND.HIS");
-  mem.sys.env["FD"] = "C:\\FD";
-  Start("D:\\ZFAX -H -L");
-  RunOutcome end = Run(SelectMailer);
-  EXPECT_EQ(end.exit_code, 1);
-  EXPECT_EQ(mem.console.output, "\xFE Running under FrontDoor\n\xFE C:\\FD\\INBOUND.HIS not found\n");
-  EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
-  EXPECT_FALSE(mem.fs.Exists("C:\\FD\\INBOUND.HIS"));
+// A missing history or last-caller file costs only its own entry: the
+// line stays, the other entry is written, and the run is marked to end
+// with exit code 1 once the netmail is written.
+TEST_F(SelectMailerTest, AMissingHistoryFileIsGivenUpAndTheOtherEntryIsWritten) {
+  struct Case {
+    const char* missing;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"C:\\FD\\INBOUND.HIS",
+       "\xFE Running under FrontDoor\n\xFE C:\\FD\\INBOUND.HIS not found\n\xFE Writing LASTCALL.FD\n"},
+      {"C:\\FD\\LASTCALL.FD",
+       "\xFE Running under FrontDoor\n\xFE Writing INBOUND.HIS\n\xFE C:\\FD\\LASTCALL.FD not found\n"},
+  };
+  for (const Case& c : cases) {
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    run.mem.fs.Delete(c.missing);
+    run.mem.sys.env["FD"] = "C:\\FD";
+    run.Start("D:\\ZFAX -H -L");
+    RunOutcome end = run.Run([](RunState& s) {
+      SelectMailer(s);
+      LetGoOfInboundHistory(s);
+    });
+    EXPECT_FALSE(end.ended) << c.missing;
+    EXPECT_TRUE(run.state().MailerFileRefused) << c.missing;
+    EXPECT_EQ(run.mem.console.output, c.output) << c.missing;
+    EXPECT_FALSE(run.mem.fs.Exists(c.missing)) << c.missing;
+    if (std::string(c.missing).ends_with(".HIS"))
+      EXPECT_NE(run.Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
+    else
+      EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS").size(), 102u);
+  }
 }
 
 // Without a terminal no Esc can come: the waits for the mailer's files

@@ -67,16 +67,27 @@ TEST_F(SharedFileTest, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
   EXPECT_EQ(mem.sys.slept_ms, 500u);
 }
 
-TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedWithExitCodeOne) {
+// A missing file or directory keeps its line but no longer ends the run:
+// the entry is given up like an unusable file's, and the run, marked, goes
+// on to the other entry and the netmail and ends with exit code 1.
+TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedAndGivenUp) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX");
   for (const char* name : {"c:\\fd\\inbound.his", "c:\\nofd\\inbound.his"}) {
     mem.console.output.clear();
-    FileHandle h;
-    RunOutcome end = Run([&](RunState&) { Open(name, &h); });
-    EXPECT_EQ(end.exit_code, 1);
-    EXPECT_FALSE(end.runtime_error);
+    mem.console.diagnostics.clear();
+    state().MailerFileRefused = false;
+    FileHandle h = 7;
+    bool opened = true;
+    RunOutcome end = Run([&](RunState&) { opened = Open(name, &h); });
+    EXPECT_FALSE(end.ended) << name;
+    EXPECT_FALSE(opened) << name;
+    EXPECT_EQ(h, kNoHandle) << name;
+    EXPECT_TRUE(state().MailerFileRefused) << name;
     EXPECT_EQ(mem.console.output, "\xFE " + UpperText(name) + " not found\n");
+    ASSERT_EQ(mem.console.diagnostics.size(), 1u) << name;
+    EXPECT_NE(mem.console.diagnostics[0].second.find(UpperText(name) + " cannot be opened: "), std::string::npos);
+    EXPECT_EQ(mem.sys.sleeps, 0) << name;
   }
 }
 

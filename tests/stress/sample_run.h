@@ -102,7 +102,7 @@ inline bool IsRuntimeErrorNumber(int code) {
 
 // Empty when the run ended in a way the program's table knows.
 inline std::string ExitProblem(int code, const std::string& console) {
-  for (int known : {0, 1, 2, 4, 5, 162, 255})
+  for (int known : {0, 1, 2, 4, 5, 162, 163, 255})
     if (code == known) return "";
   char line[32];
   std::snprintf(line, sizeof line, "Runtime error %03d at ", code);

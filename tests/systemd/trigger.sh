@@ -110,6 +110,19 @@ log=$d/ZFAX/ZFAXIN.LOG
 journal=$work/journal.log
 : >"$journal"
 
+# Each flag stands for a fax that ZFAX has just logged: before each run
+# the newest record of the log becomes a new fax (a minute later), since
+# FaxCrier announces each fax once under -H. The script lies on a drive,
+# where the sandboxed service can reach it.
+next_fax=$d/NEXTFAX.SH
+cat >"$next_fax" <<'SCRIPT'
+log=$1
+count=$(od -An -tu2 -j10 -N2 "$log" | tr -d ' ')
+at=$((16 + (count - 1) * 245 + 4))
+minute=$(od -An -tu1 -j"$at" -N1 "$log" | tr -d ' ')
+printf "\\$(printf %03o $(( (minute + 1) % 60 )))" | dd of="$log" bs=1 seek="$at" conv=notrunc status=none
+SCRIPT
+
 failures=0
 rows=()
 row() { rows+=("$(printf '%-62s %-22s %s' "$1" "$2" "$3")"); }
@@ -150,6 +163,7 @@ line_dropin() {  # instance [extra lines]
     echo "Environment=ASAN_OPTIONS=detect_leaks=0"
     echo "StandardOutput=append:$journal"
     echo "StandardError=append:$journal"
+    echo "ExecStartPre=/bin/sh $next_fax $log"
     printf '%s\n' "$@"
   } >"$dropins/faxcrier@$instance.service.d/line.conf"
   mkdir -p "$dropins/faxcrier@$instance.path.d"
