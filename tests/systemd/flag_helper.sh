@@ -119,6 +119,12 @@ RUN_IN=$work keeps_flag "the working directory on no drive" "working directory"
 keeps_flag "the instance is no task number" "no task number" "TASK=main"
 keeps_flag "the unit's program is not there" "exit code 127" -- "$work/no-faxcrier" 'D:\ZFAX' -H
 
+# A flag for a fax that a run has announced already: FaxCrier's run would
+# say so and write nothing (163); no setting is wrong, the flag goes.
+(cd "$c" && FAXCRIER_DRIVES="$drives" FD='C:\FD' TZ=UTC TASK= "$build/faxcrier" 'D:\ZFAX' -H >/dev/null 2>&1) ||
+  { row "a run to announce the fax" - "FAILED"; failures=$((failures + 1)); }
+takes_flag "the fax stands in the history already (163)"
+
 # A root service on a tree that others own or may write.
 if [ "$(id -u)" -eq 0 ] && getent passwd nobody >/dev/null && getent group nogroup >/dev/null; then
   chown nobody "$d"

@@ -163,7 +163,12 @@ line_dropin() {  # instance [extra lines]
     echo "Environment=ASAN_OPTIONS=detect_leaks=0"
     echo "StandardOutput=append:$journal"
     echo "StandardError=append:$journal"
+    # The new fax comes before the flag helper has FaxCrier check the
+    # settings, as ZFAX logs it before the batch raises the flag: the
+    # unit's own step is given again after it.
+    echo "ExecStartPre="
     echo "ExecStartPre=/bin/sh $next_fax $log"
+    grep '^ExecStartPre=' "$units/faxcrier@.service"
     printf '%s\n' "$@"
   } >"$dropins/faxcrier@$instance.service.d/line.conf"
   mkdir -p "$dropins/faxcrier@$instance.path.d"
