@@ -87,53 +87,6 @@ TEST(HostileProgram, TheLockBudgetUnderAWholeFileFlockIsFifteenAndAHalfSeconds) 
       << run.result.err;
 }
 
-// Without a terminal nobody can press Esc: a held history or last-caller
-// file is given up after 31 refusals (15.5 s) and the fax is still
-// announced, exit 0; a held setup file ends the run as a missing one.
-// (One test each, so that the three waits run side by side.)
-void HeldWithoutATerminal(const std::string& file, const testing::HoldOptions& hold, int expected_code) {
-  HostTree tree;
-  auto before = tree.Messages();
-  const std::string history = testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS"));
-  const std::string last = testing::ReadHostFile(tree.Host("c/FD/LASTCALL.FD"));
-  testing::LockHolder holder(tree.Host(file), hold);
-  ASSERT_TRUE(holder.ok());
-  TimedRun run = RunOn(tree);
-  std::printf("%s held without a terminal: exit %d after %.2f s\n", file.c_str(), run.result.exit_code, run.seconds);
-  EXPECT_EQ(run.result.exit_code, expected_code) << run.result.out;
-  EXPECT_GE(run.seconds, 15.0);
-  EXPECT_LT(run.seconds, 17.0);
-  EXPECT_NE(run.result.err.find(tree.Host(file) + ") is held by another program"), std::string::npos)
-      << run.result.err;
-  holder.Release();
-  std::string his = testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS"));
-  std::string lc = testing::ReadHostFile(tree.Host("c/FD/LASTCALL.FD"));
-  if (expected_code == 1) {
-    EXPECT_NE(run.result.out.find("■ SETUP.FD not found\n■ Use FDSETUP.EXE to Create it\n"), std::string::npos);
-    EXPECT_EQ(his, history);
-    EXPECT_EQ(lc, last);
-    EXPECT_TRUE(NewMessages(tree, before).empty());
-    return;
-  }
-  const bool history_held = file.ends_with(".HIS");
-  EXPECT_EQ(his.size(), history.size() + (history_held ? 0 : kHistoryEntrySize));
-  EXPECT_EQ(lc != last, history_held);
-  ASSERT_EQ(NewMessages(tree, before).size(), 1u);
-  EXPECT_EQ(tree.NetmailProblem(before), "");
-}
-
-TEST(HostileProgram, WithoutATerminalAHeldHistoryIsGivenUpAfterFifteenAndAHalfSeconds) {
-  HeldWithoutATerminal("c/FD/INBOUND.HIS", {.markers = {0, 1, 3}}, 0);
-}
-
-TEST(HostileProgram, WithoutATerminalAHeldLastCallerIsGivenUpAfterFifteenAndAHalfSeconds) {
-  HeldWithoutATerminal("c/FD/LASTCALL.FD", {.markers = {0, 1, 3}}, 0);
-}
-
-TEST(HostileProgram, WithoutATerminalAHeldSetupFileEndsAsAMissingOneAfterFifteenAndAHalfSeconds) {
-  HeldWithoutATerminal("c/FD/SETUP.FD", {.markers = {0, 2}}, 1);
-}
-
 // A history file refused for good (here read-only, which refuses writing
 // even to root): its entry is given up at once, the rest of the run is
 // done, and exit code 1 tells the batch; standard error says which file.

@@ -103,6 +103,45 @@ TEST(HostErrors, HostErrorsBecomeTheirDosCodes) {
   EXPECT_EQ(DosErrorFromErrno(ENOENT, "/tmp/no-such-dir-here/none.txt"), dos::kPathNotFound);
 }
 
+// The same errno means another DOS code after another kind of call: a
+// refused lock is another program's hold, a refused open is not; a link
+// met by an open that never follows one is access denied, not a path
+// that loops; any failed write is a failed write.
+TEST(HostErrors, WhatAnErrnoMeansDependsOnTheKindOfCall) {
+  struct Case {
+    int err;
+    HostCall call;
+    DosError dos;
+    const char* text;
+  } cases[] = {
+      {EWOULDBLOCK, HostCall::kOpen, 32, "held by another program under a lease"},
+      {EWOULDBLOCK, HostCall::kOpenNoFollow, 32, "held by another program under a lease"},
+      {EWOULDBLOCK, HostCall::kPath, 5, nullptr},
+      {ELOOP, HostCall::kOpenNoFollow, 5, "a symbolic link"},
+      {ELOOP, HostCall::kOpen, 3, "too many symbolic links"},
+      {EACCES, HostCall::kOpen, 5, "permission denied"},
+      {EACCES, HostCall::kLock, 32, "held by another program"},
+      {EAGAIN, HostCall::kLock, 32, "held by another program"},
+      {ENOLCK, HostCall::kLock, 5, "the file system keeps no locks for sharing modes"},
+      {EINVAL, HostCall::kLock, 5, "the file system keeps no locks for sharing modes"},
+      {EIO, HostCall::kWrite, 5, nullptr},
+      {ENOENT, HostCall::kWrite, 101, nullptr},
+      {ENOSPC, HostCall::kWrite, 101, "no space left on the device"},
+      {EBADF, HostCall::kWrite, 6, nullptr},
+      {EROFS, HostCall::kWrite, 5, "read-only file system"},
+      {EIO, HostCall::kFlush, 101, nullptr},
+      {EINVAL, HostCall::kFlush, 0, nullptr},
+      {EROFS, HostCall::kFlush, 0, nullptr},
+      {EXDEV, HostCall::kPath, 17, "not on the same drive"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DosErrorFromErrno(c.err, c.call), c.dos) << c.err << " after call kind " << static_cast<int>(c.call);
+    if (c.text) {
+      EXPECT_EQ(HostErrorText(c.err, c.call), c.text) << c.err;
+    }
+  }
+}
+
 TEST(HostAttributes, ReadsTheAttributeByteWrittenAsHexText) {
   EXPECT_EQ(ParseDosAttribText(std::string_view("0x22\0", 5)), 0x22);
   EXPECT_EQ(ParseDosAttribText("0x2"), 0x02);
