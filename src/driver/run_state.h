@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/switches.h"
 #include "faxdata/fax_records.h"
+#include "faxdata/received_fax.h"
 #include "platform/platform.h"
 #include "support/exit_chain.h"
 
@@ -44,15 +46,20 @@ struct HeldHistory {
 };
 
 struct RunState {
-  // Takes the parameters from the platform's command tail.
+  // Takes the parameters from the platform's command tail and finds the
+  // switches among them.
   explicit RunState(Platform platform);
 
   Platform os;
   std::vector<Text> params;  // the words of the command tail, parameter 1 first
+  Switches switches;         // found once in params
 
-  // The driver's values, set once: the log directory when the log is
-  // opened, the task at its reading, the fax file when it is found.
+  // The driver's values, set once: the task at its reading, the log
+  // directory and path when the log is opened, the fax file when it is
+  // found.
+  Text TaskText;              // TASK as set; empty when unset
   Text LogDirectory;          // at most kLogDirectoryMax; ends in "\"
+  Text LogPath;               // LogDirectory + "ZFAXIN.LOG"
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
   Text FaxFilePath;            // at most kFaxFilePathMax
@@ -66,14 +73,15 @@ struct RunState {
   // ZFAXIN.LOG, open from its read until it is closed (kNoHandle then).
   FileHandle log_file = kNoHandle;
 
-  // Start-up values, set once.
-  uint16_t DelayLoopsPerMs = 0;
+  // Start-up value, set once.
   uint8_t MultitaskerKind = 0;
 
   // The fax software's records, each set once when it is read.
   FaxConfig config;
   FaxLogHeader log_header;
   FaxLogRecord record;
+  // The newest fax, made from the record once its file is found.
+  ReceivedFax fax;
 
   // Set when a mailer's history file was refused in a way that waiting
   // cannot cure: its entry is left out, the run goes on and ends with exit

@@ -30,7 +30,7 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   NoteFileStep(state, "reading", path);
   int64_t end = CheckedSize(fs, file) / kSize;
   int64_t first = std::max<int64_t>(0, end - static_cast<int64_t>(kRecentHistoryRecords));
-  const FaxEntryKey key = EntryKeyOf(state.record);
+  const FaxEntryKey key = EntryKeyOf(state.fax);
   while (end > first) {
     int64_t from = std::max<int64_t>(first, end - static_cast<int64_t>(kRecordsPerRead));
     CheckedSeek(fs, file, from * kSize);
@@ -44,11 +44,11 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 }
 
 [[noreturn]] void EndAsAnnouncedBefore(RunState& state) {
-  const FaxLogRecord& r = state.record;
+  const ReceivedFax& r = state.fax;
   // Built by appending: each concatenation of temporaries costs the DOS
   // program code.
   Text line = "\xFE ";
-  line += RemoteFaxName(r.logbuf_fname);
+  line += RemoteFaxName(r.FileName);
   line += " of ";
   for (uint16_t part : {r.day, r.month}) {
     line += TwoDigits(part);
@@ -69,8 +69,8 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 
 }  // namespace
 
-FaxEntryKey EntryKeyOf(const FaxLogRecord& fax) {
-  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, RemoteFaxName(fax.logbuf_fname)};
+FaxEntryKey EntryKeyOf(const ReceivedFax& fax) {
+  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, RemoteFaxName(fax.FileName)};
 }
 
 bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "faxdata/fax_records.h"
+#include "faxdata/received_fax.h"
 #include "platform/dos.h"
 
 namespace fc {
@@ -28,7 +28,7 @@ struct FaxEntryKey {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
   Text name;
 };
-FaxEntryKey EntryKeyOf(const FaxLogRecord& fax);
+FaxEntryKey EntryKeyOf(const ReceivedFax& fax);
 
 // Whether a 102-byte inbound-history record is the entry of the fax whose
 // key it is.

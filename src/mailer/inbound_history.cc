@@ -11,29 +11,24 @@
 #include "support/file_failure.h"
 
 namespace fc {
-namespace {
 
-// The 102-byte record of the newest fax, built field by field in a
-// zero-filled buffer: every byte not set here is 0.
-std::string BuildInboundHistoryEntry(const RunState& state) {
+// Built field by field in a zero-filled buffer: every byte not set here is 0.
+std::string BuildInboundHistoryEntry(const ReceivedFax& fax, uint8_t task_byte) {
   using namespace inbound_field;
-  const FaxLogRecord& r = state.record;
   std::string b(kInboundHistoryRecordSize, '\0');
-  PutU16(b, kYear, r.year);
-  PutU16(b, kMonth, r.month);
-  PutU16(b, kDay, r.day);
-  PutU16(b, kHour, r.hour);
-  PutU16(b, kMinute, r.minute);
-  PutPString(b, kName, RemoteFaxName(r.logbuf_fname), kNameWidth);
-  PutPString(b, kStation, TrimRightNuls(r.logbuf_faxcid), kStationWidth);
-  PutU8(b, kTask, state.TaskPresent ? state.TaskNumber : 0);
-  PutU16(b, kSeconds, static_cast<uint16_t>(r.conn_minutes * 60 + r.conn_seconds));
-  PutU32(b, kFileSize, static_cast<uint32_t>(state.FaxFileSize));
-  PutU16(b, kPages, r.ConnPageCnt);
+  PutU16(b, kYear, fax.year);
+  PutU16(b, kMonth, fax.month);
+  PutU16(b, kDay, fax.day);
+  PutU16(b, kHour, fax.hour);
+  PutU16(b, kMinute, fax.minute);
+  PutPString(b, kName, RemoteFaxName(fax.FileName), kNameWidth);
+  PutPString(b, kStation, fax.RemoteId, kStationWidth);
+  PutU8(b, kTask, task_byte);
+  PutU16(b, kSeconds, static_cast<uint16_t>(fax.connect_minutes * 60 + fax.connect_seconds));
+  PutU32(b, kFileSize, static_cast<uint32_t>(fax.size));
+  PutU16(b, kPages, fax.pages);
   return b;
 }
-
-}  // namespace
 
 Text InboundHistoryFileName(const RunState& state) {
   return TaskBaseName("INBOUND", "INB", state.TaskPresent, state.TaskNumber) + ".HIS";
@@ -94,7 +89,7 @@ void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
   state.os.console.WriteLine("\xFE Writing " + InboundHistoryFileName(state));
   // Appended once the fax is announced: a run that fails or is killed
   // before leaves no entry, and the run after it announces the fax.
-  held.entry = BuildInboundHistoryEntry(state);
+  held.entry = BuildInboundHistoryEntry(state.fax, state.TaskPresent ? state.TaskNumber : 0);
   held.at = at;
 }
 

@@ -1,8 +1,11 @@
 // The fax as one more call in the mailer's inbound history (-H).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "faxdata/received_fax.h"
 #include "platform/dos.h"
 #include "platform/file_system.h"
 
@@ -19,7 +22,14 @@ inline constexpr size_t kYear = 0, kMonth = 2, kDay = 4, kHour = 6, kMinute = 8;
 inline constexpr size_t kName = 20, kNameWidth = 30;
 inline constexpr size_t kStation = 51, kStationWidth = 37;
 inline constexpr size_t kTask = 89, kSeconds = 90, kFileSize = 92, kPages = 100;
+static_assert(kName + 1 + kNameWidth == kStation && kStation + 1 + kStationWidth == kTask);
+static_assert(kPages + 2 == kInboundHistoryRecordSize);
 }  // namespace inbound_field
+
+// The record of the fax: its date and time, "Remote Fax [name]", the
+// station, `task_byte` (0 without a task), the connect seconds, the file
+// size and the pages; every other byte 0.
+std::string BuildInboundHistoryEntry(const ReceivedFax& fax, uint8_t task_byte);
 
 // A history file ends below 4 GiB, as every DOS file does.
 inline constexpr int64_t kHistoryFileLimit = int64_t{1} << 32;

@@ -28,12 +28,12 @@ void ShowMailerLine(RunState& state, MailerKind kind) {
 
 // -IM passes FrontDoor over even when FD is set; then IM alone decides.
 MailerKind ChooseMailer(RunState& state) {
-  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state, "-IM")) return MailerKind::kFrontDoor;
+  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state.switches, "-IM")) return MailerKind::kFrontDoor;
   if (!state.os.sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
   return MailerKind::kNone;
 }
 
-bool InboundHistoryAsked(RunState& state) { return SwitchPresent(state, "-H") || SwitchPresent(state, "/H"); }
+bool InboundHistoryAsked(RunState& state) { return SwitchPresent(state.switches, "-H"); }
 
 MailerSetup SelectMailer(RunState& state) {
   MailerKind kind = ChooseMailer(state);
@@ -41,7 +41,7 @@ MailerSetup SelectMailer(RunState& state) {
   MailerSetup setup = ReadMailerSetup(state, kind);
   ShowMailerLine(state, kind);
   if (InboundHistoryAsked(state)) AddInboundHistoryEntry(state, setup.HistoryPath);
-  if (SwitchPresent(state, "-L") || SwitchPresent(state, "/L"))
+  if (SwitchPresent(state.switches, "-L"))
     UpdateLastCallerEntry(state, setup.HistoryPath, TextsOf(kind).tag);
   return setup;
 }

@@ -20,10 +20,9 @@ std::optional<int16_t> NumberOfName(std::string_view name) {
 
 }  // namespace
 
-int16_t MessageNumberOfName(Console& con, const Text& name) {
-  if (auto number = NumberOfName(name)) return *number;
-  con.WriteLine("Bad Msg-Filename " + name.substr(0, name.find('.')));
-  return 0;
+NameNumber MessageNumberOfName(const Text& name) {
+  if (auto number = NumberOfName(name)) return NameNumber{*number, Text()};
+  return NameNumber{0, "Bad Msg-Filename " + name.substr(0, name.find('.'))};
 }
 
 // Hidden and system files are not messages the mailer sees, so the search
@@ -40,8 +39,9 @@ int16_t HighestMessageNumber(RunState& state, const Text& folder) {
   });
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
-    int16_t number = MessageNumberOfName(state.os.console, entry.name);
-    if (number > highest) highest = number;
+    NameNumber read = MessageNumberOfName(entry.name);
+    if (!read.complaint.empty()) state.os.console.WriteLine(read.complaint);
+    if (read.number > highest) highest = read.number;
   }
   return highest == 0 ? int16_t{1} : highest;
 }

@@ -7,15 +7,19 @@
 
 namespace fc {
 
-class Console;
 struct RunState;
 
 // The highest number among the folder's plain *.MSG files, or 1 when none
 // is above 0 (so the first new message is 2.MSG). A missing folder gives 1.
 int16_t HighestMessageNumber(RunState& state, const Text& folder);
 
-// The number a file name ("17.MSG") holds, its low 16 bits as signed;
-// "Bad Msg-Filename " + stem on `con` and 0 when the stem is not a number.
-int16_t MessageNumberOfName(Console& con, const Text& name);
+// The number a file name ("17.MSG") holds, its low 16 bits as signed; 0
+// and the console line "Bad Msg-Filename " + stem when the stem is not a
+// number, which the caller prints.
+struct NameNumber {
+  int16_t number = 0;
+  Text complaint;  // empty for a number
+};
+NameNumber MessageNumberOfName(const Text& name);
 
 }  // namespace fc

@@ -3,7 +3,6 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/delay.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
@@ -92,14 +91,14 @@ bool TakeOverOwnNewFile(RunState& state, const Text& work, FileHandle* handle) {
     DosError e = TakeOver(state, work, true, handle);
     if (e == dos::kOk) return true;
     if (e != dos::kSharingViolation) return false;
-    DelayMs(state, 1);
+    state.os.sys.SleepMs(1);
   }
   return false;
 }
 
 // Deletes a work file this run has let go of; another run may be looking.
 void DeleteOwnWorkFile(RunState& state, const Text& work) {
-  for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) DelayMs(state, 1);
+  for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) state.os.sys.SleepMs(1);
 }
 
 enum class Try { kPlaced, kTaken, kFailed };

@@ -23,9 +23,6 @@ class HostProbes : public EnvironmentProbes {
   uint16_t DrDosQuery() override { return 0x4452; }
 };
 
-// The command tail of argv: the parameters joined by one blank.
-Text CommandTailOf(int argc, char** argv);
-
 class HostSystem : public System {
  public:
   HostSystem(Console& console, Text command_tail, RunOptions options = {})
@@ -36,7 +33,6 @@ class HostSystem : public System {
   RunOptions Options() override { return options_; }
   DateTime Now() override;
   void SleepMs(uint32_t ms) override;
-  TickSource* BiosTicks() override { return nullptr; }
   EnvironmentProbes& Probes() override { return probes_; }
   void RaiseHandleLimit(int handles) override;
   bool ShareModesEnforced() override { return true; }

@@ -18,15 +18,6 @@ struct DateTime {
   uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-// The BIOS timer tick byte (0040:006C, about 18.2 ticks a second) and a
-// byte that never changes (0040:0000), for the busy-loop calibration.
-class TickSource {
- public:
-  virtual ~TickSource() = default;
-  virtual uint8_t TickByte() = 0;
-  virtual uint8_t FixedByte() = 0;
-};
-
 // Answers of the multitasker and DOS queries, register by register, as
 // the banner's environment probes read them back. Where a service does
 // not exist the answer is the one that means "absent".
@@ -77,9 +68,6 @@ class System {
   // Waits about ms milliseconds; a Ctrl-Break that arrives meanwhile ends
   // the run with exit code 255 (as Console::CheckBreak).
   virtual void SleepMs(uint32_t ms) = 0;
-
-  // The BIOS tick source, or nullptr where there is none (the host).
-  virtual TickSource* BiosTicks() = 0;
 
   virtual EnvironmentProbes& Probes() = 0;
 

@@ -62,7 +62,7 @@ std::vector<std::string> Blocks(const std::string& text) {
   return blocks;
 }
 
-struct DryRunTest : ::testing::Test {
+struct DryRunOfTheProgram : ::testing::Test {
   TempDir dir;
   samples::DosTree tree = samples::StandardSampleSystem();
 
@@ -80,7 +80,7 @@ struct DryRunTest : ::testing::Test {
   }
 };
 
-TEST_F(DryRunTest, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
+TEST_F(DryRunOfTheProgram, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
   if (!testing::HostFileExists(kFakeTime)) GTEST_SKIP() << "faketime is not installed";
   struct Scene {
     const char* what;
@@ -136,7 +136,7 @@ TEST_F(DryRunTest, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
   }
 }
 
-TEST_F(DryRunTest, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
+TEST_F(DryRunOfTheProgram, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
   std::string drives = Write("dry");
   std::string history = dir / "dry/c/FD/INBOUND.HIS";
   auto untouched = Snapshot(dir / "dry");
@@ -191,7 +191,7 @@ bool MakeSparse(const std::string& path, int64_t size) {
 constexpr rlim_t kAddressSpace = rlim_t{1000000} * 1024;
 constexpr long kSmallPeakKilobytes = 64 * 1024;
 
-TEST_F(DryRunTest, OfFilesOfGigabytesStaysAsSmallAsTheRunAndEndsAsItEndsUnderAMemoryLimit) {
+TEST_F(DryRunOfTheProgram, OfFilesOfGigabytesStaysAsSmallAsTheRunAndEndsAsItEndsUnderAMemoryLimit) {
 #ifdef FC_RESERVES_ADDRESS_SPACE
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
 #endif
@@ -244,7 +244,7 @@ TEST_F(DryRunTest, OfFilesOfGigabytesStaysAsSmallAsTheRunAndEndsAsItEndsUnderAMe
   }
 }
 
-TEST_F(DryRunTest, ANearMissOfAnOptionRunsNothingAndSaysSo) {
+TEST_F(DryRunOfTheProgram, ANearMissOfAnOptionRunsNothingAndSaysSo) {
   const char* const words[] = {
       "--dryrun", "--dry-run=yes", "-dry-run", "\xE2\x80\x94", "\xE2\x80\224dry-run", "--DRY_RUN", "--",
   };

@@ -49,7 +49,7 @@ std::string Calls(int n) {
 
 TEST(AnnouncedOnce, AnEntryIsTheFaxsWhenItsNameDateAndMinuteAreTheFaxs) {
   MailerRun run;
-  const FaxEntryKey fax = EntryKeyOf(run.Start("D:\\ZFAX -H").record);
+  const FaxEntryKey fax = EntryKeyOf(run.Start("D:\\ZFAX -H").fax);
   EXPECT_EQ(fax.name, "Remote Fax [Fax00012.Fax]");
   EXPECT_TRUE(IsEntryOfFax(kTheFax, fax));
   std::string behind = kTheFax;

@@ -6,7 +6,9 @@
 namespace fc::testing {
 namespace {
 
-// The record of the fixture's fax, spelled out byte by byte.
+// The record of the fixture's fax, spelled out byte by byte: the golden
+// record, without the program's own offset constants that the fixtures
+// share, so that a wrong constant cannot hide behind itself.
 std::string ExpectedEntry(uint8_t task = 0) {
   std::string e;
   e += std::string("\xCA\x07", 2);  // 1994
@@ -25,7 +27,14 @@ std::string ExpectedEntry(uint8_t task = 0) {
   return e;
 }
 
-class InboundHistoryTest : public MailerTest {};
+class InboundHistoryEntry : public MailerTest {};
+
+// The entry is a function of the fax and the task alone.
+TEST_F(InboundHistoryEntry, IsBuiltFromTheReceivedFaxAndTheTaskByte) {
+  const ReceivedFax& fax = Start("D:\\ZFAX -H").fax;
+  EXPECT_EQ(BuildInboundHistoryEntry(fax, 0), ExpectedEntry(0));
+  EXPECT_EQ(BuildInboundHistoryEntry(fax, 7), ExpectedEntry(7));
+}
 
 // The entry as a run makes it: shown and held while the fax is announced,
 // appended when the run lets go of the file.
@@ -34,7 +43,7 @@ void AddEntry(RunState& state, std::string_view history_path) {
   LetGoOfInboundHistory(state);
 }
 
-TEST_F(InboundHistoryTest, AnEmptyHistoryGetsTheEntryAsItsFirstRecord) {
+TEST_F(InboundHistoryEntry, AnEmptyHistoryGetsTheEntryAsItsFirstRecord) {
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", "");
   Start("D:\\ZFAX -H");
   AddEntry(state(), "C:\\FD\\");
@@ -44,7 +53,7 @@ TEST_F(InboundHistoryTest, AnEmptyHistoryGetsTheEntryAsItsFirstRecord) {
   EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
 }
 
-TEST_F(InboundHistoryTest, TheEntryGoesBehindTheLastWholeRecordReplacingATornOne) {
+TEST_F(InboundHistoryEntry, TheEntryGoesBehindTheLastWholeRecordReplacingATornOne) {
   std::string old(250, 'x');
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", old);
   Start("D:\\ZFAX -H");
@@ -55,7 +64,7 @@ TEST_F(InboundHistoryTest, TheEntryGoesBehindTheLastWholeRecordReplacingATornOne
   EXPECT_EQ(after.substr(204), ExpectedEntry());
 }
 
-TEST_F(InboundHistoryTest, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
+TEST_F(InboundHistoryEntry, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
   mem.fs.AddFile("C:\\FD\\INB7.HIS", "");
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", "");
   Start("D:\\ZFAX -H");
@@ -66,17 +75,18 @@ TEST_F(InboundHistoryTest, UnderATaskTheFileAndTheTaskByteCarryTheTaskNumber) {
   EXPECT_EQ(mem.console.output, "\xFE Writing INB7.HIS\n");
 }
 
-TEST_F(InboundHistoryTest, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket) {
+TEST_F(InboundHistoryEntry, ALongFaxNameIsCutToThirtyCharactersAndLosesItsBracket) {
   mem.fs.AddFile("INBOUND.HIS", "");  // an empty history path: the current directory
   Start("D:\\ZFAX -H");
   state().record.logbuf_fname = Padded("RECEIVEDFAXNUMBER0001.FAX", 129);
+  Received();
   AddEntry(state(), "");
   std::string entry = Bytes("C:\\INBOUND.HIS");
   ASSERT_EQ(entry.size(), 102u);
   EXPECT_EQ(entry.substr(20, 31), "\x1E" "Remote Fax [Receivedfaxnumber0");
 }
 
-TEST_F(InboundHistoryTest, AMissingHistoryIsGivenUpWithItsLineMarksTheRunAndCreatesNothing) {
+TEST_F(InboundHistoryEntry, AMissingHistoryIsGivenUpWithItsLineMarksTheRunAndCreatesNothing) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -H");
   RunOutcome end = Run([&](RunState&) { AddEntry(state(), "c:\\fd\\"); });
@@ -102,7 +112,7 @@ class SizeAddingFileSystem : public ForwardingFileSystem {
   }
 };
 
-TEST_F(InboundHistoryTest, AnEntryThatWouldTakeTheFileTo4GiBIsGivenUp) {
+TEST_F(InboundHistoryEntry, AnEntryThatWouldTakeTheFileTo4GiBIsGivenUp) {
   constexpr int64_t kLastWholeRecordEnd = (int64_t{1} << 32) - 52;  // 4 GiB - 52, 42107522 records
   static_assert(kLastWholeRecordEnd % 102 == 0 && kLastWholeRecordEnd + 102 > int64_t{1} << 32);
   struct Case {
@@ -140,7 +150,7 @@ TEST_F(InboundHistoryTest, AnEntryThatWouldTakeTheFileTo4GiBIsGivenUp) {
 // Until the fax is announced the entry waits: a run that ends before
 // (a failed netmail, a break) leaves the history as it found it, and the
 // run after it enters the fax once.
-TEST_F(InboundHistoryTest, ARunThatEndsBeforeItLetsGoLeavesNoEntry) {
+TEST_F(InboundHistoryEntry, ARunThatEndsBeforeItLetsGoLeavesNoEntry) {
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", std::string(102, 'o'));
   Start("D:\\ZFAX -H");
   RunOutcome end = Run([&](RunState& s) {
@@ -153,7 +163,7 @@ TEST_F(InboundHistoryTest, ARunThatEndsBeforeItLetsGoLeavesNoEntry) {
   EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
 }
 
-TEST_F(InboundHistoryTest, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) {
+TEST_F(InboundHistoryEntry, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) {
   std::string old(204, 'r');
   mem.fs.AddFile("C:\\FD\\INBOUND.HIS", old);
   mem.fs.disk_free = 40;
@@ -172,7 +182,7 @@ TEST_F(InboundHistoryTest, AFullDiskIsError101AndLeavesTheOldRecordsAsTheyWere) 
   EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS"), old + ExpectedEntry());
 }
 
-TEST_F(InboundHistoryTest, FailuresOfTheFileOperationsAreRunTimeErrorsOfTheirCode) {
+TEST_F(InboundHistoryEntry, FailuresOfTheFileOperationsAreRunTimeErrorsOfTheirCode) {
   const std::pair<MemoryFileSystem::Op, DosError> faults[] = {
       {MemoryFileSystem::Op::kOpen, 4},
       {MemoryFileSystem::Op::kSize, 6},

@@ -9,14 +9,14 @@ namespace {
 
 constexpr const char* kHistory = "C:\\FD\\INBOUND.HIS";
 
-class SharedFileTest : public MailerTest {
+class SharedFile : public MailerTest {
  protected:
   bool Open(const Text& name, FileHandle* handle) {
     return OpenSharedFile(state(), name, dos::kModeReadWriteDenyWrite, handle);
   }
 };
 
-TEST_F(SharedFileTest, AHeldFileIsWaitedForUntilItIsLetGo) {
+TEST_F(SharedFile, AHeldFileIsWaitedForUntilItIsLetGo) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.Hold(kHistory, 4);
   Start("D:\\ZFAX -H");
@@ -27,7 +27,7 @@ TEST_F(SharedFileTest, AHeldFileIsWaitedForUntilItIsLetGo) {
   EXPECT_EQ(mem.sys.slept_ms, 2000u);
 }
 
-TEST_F(SharedFileTest, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
+TEST_F(SharedFile, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
   struct Case {
     const char* what;
     std::deque<uint8_t> first_keys;  // typed after the 2nd wait
@@ -56,7 +56,7 @@ TEST_F(SharedFileTest, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
   }
 }
 
-TEST_F(SharedFileTest, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
+TEST_F(SharedFile, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.Hold(kHistory);
   mem.console.keys = {27};
@@ -70,7 +70,7 @@ TEST_F(SharedFileTest, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
 // A missing file or directory keeps its line but no longer ends the run:
 // the entry is given up like an unusable file's, and the run, marked, goes
 // on to the other entry and the netmail and ends with exit code 1.
-TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedAndGivenUp) {
+TEST_F(SharedFile, AMissingFileOrDirectoryIsReportedUpperCasedAndGivenUp) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX");
   for (const char* name : {"c:\\fd\\inbound.his", "c:\\nofd\\inbound.his"}) {
@@ -91,7 +91,7 @@ TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedAndGivenUp) {
   }
 }
 
-TEST_F(SharedFileTest, OtherOpenErrorsAreRunTimeErrors) {
+TEST_F(SharedFile, OtherOpenErrorsAreRunTimeErrors) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "INBOUND", 1, dos::kTooManyOpenFiles);
   Start("D:\\ZFAX");
@@ -101,7 +101,7 @@ TEST_F(SharedFileTest, OtherOpenErrorsAreRunTimeErrors) {
   EXPECT_TRUE(end.runtime_error);
 }
 
-TEST_F(SharedFileTest, CtrlBreakEndsTheWaitingWithExitCode255) {
+TEST_F(SharedFile, CtrlBreakEndsTheWaitingWithExitCode255) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.Hold(kHistory);
   mem.sys.on_sleep = [&](int sleeps) {

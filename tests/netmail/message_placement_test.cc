@@ -13,7 +13,7 @@ namespace {
 
 using testing_netmail::kFaxFile;
 using testing_netmail::kReport;
-using testing_netmail::NetmailTest;
+using MessagePlacement = testing_netmail::NetmailTest;
 
 TEST(WorkFileName, IsTheSameForEveryTaskAndNeverEndsInMsg) {
   EXPECT_EQ(WorkFileName(18), "18.TMP");
@@ -38,13 +38,13 @@ class OtherTaskFileSystem : public testing::ForwardingFileSystem {
 
 // Another task held 18.TMP while this run looked at the folder and has
 // just renamed it to 18.MSG: the run moves on before it announces a name.
-TEST_F(NetmailTest, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
+TEST_F(MessagePlacement, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   OtherTaskFileSystem fs(mem.fs, [this](const Text& path) {
     if (path == Msg("18.TMP") && !mem.fs.Exists(Msg("18.MSG"))) mem.fs.AddFile(Msg("18.MSG"), "theirs");
   });
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
@@ -64,11 +64,11 @@ class NameTakenAtRename : public testing::ForwardingFileSystem {
   }
 };
 
-TEST_F(NetmailTest, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
+TEST_F(MessagePlacement, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
   NameTakenAtRename fs(mem.fs);
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));

@@ -15,13 +15,6 @@
 namespace fc {
 namespace {
 
-TEST(HostSystem, JoinsTheParametersWithOneBlank) {
-  char a0[] = "faxcrier", a1[] = "D:\\ZFAX", a2[] = "-H", a3[] = "-N";
-  char* argv[] = {a0, a1, a2, a3, nullptr};
-  EXPECT_EQ(CommandTailOf(4, argv), "D:\\ZFAX -H -N");
-  EXPECT_EQ(CommandTailOf(1, argv), "");
-}
-
 TEST(HostSystem, ProbesAnswerAsThePlainDosOfTheTests) {
   HostProbes host;
   MemoryProbes plain;
@@ -46,7 +39,6 @@ TEST(HostSystem, ProbesAnswerAsThePlainDosOfTheTests) {
 TEST(HostSystem, SleepsOnTheClockAndEndsOnABreak) {
   MemoryConsole console;
   HostSystem sys(console, "");
-  EXPECT_EQ(sys.BiosTicks(), nullptr);
   auto start = std::chrono::steady_clock::now();
   sys.SleepMs(120);
   auto slept = std::chrono::steady_clock::now() - start;
@@ -86,7 +78,7 @@ TEST(HostSystem, TellsLocalTimeAndCodeOffsetsFromTheImageStart) {
   unsetenv("TZ");
   EXPECT_EQ((utc.hour + 3) % 24, east.hour);
   EXPECT_GE(utc.year, 2024);
-  uint32_t offset = sys.CodeOffset(reinterpret_cast<const void*>(&CommandTailOf));
+  uint32_t offset = sys.CodeOffset(reinterpret_cast<const void*>(&HostErrorText));
   EXPECT_GT(offset, 0u);
   EXPECT_LT(offset, 64u << 20);
   EXPECT_EQ(sys.CodeOffset(nullptr), 0u);  // an error raised nowhere in particular

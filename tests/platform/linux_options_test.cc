@@ -7,7 +7,7 @@
 namespace fc {
 namespace {
 
-TEST(LinuxOptions, AreMatchedAsUsersTypeThem) {
+TEST(LinuxOptionWords, AreMatchedAsUsersTypeThem) {
   struct Case {
     const char* word;
     LinuxOption option;
@@ -56,7 +56,7 @@ TEST(LinuxOptions, AreMatchedAsUsersTypeThem) {
   for (const Case& c : cases) EXPECT_EQ(LinuxOptionOf(c.word), c.option) << c.word;
 }
 
-TEST(LinuxOptions, ARefusedWordIsToldWithTheOptionItLikelyMeant) {
+TEST(LinuxOptionWords, ARefusedWordIsToldWithTheOptionItLikelyMeant) {
   struct Case {
     const char* word;
     const char* meant;  // nullptr: none

@@ -16,8 +16,8 @@
 namespace fc {
 namespace {
 
-struct OverlayTest : ::testing::Test {
-  OverlayTest() {
+struct Overlay : ::testing::Test {
+  Overlay() {
     base.AddDrive('D');
     base.AddFile("C:\\FD\\INBOUND.HIS", "0123456789");
     base.AddFile("C:\\FD\\LASTCALL.FD", "lastcall");
@@ -59,7 +59,7 @@ struct OverlayTest : ::testing::Test {
 // What the program does in a run: appends to the history, rewrites the
 // last caller, writes the report and deletes it, writes a netmail under a
 // work name and renames it.
-void DoARun(OverlayTest& t) {
+void DoARun(Overlay& t) {
   OverlayFileSystem& fs = t.overlay;
   FileHandle h = kNoHandle;
   ASSERT_EQ(fs.Create("D:\\ZFAX\\TEMP\\ZF.TMP", dos::kModeCreate, &h), dos::kOk);
@@ -79,7 +79,7 @@ void DoARun(OverlayTest& t) {
   ASSERT_EQ(fs.Delete("D:\\ZFAX\\TEMP\\ZF.TMP"), dos::kOk);
 }
 
-TEST_F(OverlayTest, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
+TEST_F(Overlay, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
   auto before = BaseFiles();
   DoARun(*this);
   EXPECT_EQ(BaseFiles(), before);
@@ -93,7 +93,7 @@ TEST_F(OverlayTest, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
   EXPECT_EQ(Found("D:\\ZFAX\\TEMP\\*.*"), std::set<std::string>{});
 }
 
-TEST_F(OverlayTest, TheChangesSayWhatTheRunWouldHaveWritten) {
+TEST_F(Overlay, TheChangesSayWhatTheRunWouldHaveWritten) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.Open("D:\\ZFAX\\ZFAXIN.LOG", dos::kModeReadDenyNone, &h), dos::kOk);  // only read
   overlay.Close(h);
@@ -131,7 +131,7 @@ TEST_F(OverlayTest, TheChangesSayWhatTheRunWouldHaveWritten) {
   }
 }
 
-TEST_F(OverlayTest, TheFileSystemUnderneathStillDecides) {
+TEST_F(Overlay, TheFileSystemUnderneathStillDecides) {
   base.AddFile("C:\\FD\\RO.DAT", "keep", dos::kAttrReadOnly);
   base.AddFile("C:\\FD\\NETMAIL\\19.MSG", "hidden", dos::kAttrHidden);
   base.AddFile("D:\\OTHER.DAT", "other drive");
@@ -171,7 +171,7 @@ TEST_F(OverlayTest, TheFileSystemUnderneathStillDecides) {
   EXPECT_TRUE(overlay.Changes().empty());
 }
 
-TEST_F(OverlayTest, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
+TEST_F(Overlay, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
   // Another task holds the history: the dry run meets the refusal a run
   // would meet, and waits as the run would.
   base.Hold("C:\\FD\\INBOUND.HIS", 1);
@@ -193,7 +193,7 @@ TEST_F(OverlayTest, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
   EXPECT_EQ(Read(overlay, "C:\\FD\\INBOUND.HIS"), "XY23456789");
 }
 
-TEST_F(OverlayTest, HandlesAnswerAsTheFileSystemsDo) {
+TEST_F(Overlay, HandlesAnswerAsTheFileSystemsDo) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.Open("C:\\FD\\LASTCALL.FD", dos::kModeReadDenyNone, &h), dos::kOk);
   size_t n = 0;
@@ -218,7 +218,7 @@ TEST_F(OverlayTest, HandlesAnswerAsTheFileSystemsDo) {
   EXPECT_EQ(base.FileBytes("C:\\FD\\INBOUND.HIS"), "0123456789");
 }
 
-TEST_F(OverlayTest, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDirectories) {
+TEST_F(Overlay, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDirectories) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.CreateNew("C:\\FD\\NETMAIL\\20.MSG", dos::kModeCreate, &h), dos::kOk);
   overlay.Close(h);
@@ -264,7 +264,7 @@ class CountingFileSystem : public FileSystem {
 // The same writes, seeks, truncations and reads, in the overlay and on a
 // disk of its own that takes them for real: every read and size agrees,
 // across the ranges the run wrote, the bytes underneath and the holes.
-TEST_F(OverlayTest, ReadsAsTheDiskWouldAfterAnyMixOfWritesSeeksAndTruncations) {
+TEST_F(Overlay, ReadsAsTheDiskWouldAfterAnyMixOfWritesSeeksAndTruncations) {
   std::string original(3000, '\0');
   std::mt19937 random(18);
   for (char& c : original) c = static_cast<char>('a' + random() % 26);
@@ -334,7 +334,7 @@ TEST_F(OverlayTest, ReadsAsTheDiskWouldAfterAnyMixOfWritesSeeksAndTruncations) {
 // A history of 48 MiB: the run reads its start, appends a record, renames
 // a work file of the same size and deletes another; the overlay reads only
 // what the run reads and tells each file by the part around its change.
-TEST_F(OverlayTest, ALargeFileStaysOnTheDiskAndIsToldByThePartTheRunChanged) {
+TEST_F(Overlay, ALargeFileStaysOnTheDiskAndIsToldByThePartTheRunChanged) {
   constexpr int64_t kBig = int64_t{48} << 20;
   std::string big(static_cast<size_t>(kBig), 'h');
   for (int64_t at = 0; at < kBig; at += 4096) big[static_cast<size_t>(at)] = static_cast<char>('0' + at / 4096 % 10);

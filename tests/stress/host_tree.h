@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "faxdata/fax_records.h"
+#include "faxdata/fax_record_decode.h"
 #include "platform/ascii.h"
 #include "sample_system.h"
 #include "stress/child_process.h"

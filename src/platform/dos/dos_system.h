@@ -24,14 +24,6 @@ class DosProbes : public EnvironmentProbes {
   uint16_t DrDosQuery() override;
 };
 
-// The BIOS timer tick byte at 0040:006C. Each read first lets real mode
-// take the timer interrupts that are due (they are served only there).
-class BiosTickSource : public TickSource {
- public:
-  uint8_t TickByte() override;
-  uint8_t FixedByte() override;
-};
-
 class DosSystem : public System {
  public:
   explicit DosSystem(Console& console) : console_(console) {}
@@ -41,7 +33,6 @@ class DosSystem : public System {
   DateTime Now() override;
   uint32_t ElapsedMs() override;
   void SleepMs(uint32_t ms) override;
-  TickSource* BiosTicks() override { return &ticks_; }
   EnvironmentProbes& Probes() override { return probes_; }
   void RaiseHandleLimit(int handles) override;
   bool ShareModesEnforced() override;
@@ -53,7 +44,6 @@ class DosSystem : public System {
   uint32_t Ticks();
 
   Console& console_;
-  BiosTickSource ticks_;
   DosProbes probes_;
   bool ticks_started_ = false;
   uint32_t last_tick_ = 0;

@@ -1,9 +1,9 @@
-#include "driver/program_requests.h"
+#include "linux_program/program_requests.h"
 
-#include "driver/dry_run_summary.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/usage_text.h"
+#include "linux_program/dry_run_summary.h"
 #include "platform/run_end.h"
 
 // The package's version, from the build; the banner's "0.55P\xE1" is the

@@ -9,9 +9,9 @@
 #include <functional>
 #include <map>
 
-#include "driver/dry_run_summary.h"
-#include "driver/main_flow.h"
 #include "driver/run_state.h"
+#include "linux_program/dry_run_summary.h"
+#include "linux_program/linux_program.h"
 #include "platform/memory_platform.h"
 #include "platform/overlay_file_system.h"
 #include "sample_system.h"
@@ -71,7 +71,7 @@ Outcome RunScene(MemoryPlatform& mem, const Scene& s, FileSystem* fs_override, c
   Platform platform{fs_override ? *fs_override : mem.fs, mem.console, mem.sys};
   RunState state(platform);
   Outcome out;
-  out.code = RunFaxCrier(state);
+  out.code = RunLinuxProgram(state);
   out.output = mem.console.output;
   out.sleeps = mem.sys.sleeps;
   return out;
@@ -164,7 +164,7 @@ TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
   mem.sys.command_tail = "--help";
   mem.sys.options.request = RunOptions::Request::kHelp;
   RunState help(mem.platform());
-  EXPECT_EQ(RunFaxCrier(help), 0);
+  EXPECT_EQ(RunLinuxProgram(help), 0);
   EXPECT_EQ(mem.console.output,
             "\xFE FAXCRIER <Path to ZFAX.CFG> [-A<Aka>|-H|-L|-N[<Path>]|-IM|-?]\n"
             "\n"
@@ -186,7 +186,7 @@ TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
   MemoryPlatform ver;
   ver.sys.options.request = RunOptions::Request::kVersion;
   RunState version(ver.platform());
-  EXPECT_EQ(RunFaxCrier(version), 0);
+  EXPECT_EQ(RunLinuxProgram(version), 0);
   EXPECT_EQ(ver.console.output, "faxcrier " FAXCRIER_VERSION "\n");
 }
 
