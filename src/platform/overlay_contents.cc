@@ -18,8 +18,16 @@ int64_t EndOf(const std::pair<const int64_t, std::string>& range) {
 void OverlayContents::Write(int64_t pos, std::string_view bytes) {
   if (bytes.empty()) return;
   int64_t start = pos;
-  std::string merged(bytes);
   auto it = written_.upper_bound(pos);
+  // Written on at the end of a range, clear of the next: the common case
+  // of a file written piece by piece, kept in place.
+  int64_t end = pos + static_cast<int64_t>(bytes.size());
+  if (it != written_.begin() && EndOf(*std::prev(it)) == pos && (it == written_.end() || it->first > end)) {
+    std::prev(it)->second.append(bytes);
+    size_ = std::max(size_, end);
+    return;
+  }
+  std::string merged(bytes);
   if (it != written_.begin() && EndOf(*std::prev(it)) >= pos) --it;
   while (it != written_.end() && it->first <= start + static_cast<int64_t>(merged.size())) {
     int64_t merged_end = start + static_cast<int64_t>(merged.size());
@@ -31,9 +39,9 @@ void OverlayContents::Write(int64_t pos, std::string_view bytes) {
     merged = std::move(combined);
     it = written_.erase(it);
   }
-  int64_t end = start + static_cast<int64_t>(merged.size());
+  int64_t merged_end = start + static_cast<int64_t>(merged.size());
   written_[start] = std::move(merged);
-  size_ = std::max(size_, end);
+  size_ = std::max(size_, merged_end);
 }
 
 void OverlayContents::Truncate(int64_t size) {

@@ -303,8 +303,12 @@ TEST_F(Overlay, ReadsAsTheDiskWouldAfterAnyMixOfWritesSeeksAndTruncations) {
         case 1:
         case 2:
         case 3: {
+          // In two pieces, the second written on where the first ended.
           std::string bytes(n, static_cast<char>('A' + step % 26));
-          ASSERT_EQ(dry.Write(o, bytes.data(), n, &a), dos::kOk);
+          bytes.back() = '.';
+          size_t first = n / 2;
+          ASSERT_EQ(dry.Write(o, bytes.data(), first, &a), dos::kOk);
+          ASSERT_EQ(dry.Write(o, bytes.data() + first, n - first, &a), dos::kOk);
           ASSERT_EQ(disk.Write(d, bytes.data(), n, &b), dos::kOk);
           break;
         }
