@@ -23,7 +23,7 @@ void WriteHelp(void* context) {
   Console& con = static_cast<RunState*>(context)->os.console;
   WriteUsageText(con);
   con.WriteLine("\xFE --dry-run   Does the whole run, writes nothing, shows what it would change");
-  con.WriteLine("\xFE --check     Does the whole run, writes nothing, says only what is wrong");
+  con.WriteLine("\xFE --check     As --dry-run without the summary: the exit code tells");
   con.WriteLine("\xFE --version   Shows the version");
   con.WriteLine("");
   con.WriteLine("\xFE Every switch, the environment, the files and the exit codes: man faxcrier");

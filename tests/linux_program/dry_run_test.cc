@@ -177,7 +177,7 @@ TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
             "\xFE \xFDUse if you have no FrontDoor / InterMail\n"
             "\n"
             "\xFE --dry-run   Does the whole run, writes nothing, shows what it would change\n"
-            "\xFE --check     Does the whole run, writes nothing, says only what is wrong\n"
+            "\xFE --check     As --dry-run without the summary: the exit code tells\n"
             "\xFE --version   Shows the version\n"
             "\n"
             "\xFE Every switch, the environment, the files and the exit codes: man faxcrier\n");
