@@ -131,12 +131,12 @@ Text DescribeReport(const FileChange& c) {
 
 // The record behind the last whole one of the old file is the new entry.
 Text DescribeHistory(const FileChange& c) {
-  Text out = Line("History", c.path + " grows from " + Number(c.before.size()) + " to " + Number(c.after.size()) +
-                                 " bytes");
-  constexpr size_t kSize = kInboundHistoryRecordSize;
-  size_t at = c.before.size() / kSize * kSize;
-  if (!c.exists || c.after.size() < at + kSize) return out;
-  std::string_view e = std::string_view(c.after).substr(at, kSize);
+  Text out = Line("History", c.path + " grows from " + Number(static_cast<uint64_t>(c.BeforeSize())) + " to " +
+                                 Number(static_cast<uint64_t>(c.AfterSize())) + " bytes");
+  constexpr int64_t kSize = kInboundHistoryRecordSize;
+  int64_t at = c.BeforeSize() / kSize * kSize;
+  if (!c.exists || at < c.from || c.from + static_cast<int64_t>(c.after.size()) < at + kSize) return out;
+  std::string_view e = std::string_view(c.after).substr(static_cast<size_t>(at - c.from), kSize);
   using namespace inbound_field;
   out += More(TwoDigits(GetU16(e, kDay)) + "." + TwoDigits(GetU16(e, kMonth)) + "." + Number(GetU16(e, kYear)) + " " +
               TwoDigits(GetU16(e, kHour)) + ":" + TwoDigits(GetU16(e, kMinute)) + "  " +
@@ -148,7 +148,7 @@ Text DescribeHistory(const FileChange& c) {
 
 Text DescribeLastCaller(const FileChange& c) {
   constexpr size_t kSize = kLastCallerRecordSize;
-  if (!c.exists || c.after.size() < kSize) return Line("Last caller", c.path + ": changed");
+  if (!c.exists || c.from != 0 || c.after.size() < kSize) return Line("Last caller", c.path + ": changed");
   std::string_view r = std::string_view(c.after).substr(0, kSize);
   using namespace last_caller_field;
   int64_t when = static_cast<int32_t>(GetU32(r, kUnixTime));
@@ -164,14 +164,16 @@ Text DescribeLastCaller(const FileChange& c) {
 
 Text DescribeNetmail(const FileChange& c) {
   const std::string& m = c.after;
-  if (m.size() < kMessageHeaderSize) return Line("Netmail", c.path + ", " + Number(m.size()) + " bytes, no whole header");
+  Text size = Number(static_cast<uint64_t>(c.AfterSize()));
+  if (c.from != 0 || m.size() < kMessageHeaderSize)
+    return Line("Netmail", c.path + ", " + size + " bytes, no whole header");
   std::string_view b = m;
   std::string_view text = b.substr(kMessageHeaderSize);
   size_t nul = text.find('\0');
   bool complete = nul != std::string_view::npos && nul + 1 == text.size() && nul > 0 && text[nul - 1] == '\r';
   text = text.substr(0, nul);
   if (complete) text.remove_suffix(1);  // the CR in front of the NUL ends the text
-  Text out = Line("Netmail", c.path + ", " + Number(m.size()) + " bytes, " + (complete ? "complete" : "INCOMPLETE"));
+  Text out = Line("Netmail", c.path + ", " + size + " bytes, " + (complete ? "complete" : "INCOMPLETE"));
   out += More("from " + UpToNul(b.substr(msg::kFromUserName, msg::kUserNameWidth)) + " (" +
               Address(GetU16(b, msg::kOrigZone), GetU16(b, msg::kOrigNet), GetU16(b, msg::kOrigNode),
                       GetU16(b, msg::kOrigPoint)) +
@@ -201,10 +203,10 @@ Text DescribeNetmail(const FileChange& c) {
 
 Text DescribeOther(const FileChange& c) {
   if (!c.existed && !c.exists) return Line("File", c.path + ": written, then deleted");
-  if (!c.existed) return Line("File", c.path + ": created, " + Number(c.after.size()) + " bytes");
+  if (!c.existed) return Line("File", c.path + ": created, " + Number(static_cast<uint64_t>(c.AfterSize())) + " bytes");
   if (!c.exists) return Line("File", c.path + ": deleted");
-  return Line("File", c.path + ": changed, " + Number(c.before.size()) + " bytes before, " + Number(c.after.size()) +
-                          " after");
+  return Line("File", c.path + ": changed, " + Number(static_cast<uint64_t>(c.BeforeSize())) + " bytes before, " +
+                          Number(static_cast<uint64_t>(c.AfterSize())) + " after");
 }
 
 Text Describe(const FileChange& c) {

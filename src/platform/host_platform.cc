@@ -50,7 +50,7 @@ class HostPlatformImpl : public ProgramPlatform {
       : fs_(std::move(drives), cwd, confinement.mode, line.dry_run),
         overlay_(line.dry_run ? std::make_unique<OverlayFileSystem>(fs_) : nullptr),
         console_(ConsoleOptionsFromEnvironment()),
-        sys_(console_, TailOf(line.params), RunOptions{line.request, overlay_.get()}) {
+        sys_(console_, TailOf(line.params), line.Options(overlay_.get())) {
     if (!confinement.warning.empty()) console_.Diagnostic(Severity::kWarning, confinement.warning);
   }
 

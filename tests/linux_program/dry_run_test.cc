@@ -113,6 +113,52 @@ TEST(DryRun, LeavesTheDiskAsItWasAndTellsWhatTheRunWritesOnACopy) {
   }
 }
 
+// --check: a dry run for a service's helper, which keeps its flag unless
+// the check ends with 0. It ends as the run would, writes nothing, shows the
+// run's own text and no summary, and adds a line only when it fails.
+TEST(DryRun, ACheckEndsAsTheRunWouldWritesNothingAndSaysOnlyWhatIsWrong) {
+  auto check = [](MemoryPlatform& mem) { mem.sys.options.check = true; };
+  const Scene scenes[] = {
+      {"a whole run", "D:\\ZFAX -H -L -N", "C:\\FD", nullptr, check},
+      {"no fax file", "D:\\ZFAX -H -L -N", "C:\\FD",
+       [](samples::DosTree& t) { t.Remove("D:\\ZFAX\\INFAX\\FAX00012.FAX"); }, check},
+      {"no history file", "D:\\ZFAX -H -L -N", "C:\\FD", [](samples::DosTree& t) { t.Remove("C:\\FD\\INBOUND.HIS"); },
+       check},
+      {"no mailer", "D:\\ZFAX -H -L -N", nullptr, nullptr, check},
+      {"no TEMP directory: a run-time error", "D:\\ZFAX -N", "C:\\FD",
+       [](samples::DosTree& t) { t.Remove("D:\\ZFAX\\TEMP"); }, check},
+  };
+  for (const Scene& s : scenes) {
+    SCOPED_TRACE(s.what);
+    Scene as_run = s;
+    as_run.change_platform = nullptr;
+    MemoryPlatform real;
+    Outcome written = RunScene(real, as_run, nullptr, nullptr);
+
+    MemoryPlatform dry;
+    samples::DosTree tree = samples::StandardSampleSystem();
+    if (s.change_tree) s.change_tree(tree);
+    tree.WriteTo(dry.fs);
+    std::map<Text, std::string> before = dry.fs.AllFiles();
+    OverlayFileSystem overlay(dry.fs);
+    Outcome checked = RunScene(dry, s, &overlay, &overlay);
+
+    EXPECT_EQ(dry.fs.AllFiles(), before) << "the check wrote";
+    EXPECT_EQ(checked.code, written.code);
+    EXPECT_EQ(checked.output, written.output) << "no summary";
+    if (written.code == 0) {
+      EXPECT_TRUE(dry.console.diagnostics.empty());
+    } else {
+      ASSERT_FALSE(dry.console.diagnostics.empty());
+      EXPECT_EQ(dry.console.diagnostics.back().first, Severity::kError);
+      EXPECT_NE(dry.console.diagnostics.back().second.find("--check: a run would end with exit code " +
+                                                           std::to_string(written.code)),
+                std::string::npos)
+          << dry.console.diagnostics.back().second;
+    }
+  }
+}
+
 TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
   MemoryPlatform mem;
   mem.sys.command_tail = "--help";
@@ -131,6 +177,7 @@ TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
             "\xFE \xFDUse if you have no FrontDoor / InterMail\n"
             "\n"
             "\xFE --dry-run   Does the whole run, writes nothing, shows what it would change\n"
+            "\xFE --check     As --dry-run without the summary: the exit code tells\n"
             "\xFE --version   Shows the version\n"
             "\n"
             "\xFE Every switch, the environment, the files and the exit codes: man faxcrier\n");

@@ -163,7 +163,12 @@ line_dropin() {  # instance [extra lines]
     echo "Environment=ASAN_OPTIONS=detect_leaks=0"
     echo "StandardOutput=append:$journal"
     echo "StandardError=append:$journal"
+    # The new fax comes before the flag helper has FaxCrier check the
+    # settings, as ZFAX logs it before the batch raises the flag: the
+    # unit's own step is given again after it.
+    echo "ExecStartPre="
     echo "ExecStartPre=/bin/sh $next_fax $log"
+    grep '^ExecStartPre=' "$units/faxcrier@.service"
     printf '%s\n' "$@"
   } >"$dropins/faxcrier@$instance.service.d/line.conf"
   mkdir -p "$dropins/faxcrier@$instance.path.d"
@@ -300,6 +305,11 @@ setting_fails "the instance is no task number" "no task number" "Environment=TAS
 chown nobody "$d/ZFAX"
 setting_fails "root on a tree another user owns" "set User=nobody"
 chown root "$d/ZFAX"
+# FaxCrier's own check of the settings, and a flag every user may raise.
+setting_fails "a malformed drive map" "has no '='" "Environment=\"FAXCRIER_DRIVES=$drives;X\""
+chmod o+w "$d/ZFAX"
+setting_fails "root, a flag directory every user may write" "chmod o-w $d/ZFAX"
+chmod o-w "$d/ZFAX"
 # Mended: the kept flag is announced, once.
 line_dropin fax
 sc reset-failed faxcrier@fax.service faxcrier@fax.path 2>/dev/null || true
