@@ -7,6 +7,10 @@
 //   large folders         the full run with 100 ... 30,000 messages and
 //                         5,000 faxes                  vs ls -f        <= 3x at 30,000
 //   peak memory           at 30,000 messages as at 100
+//   numbering             the full run on a netmail folder of 100,000
+//                         entries that take every number (dangling links,
+//                         directories, hidden messages, lower-case work
+//                         files, other names)   vs ls -f of it  <= 8x
 //   lock budget           ZFAX.CFG held by another process: 31 refused
 //                         opens take 15.5 s within 5%
 //   the DOS program       FAXCRIER.EXE's size                            <= 128 KiB
@@ -21,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -195,6 +200,74 @@ std::string Ratio(double r) {
   char b[32];
   std::snprintf(b, sizeof b, "%.2fx", r);
   return b;
+}
+
+// The netmail folder of the sample system filled to 100,000 entries that
+// leave no number from 18 to 32767 free: for each such number a message
+// the mail reader does not count (a dangling link, a directory, or a
+// hidden file, in turn) and a lower-case work file "n.tmp" of another
+// program; and other names up to the count. The next free number is 3,
+// past the wrap. Gives the drive map.
+std::string LayCrowdedFolder(const std::string& build, const std::string& dir, int entries) {
+  std::string drives = LaySystem(build, dir, 0, 0);
+  std::string netmail = dir + "/c/FD/NETMAIL/";
+  int made = 3;  // the sample's 1.MSG, 2.MSG and 17.MSG
+  for (int n = 18; n <= 32767 && made + 2 <= entries; ++n, made += 2) {
+    std::string message = netmail + std::to_string(n) + ".MSG";
+    switch (n % 3) {
+      case 0:
+        if (symlink(("gone/" + std::to_string(n)).c_str(), message.c_str()) != 0) return "";
+        break;
+      case 1:
+        if (mkdir(message.c_str(), 0755) != 0) return "";
+        break;
+      case 2:
+        std::ofstream(message) << "hidden";
+        if (setxattr(message.c_str(), "user.DOSATTRIB", "0x2", 3, 0) != 0) return "";  // no xattrs here
+        break;
+    }
+    std::ofstream(netmail + std::to_string(n) + ".tmp");
+  }
+  for (; made < entries; ++made) std::ofstream(netmail + "note" + std::to_string(made) + ".txt");
+  return drives;
+}
+
+// The numbering of a crowded folder against one listing of it.
+void NumberingFigures(const std::string& build, const std::string& work, std::ostringstream& md,
+                      const std::function<const char*(bool)>& verdict) {
+  md << "\n## Numbering a crowded netmail folder\n\n";
+  std::string dir = work + "/crowded";
+  const int entries = 100000;
+  std::string drives = LayCrowdedFolder(build, dir, entries);
+  if (drives.empty()) {
+    md << "Not measured: the folder could not be laid out here (no symbolic links or extended attributes).\n";
+    return;
+  }
+  // Each run writes 3.MSG and the fax's history entry: both are taken away
+  // again before the next one (a fax in the history is announced already).
+  const std::string written = dir + "/c/FD/NETMAIL/3.MSG";
+  const std::string history_path = dir + "/c/FD/INBOUND.HIS";
+  std::ifstream history_in(history_path, std::ios::binary);
+  const std::string history{std::istreambuf_iterator<char>(history_in), std::istreambuf_iterator<char>()};
+  Command run = FullRun(build, dir, drives);
+  Command ls{{"/bin/ls", "-f", dir + "/c/FD/NETMAIL"}, {}, ""};
+  std::vector<Sample> runs, lists;
+  bool right_number = true;
+  for (int i = 0; i < 12; ++i) {
+    std::ofstream(history_path, std::ios::binary | std::ios::trunc) << history;
+    runs.push_back(RunOnce(run));
+    right_number = right_number && fs::exists(written);
+    fs::remove(written);
+    lists.push_back(RunOnce(ls));
+  }
+  Stats full = Summarise(runs), base = Summarise(lists);
+  double r = full.median / base.median;
+  md << "A netmail folder of " << entries << " entries, every number from 18 to 32767 taken by a dangling link, a "
+     << "directory or a hidden message, each beside a lower-case work file of another program, and other names "
+     << "(the next free number is 3, past the wrap): the full run took " << Ms(full.median) << " (exit "
+     << full.exit_code << ", " << (right_number ? "3.MSG written" : "**not 3.MSG**") << ", peak memory "
+     << full.max_rss_kb << " KiB), `ls -f` of the folder " << Ms(base.median) << ": " << Ratio(r)
+     << " (target: a few listings, <= 8x: " << verdict(r <= 8 && full.exit_code == 0 && right_number) << ").\n";
 }
 
 // The DOS program inside DOSBox (headless): the sample system's C: and D:
@@ -375,8 +448,9 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
         "program's text handling (report lines read a character at a time, strings built by concatenation), "
         "which lies outside the platform; and the delay calibration, which waits for a BIOS tick to begin and "
         "counts through the next (55 to 110 ms) on any CPU. Adding core=dynamic or "
-        "105% to cycles=max (for both programs) changed nothing measurable. On an emulated CPU of fixed "
-        "speed the run is within the target.\n";
+        "105% to cycles=max (for both programs) changed nothing measurable. A fixed speed alone does not "
+        "meet the target: the emulated CPU must be fast enough (at cycles=fixed 3000, the speed cycles=max "
+        "starts at, a full run measured 1.27x; at fixed 50000, 1.15x to 1.17x).\n";
   DosWayFigures(run, work, md, verdict);
 }
 
@@ -472,6 +546,8 @@ int main(int argc, char** argv) {
     md << line << verdict(rel_high <= rel_low * 1.25) << ". Peak memory at 30,000 messages is " << Ratio(grow_mem)
        << " that at 100 (target: the same, within 10%: " << verdict(grow_mem <= 1.10) << ").\n";
   }
+
+  NumberingFigures(build, work, md, verdict);
 
   // The lock budget: ZFAX.CFG held with "deny read" by another process.
   md << "\n## Lock budget\n\n";

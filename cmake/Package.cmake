@@ -29,8 +29,14 @@ if(CPACK_TEMPORARY_INSTALL_DIRECTORY)
 ")
   set(overrides "${root}/share/lintian/overrides")
   file(MAKE_DIRECTORY "${overrides}")
-  file(COPY_FILE "${FAXCRIER_SOURCE_DIR}/contrib/debian/faxcrier.lintian-overrides"
-       "${overrides}/faxcrier")
+  # The 'nott' override is for the code g++ makes (the overrides file says
+  # why); the package of another compiler's build leaves it out, where
+  # lintian would find it unused.
+  file(READ "${FAXCRIER_SOURCE_DIR}/contrib/debian/faxcrier.lintian-overrides" override_text)
+  if(NOT CPACK_FAXCRIER_CXX_COMPILER_ID STREQUAL "GNU")
+    string(REGEX REPLACE "faxcrier: spelling-error-in-binary nott not [^\n]*\n" "" override_text "${override_text}")
+  endif()
+  file(WRITE "${overrides}/faxcrier" "${override_text}")
   file(CHMOD "${overrides}/faxcrier" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   foreach(dir "${root}/share/lintian" "${overrides}")
     file(CHMOD "${dir}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -88,15 +94,18 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
-# The maintainer scripts only let systemd find the units (daemon-reload);
-# they enable and start nothing.
+# The maintainer scripts let systemd find the units (daemon-reload) and
+# enable and start nothing; removing the package stops the fax lines'
+# units and disables them (prerm, postrm).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_SOURCE_DIR}/contrib/debian/postinst ${PROJECT_SOURCE_DIR}/contrib/debian/postrm)
+    ${PROJECT_SOURCE_DIR}/contrib/debian/postinst ${PROJECT_SOURCE_DIR}/contrib/debian/prerm
+    ${PROJECT_SOURCE_DIR}/contrib/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The pre-build script runs in CPack, where only CPACK_* settings are
 # known: it gets the source directory and objcopy through them.
 set(CPACK_FAXCRIER_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_FAXCRIER_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_FAXCRIER_CXX_COMPILER_ID ${CMAKE_CXX_COMPILER_ID})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_FILE})
 include(CPack)

@@ -19,6 +19,7 @@ namespace fc::fuzzing {
 inline std::string Finish(stress::SampleRun& run, const std::set<std::string>& before) {
   if (run.endless_wait) return "the run waited without end";
   if (std::string p = stress::ExitProblem(run.code, run.mem.console.output); !p.empty()) return p;
+  if (std::string p = stress::FullFolderProblem(run); !p.empty()) return p;
   return stress::NetmailProblem(run, before);
 }
 

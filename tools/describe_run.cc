@@ -2,12 +2,12 @@
 // telling in plain words what one run changed in the sample system, by
 // comparing a copy taken before the run (<before-dir>) with the system as
 // the run left it (<after-dir>). The words are those of a dry run's
-// summary (src/driver/dry_run_summary.h), so the two can be held side by
+// summary (src/linux_program/dry_run_summary.h), so the two can be held side by
 // side.
 #include <cstdio>
 #include <cstring>
 
-#include "driver/dry_run_summary.h"
+#include "linux_program/dry_run_summary.h"
 #include "tree_changes.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include "fax_files.h"
 
-#include "faxdata/fax_records.h"
+#include "faxdata/fax_record_decode.h"
 #include "support/byte_codec.h"
 
 namespace fc::samples {
@@ -48,7 +48,7 @@ std::string BuildFaxLog(const std::vector<LogRecordSpec>& records, std::optional
 std::string BuildFaxConfig(uint16_t version, const std::string& fax_dir, std::optional<size_t> size) {
   size_t full = version == kConfigVersion300 ? kConfigSize300 : kConfigSize310;
   std::string b(full, '\x5A');
-  PutU16(b, 0, version);
+  PutU16(b, kConfigVersionOffset, version);
   b.replace(kFaxDirectoryOffset, kFaxDirectoryWidth, kFaxDirectoryWidth, '\0');
   PutChars(b, kFaxDirectoryOffset, fax_dir, kFaxDirectoryWidth);
   b.resize(size.value_or(full), '\x5A');

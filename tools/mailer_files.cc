@@ -2,25 +2,17 @@
 
 #include <algorithm>
 
+#include "mailer/inbound_history.h"
+#include "mailer/last_caller.h"
+#include "mailer/read_mailer_setup.h"
 #include "support/byte_codec.h"
 
 namespace fc::samples {
 namespace {
 
-// Where FaxCrier looks in SETUP.FD / FD.SYS.
-constexpr size_t kHistoryPathAt = 9406;
-constexpr size_t kNetmailPathAt = 9477;
-constexpr size_t kPathWidth = 71;
-constexpr size_t kMainAddressAt = 9976;
-constexpr size_t kSysopNameAt = 10069;
-constexpr size_t kSysopNameWidth = 37;
-
 // Every byte the program does not read; non-zero so that a reader that
 // strays outside its fields shows it.
 constexpr char kSetupFiller = '\xE5';
-
-constexpr size_t kLastCallerRecordSize = 224;
-constexpr size_t kHistoryRecordSize = 102;
 
 // A character field of a fixed width: the text, cut to the width, then NULs.
 void PutField(std::string& b, size_t off, const std::string& text, size_t width) {
@@ -38,14 +30,15 @@ std::string GetPString(std::string_view b, size_t off, size_t max_len) {
 }  // namespace
 
 std::string BuildSetupFile(const SetupFields& fields, size_t size) {
+  using namespace setup_field;
   std::string b(std::max(size, kSetupFileSize), kSetupFiller);
-  PutField(b, kHistoryPathAt, fields.history_path, kPathWidth);
-  PutField(b, kNetmailPathAt, fields.netmail_path, kPathWidth);
-  PutU16(b, kMainAddressAt, fields.main_address.zone);
-  PutU16(b, kMainAddressAt + 2, fields.main_address.net);
-  PutU16(b, kMainAddressAt + 4, fields.main_address.node);
-  PutU16(b, kMainAddressAt + 6, fields.main_address.point);
-  PutField(b, kSysopNameAt, fields.sysop_name, kSysopNameWidth);
+  PutField(b, kHistoryPath, fields.history_path, kPathWidth);
+  PutField(b, kNetmailPath, fields.netmail_path, kPathWidth);
+  PutU16(b, kMainAddress, fields.main_address.zone);
+  PutU16(b, kMainAddress + 2, fields.main_address.net);
+  PutU16(b, kMainAddress + 4, fields.main_address.node);
+  PutU16(b, kMainAddress + 6, fields.main_address.point);
+  PutField(b, kSysopName, fields.sysop_name, kSysopNameWidth);
   b.resize(size);
   return b;
 }
@@ -63,19 +56,20 @@ std::string BuildLastCallerFile(int records) {
 }
 
 HistoryEntryView ParseHistoryEntry(std::string_view bytes102) {
+  using namespace inbound_field;
   HistoryEntryView v{};
-  if (bytes102.size() < kHistoryRecordSize) return v;
-  v.year = GetU16(bytes102, 0);
-  v.month = GetU16(bytes102, 2);
-  v.day = GetU16(bytes102, 4);
-  v.hour = GetU16(bytes102, 6);
-  v.minute = GetU16(bytes102, 8);
-  v.name = GetPString(bytes102, 20, 30);
-  v.cid = GetPString(bytes102, 51, 37);
-  v.task = GetU8(bytes102, 89);
-  v.seconds = GetU16(bytes102, 90);
-  v.size = static_cast<int32_t>(GetU32(bytes102, 92));
-  v.pages = GetU16(bytes102, 100);
+  if (bytes102.size() < kInboundHistoryRecordSize) return v;
+  v.year = GetU16(bytes102, kYear);
+  v.month = GetU16(bytes102, kMonth);
+  v.day = GetU16(bytes102, kDay);
+  v.hour = GetU16(bytes102, kHour);
+  v.minute = GetU16(bytes102, kMinute);
+  v.name = GetPString(bytes102, kName, kNameWidth);
+  v.cid = GetPString(bytes102, kStation, kStationWidth);
+  v.task = GetU8(bytes102, kTask);
+  v.seconds = GetU16(bytes102, kSeconds);
+  v.size = static_cast<int32_t>(GetU32(bytes102, kFileSize));
+  v.pages = GetU16(bytes102, kPages);
   return v;
 }
 

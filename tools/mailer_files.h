@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "mailer/read_mailer_setup.h"
 #include "netmail/fido_address.h"
 
 namespace fc::samples {
 
-inline constexpr size_t kSetupFileSize = 14699;
+inline constexpr size_t kSetupFileSize = kSetupRecordSize;
 
 struct SetupFields {
   std::string history_path;  // up to 71 bytes, NUL-padded in the file

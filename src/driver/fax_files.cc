@@ -1,24 +1,12 @@
 #include "driver/fax_files.h"
 
 #include "driver/file_wait.h"
-#include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
 
 namespace fc {
-
-void ReadTaskNumber(RunState& state) {
-  state.TaskPresent = false;
-  state.TaskNumber = 0;
-  Text task = state.os.sys.GetEnv("TASK");
-  if (task.empty()) return;
-  if (auto value = ParseInteger(task)) {
-    state.TaskPresent = true;
-    state.TaskNumber = static_cast<uint8_t>(static_cast<uint32_t>(*value) & 0xFF);
-  }
-}
 
 FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
   NoteFileStep(state, "opening", path);

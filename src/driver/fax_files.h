@@ -1,5 +1,5 @@
-// How the driver meets the fax software's files: the task number and the
-// open that waits out a lock.
+// How the driver meets the fax software's files: the open that waits out
+// a lock.
 #pragma once
 
 #include "platform/dos.h"
@@ -8,10 +8,6 @@
 namespace fc {
 
 struct RunState;
-
-// Sets TaskPresent and TaskNumber from TASK: the platform's integer
-// conversion, low 8 bits (300 gives 44); unset, empty or invalid: false, 0.
-void ReadTaskNumber(RunState& state);
 
 // Opens an existing file of the fax software read-only, deny none. A
 // sharing refusal is tried again every 500 ms from one budget of 31

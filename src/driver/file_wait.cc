@@ -1,6 +1,5 @@
 #include "driver/file_wait.h"
 
-#include "driver/delay.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "platform/console.h"
@@ -46,9 +45,11 @@ bool EscPressed(Console& con) {
   return code == kEsc;
 }
 
-// The rest of the step after an attempt that took `took` ms.
+// The rest of the step after an attempt that took `took` ms, on the
+// platform's clock (the monotonic clock on the host, the BIOS tick count
+// on DOS), so 500 ms are 500 ms on any CPU.
 void WaitRestOfStep(RunState& state, uint32_t took) {
-  DelayMs(state, took >= kWaitStepMs ? uint16_t{0} : static_cast<uint16_t>(kWaitStepMs - took));
+  if (took < kWaitStepMs) state.os.sys.SleepMs(kWaitStepMs - took);
   state.os.console.CheckBreak();
 }
 

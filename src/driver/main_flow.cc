@@ -2,16 +2,18 @@
 
 #include <utility>
 
-#include "driver/delay.h"
 #include "driver/fax_files.h"
 #include "driver/file_helpers.h"
-#include "driver/program_requests.h"
 #include "driver/run_state.h"
 #include "driver/switches.h"
+#include "driver/task.h"
 #include "driver/text.h"
 #include "driver/usage_text.h"
 #include "faxdata/fax_config.h"
 #include "faxdata/fax_log.h"
+#include "faxdata/received_fax.h"
+#include "mailer/announced_once.h"
+#include "mailer/inbound_history.h"
 #include "netmail/fax_report.h"
 #include "netmail/stored_message.h"
 #include "support/checked_io.h"
@@ -26,7 +28,6 @@ constexpr uint8_t kWhite = 15;
 
 void StartUp(RunState& state) {
   DetectMultitasker(state);
-  CalibrateDelay(state);
   RaiseHandleLimit(state);
   RegisterMessageWriterExit(state);
 }
@@ -48,12 +49,12 @@ void ShowBanner(RunState& state) {
 
 void OpenFaxLog(RunState& state) {
   state.LogDirectory = Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)), kLogDirectoryMax);
-  Text log_path = state.LogDirectory + "ZFAXIN.LOG";
-  if (!FileExists(state.os.fs, log_path)) {
-    state.os.console.WriteLine("\xFE " + log_path + " not found");
+  state.LogPath = state.LogDirectory + "ZFAXIN.LOG";
+  if (!FileExists(state.os.fs, state.LogPath)) {
+    state.os.console.WriteLine("\xFE " + state.LogPath + " not found");
     EndRun(1);
   }
-  state.log_file = OpenWithLockRetry(state, log_path);
+  state.log_file = OpenWithLockRetry(state, state.LogPath);
 }
 
 // The fax file must be a plain file (archive mask: no hidden or system
@@ -66,21 +67,24 @@ void FindFaxFile(RunState& state) {
     EndRun(2);
   }
   state.FaxFileSize = static_cast<int32_t>(entry.size);
+  state.fax = DecodeReceivedFax(state.record, state.FaxFilePath, state.FaxFileSize);
 }
 
 // The exit code of a run that went through: 1 when a mailer's history file
 // was refused in a way no wait could cure and its entry was left out.
 int MainSequence(RunState& state) {
   ShowBanner(state);
-  if (SwitchPresent(state, "-?") || SwitchPresent(state, "/?") || state.params.empty()) ShowUsage(state);
+  if (SwitchPresent(state.switches, "-?") || state.params.empty()) ShowUsage(state);
   ReadTaskNumber(state);
   ReadFaxConfig(state);
   OpenFaxLog(state);
   ReadNewestLogRecord(state);
   FindFaxFile(state);
+  EndIfAnnouncedBefore(state);
   WriteFaxReport(state);
+  LetGoOfInboundHistory(state);
   state.os.console.WriteLine("");
-  NoteFileStep(state, "closing", state.LogDirectory + "ZFAXIN.LOG");
+  NoteFileStep(state, "closing", state.LogPath);
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));
   return state.MailerFileRefused ? 1 : 0;
 }
@@ -94,12 +98,12 @@ void WholeRun(void* context) {
 
 }  // namespace
 
-int RunFaxCrier(RunState& state) {
+int RunFaxCrier(RunState& state, const OwnRequests* own) {
   RunOptions options = state.os.sys.Options();
-  if (options.request != RunOptions::Request::kRun) return AnswerRequest(state, options.request);
+  if (own != nullptr && options.request != RunOptions::Request::kRun) return own->answer(state, options.request);
   SetRunFinisher(FinishRunOf, &state);
   int status = RunProgram(WholeRun, &state);
-  if (options.dry_run != nullptr) return ShowDryRunSummary(state, *options.dry_run, status);
+  if (own != nullptr && options.dry_run != nullptr) return own->summarise(state, *options.dry_run, status);
   return status;
 }
 

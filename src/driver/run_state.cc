@@ -4,6 +4,7 @@
 
 namespace fc {
 
-RunState::RunState(Platform platform) : os(platform), params(SplitCommandTail(platform.sys.CommandTail())) {}
+RunState::RunState(Platform platform)
+    : os(platform), params(SplitCommandTail(platform.sys.CommandTail())), switches(ParseSwitches(params)) {}
 
 }  // namespace fc

@@ -2,14 +2,17 @@
 // share. Most are set once, early, by the step that reads them (the task,
 // the fax software's records, the fax file) and only read afterwards; the
 // rest change as the run goes on, as each field says: the lock budgets,
-// the open log, the refusal mark, the file step, the exit procedures and
-// the message writer's state.
+// the open log, the refusal mark, the held history, the file step, the
+// exit procedures and the message writer's state.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "driver/switches.h"
 #include "faxdata/fax_records.h"
+#include "faxdata/received_fax.h"
 #include "platform/platform.h"
 #include "support/exit_chain.h"
 
@@ -30,16 +33,33 @@ struct FileStep {
 inline constexpr size_t kLogDirectoryMax = 79;
 inline constexpr size_t kFaxFilePathMax = 127;
 
+// A history file held by the run, and the run's entry for it while the
+// entry waits to be appended (empty: none), which happens only once the fax
+// is announced; `given_up`: the wait for the file was given up, which
+// leaves the entry out.
+struct HeldHistory {
+  FileHandle handle = kNoHandle;
+  Text path;
+  std::string entry;
+  int64_t at = 0;
+  bool given_up = false;
+};
+
 struct RunState {
-  // Takes the parameters from the platform's command tail.
+  // Takes the parameters from the platform's command tail and finds the
+  // switches among them.
   explicit RunState(Platform platform);
 
   Platform os;
   std::vector<Text> params;  // the words of the command tail, parameter 1 first
+  Switches switches;         // found once in params
 
-  // The driver's values, set once: the log directory when the log is
-  // opened, the task at its reading, the fax file when it is found.
+  // The driver's values, set once: the task at its reading, the log
+  // directory and path when the log is opened, the fax file when it is
+  // found.
+  Text TaskText;              // TASK as set; empty when unset
   Text LogDirectory;          // at most kLogDirectoryMax; ends in "\"
+  Text LogPath;               // LogDirectory + "ZFAXIN.LOG"
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
   Text FaxFilePath;            // at most kFaxFilePathMax
@@ -53,19 +73,26 @@ struct RunState {
   // ZFAXIN.LOG, open from its read until it is closed (kNoHandle then).
   FileHandle log_file = kNoHandle;
 
-  // Start-up values, set once.
-  uint16_t DelayLoopsPerMs = 0;
+  // Start-up value, set once.
   uint8_t MultitaskerKind = 0;
 
   // The fax software's records, each set once when it is read.
   FaxConfig config;
   FaxLogHeader log_header;
   FaxLogRecord record;
+  // The newest fax, made from the record once its file is found.
+  ReceivedFax fax;
 
   // Set when a mailer's history file was refused in a way that waiting
   // cannot cure: its entry is left out, the run goes on and ends with exit
   // code 1.
   bool MailerFileRefused = false;
+
+  // The inbound history while the run holds it (denying writes to others):
+  // from the check whether it holds the newest fax already, or else from
+  // the entry's own open, until the fax is announced, so that no other run
+  // of the task can enter the fax in between.
+  HeldHistory inbound_history;
 
   // The file operation in progress (see FileStep), noted anew before each.
   FileStep file_step;

@@ -1,16 +1,24 @@
 #include "driver/switches.h"
 
-#include "driver/run_state.h"
 #include "driver/text.h"
 
 namespace fc {
 namespace {
 
-// The number (0-based) of the first parameter that begins with the switch.
-int FindSwitch(const RunState& state, std::string_view upper_switch) {
-  for (size_t i = 0; i < state.params.size(); ++i)
-    if (UpperText(state.params[i]).starts_with(upper_switch)) return static_cast<int>(i);
-  return -1;
+// The length of the form of `spec` that the upper-cased parameter begins
+// with; 0 for none.
+size_t MatchedLength(const SwitchSpec& spec, const Text& upper_param) {
+  if (upper_param.starts_with(spec.name)) return spec.name.size();
+  if (spec.slash_form && upper_param.starts_with('/') && upper_param.substr(1).starts_with(spec.name.substr(1)))
+    return spec.name.size();
+  return 0;
+}
+
+// The entry of the table; the table's size for a name it lacks.
+size_t IndexOf(std::string_view upper_switch) {
+  size_t i = 0;
+  while (i < kSwitchTable.size() && kSwitchTable[i].name != upper_switch) ++i;
+  return i;
 }
 
 }  // namespace
@@ -30,14 +38,28 @@ std::vector<Text> SplitCommandTail(const Text& tail) {
   return words;
 }
 
-bool SwitchPresent(const RunState& state, std::string_view upper_switch) {
-  return FindSwitch(state, upper_switch) >= 0;
+Switches ParseSwitches(const std::vector<Text>& params) {
+  Switches found;
+  for (const Text& param : params) {
+    Text upper = UpperText(param);
+    for (size_t i = 0; i < kSwitchTable.size(); ++i) {
+      size_t length = MatchedLength(kSwitchTable[i], upper);
+      if (length == 0 || found.present[i]) continue;
+      found.present[i] = true;
+      if (kSwitchTable[i].takes_value) found.value[i] = param.substr(length);
+    }
+  }
+  return found;
 }
 
-Text SwitchValue(const RunState& state, std::string_view upper_switch) {
-  int i = FindSwitch(state, upper_switch);
-  if (i < 0) return Text();
-  return state.params[static_cast<size_t>(i)].substr(upper_switch.size());
+bool SwitchPresent(const Switches& switches, std::string_view upper_switch) {
+  size_t i = IndexOf(upper_switch);
+  return i < kSwitchTable.size() && switches.present[i];
+}
+
+Text SwitchValue(const Switches& switches, std::string_view upper_switch) {
+  size_t i = IndexOf(upper_switch);
+  return i < kSwitchTable.size() ? switches.value[i] : Text();
 }
 
 }  // namespace fc

@@ -1,24 +1,50 @@
-// The command line: parameters and the switch rule.
+// The command line: parameters and the switch rule, applied once.
 #pragma once
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos.h"
 
 namespace fc {
 
-struct RunState;
-
 // The words of a command tail, split at runs of bytes up to 0x20; no quoting.
 std::vector<Text> SplitCommandTail(const Text& tail);
 
-// A switch (given in upper case, e.g. "-H") is present when some parameter,
-// parameter 1 included, begins with it after upper-casing: -h, -H1 and
-// -Hxyz all count as -H. The lowest-numbered match wins.
-bool SwitchPresent(const RunState& state, std::string_view upper_switch);
+// The program's switches, the one table the command line is read with.
+struct SwitchSpec {
+  std::string_view name;  // upper case: "-H"
+  bool slash_form;        // "/H" counts as "-H"
+  bool takes_value;       // the rest of the parameter is its value: -N<Path>
+};
 
-// The rest of the first matching parameter after the switch's characters,
-// as typed (-Nc:\net gives c:\net); empty when nothing matches.
-Text SwitchValue(const RunState& state, std::string_view upper_switch);
+inline constexpr std::array<SwitchSpec, 7> kSwitchTable{{
+    {"-?", true, false},
+    {"-A", false, true},
+    {"-DEBUG", false, false},
+    {"-H", true, false},
+    {"-IM", false, false},
+    {"-L", true, false},
+    {"-N", false, true},
+}};
+
+// The switches of one command line, each found once by the switch rule: a
+// switch is present when some parameter, parameter 1 included, begins with
+// it (or with its slash form) after upper-casing: -h, -H1 and -Hxyz all
+// count as -H. The lowest-numbered match wins; a switch that takes a value
+// keeps the rest of that parameter as typed (-Nc:\net gives c:\net).
+struct Switches {
+  std::array<bool, kSwitchTable.size()> present{};
+  std::array<Text, kSwitchTable.size()> value{};
+};
+
+Switches ParseSwitches(const std::vector<Text>& params);
+
+// Whether the switch of the table named `upper_switch` (e.g. "-H") is present.
+bool SwitchPresent(const Switches& switches, std::string_view upper_switch);
+
+// Its value (a switch that takes one); empty when it is not present.
+Text SwitchValue(const Switches& switches, std::string_view upper_switch);
 
 }  // namespace fc

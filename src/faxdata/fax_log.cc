@@ -6,6 +6,7 @@
 #include "faxdata/empty_log_notice.h"
 #include "faxdata/fax_record_decode.h"
 #include "faxdata/log_dump.h"
+#include "faxdata/received_fax.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -28,7 +29,7 @@ int32_t NewestRecordPosition(uint16_t rec_cnt) {
 }
 
 void CloseLog(RunState& state) {
-  NoteFileStep(state, "closing", state.LogDirectory + "ZFAXIN.LOG");
+  NoteFileStep(state, "closing", state.LogPath);
   FileHandle log = state.log_file;
   state.log_file = kNoHandle;
   CheckedClose(state.os.fs, log);
@@ -39,10 +40,10 @@ void CloseLog(RunState& state) {
 void ReadNewestLogRecord(RunState& state) {
   Console& con = state.os.console;
   FileSystem& fs = state.os.fs;
-  const bool debug = SwitchPresent(state, "-DEBUG");
+  const bool debug = SwitchPresent(state.switches, "-DEBUG");
 
   con.Write("\xFE Reading ZFAX ");
-  NoteFileStep(state, "reading", state.LogDirectory + "ZFAXIN.LOG");
+  NoteFileStep(state, "reading", state.LogPath);
   CheckedSeek(fs, state.log_file, 0);
   state.log_header = DecodeLogHeader(ReadExact(fs, state.log_file, kLogHeaderSize));
   con.WriteLine(VersionText(state.log_header.LogVersion) + " receive logfile ");
@@ -56,12 +57,14 @@ void ReadNewestLogRecord(RunState& state) {
     ShowEmptyLogNotice(con);
   }
   int32_t position = NewestRecordPosition(state.log_header.RecCnt);
-  con.WriteLine("\xFE Loading " + state.LogDirectory + "ZFAXIN.LOG");
+  con.WriteLine("\xFE Loading " + state.LogPath);
   CheckedSeek(fs, state.log_file, position);
   state.record = DecodeLogRecord(ReadExact(fs, state.log_file, kLogRecordSize));
   if (debug) ShowLogRecord(con, state.record);
   // logbuf_fname is a bare name: whatever it holds is appended as it is.
-  state.FaxFilePath = Cut(ProperCaseText(state.LogDirectory + "INFAX\\" + TrimRightNuls(state.record.logbuf_fname)), kFaxFilePathMax);
+  // Proper case starts anew behind a backslash, so the path's name is the
+  // name as every writer shows it.
+  state.FaxFilePath = Cut(ProperCaseText(state.LogDirectory + "INFAX\\") + FaxFileNameOf(state.record), kFaxFilePathMax);
 }
 
 }  // namespace fc

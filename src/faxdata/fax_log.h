@@ -5,7 +5,7 @@ namespace fc {
 
 struct RunState;
 
-// Expects state.log_file open on LogDirectory + "ZFAXIN.LOG". Checks the
+// Expects state.log_file open on LogPath. Checks the
 // header, reads the newest record into state.record, prints the -DEBUG
 // dumps and sets FaxFilePath; or ends the run (exit 1, 5, run-time 100).
 void ReadNewestLogRecord(RunState& state);

@@ -7,7 +7,7 @@ namespace fc {
 
 FaxConfig DecodeFaxConfig(std::string_view record) {
   FaxConfig config;
-  config.ConfigVersion = GetU16(record, 0);
+  config.ConfigVersion = GetU16(record, kConfigVersionOffset);
   config.FaxDirectory = GetChars(record, kFaxDirectoryOffset, kFaxDirectoryWidth);
   return config;
 }

@@ -1,5 +1,6 @@
-// The fax software's records as the program keeps them: decoded field by
-// field from the bytes of ZFAX.CFG and ZFAXIN.LOG (all little-endian).
+// The fax software's records as the program keeps them, decoded field by
+// field from the bytes of ZFAX.CFG and ZFAXIN.LOG; their layouts are
+// beside the decoder (faxdata/fax_record_decode.h).
 #pragma once
 
 #include <cstdint>
@@ -39,36 +40,5 @@ struct FaxLogRecord {
   uint8_t conn_minutes = 0, conn_seconds = 0;  // ConnMin
   uint16_t ConnSpeed = 0, ConnPage = 0, ConnCode = 0, ConnPageCnt = 0;
 };
-
-inline constexpr size_t kLogHeaderSize = 16;
-inline constexpr size_t kLogRecordSize = 245;
-// The smallest log that holds a header and one record; one byte less is
-// the empty log.
-inline constexpr int64_t kSmallestFilledLog = 260;
-
-inline constexpr uint16_t kConfigVersion300 = 0x0300;
-inline constexpr uint16_t kConfigVersion310 = 0x0310;
-inline constexpr size_t kConfigSize300 = 1194;
-inline constexpr size_t kConfigSize310 = 1268;
-inline constexpr size_t kFaxDirectoryOffset = 3;
-inline constexpr size_t kFaxDirectoryWidth = 70;
-
-// Field offsets of a log record, shared by the reader and the fixtures.
-namespace log_field {
-inline constexpr size_t kYear = 0, kDay = 2, kMonth = 3, kMinute = 4, kHour = 5;
-inline constexpr size_t kExt = 6, kType = 8, kStatus = 10;
-inline constexpr size_t kFname = 12, kFnameWidth = 129;
-inline constexpr size_t kCid = 141, kCidWidth = 20;
-inline constexpr size_t kFaxnum = 161, kFaxnumWidth = 50;
-inline constexpr size_t kFaxcid = 211, kFaxcidWidth = 20;
-inline constexpr size_t kErrLvl = 231, kConnDir = 233, kConnMinutes = 235, kConnSeconds = 236;
-inline constexpr size_t kConnSpeed = 237, kConnPage = 239, kConnCode = 241, kConnPageCnt = 243;
-}  // namespace log_field
-
-// Field offsets of the log header.
-namespace log_header_field {
-inline constexpr size_t kSignature = 0, kSignatureWidth = 5, kHeaderNumber = 5, kLogVersion = 6,
-                        kRecCnt = 10;
-}  // namespace log_header_field
 
 }  // namespace fc

@@ -12,9 +12,8 @@ constexpr size_t kBaseNameMax = 8;
 
 }  // namespace
 
-Text RemoteFaxName(std::string_view logbuf_fname) {
-  Text name = ProperCaseText(TrimRightNuls(logbuf_fname));
-  return Cut("Remote Fax [" + name + "]", kRemoteFaxNameMax);
+Text RemoteFaxName(std::string_view file_name) {
+  return Cut("Remote Fax [" + Text(file_name) + "]", kRemoteFaxNameMax);
 }
 
 Text InHistoryDirectory(std::string_view history_path, std::string_view name) {

@@ -1,5 +1,7 @@
 #include "mailer/inbound_history.h"
 
+#include <utility>
+
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "mailer/history_name.h"
@@ -9,47 +11,86 @@
 #include "support/file_failure.h"
 
 namespace fc {
-namespace {
 
-// The 102-byte record of the newest fax, built field by field in a
-// zero-filled buffer: every byte not set here is 0.
-std::string BuildInboundHistoryEntry(const RunState& state) {
+// Built field by field in a zero-filled buffer: every byte not set here is 0.
+std::string BuildInboundHistoryEntry(const ReceivedFax& fax, uint8_t task_byte) {
   using namespace inbound_field;
-  const FaxLogRecord& r = state.record;
   std::string b(kInboundHistoryRecordSize, '\0');
-  PutU16(b, kYear, r.year);
-  PutU16(b, kMonth, r.month);
-  PutU16(b, kDay, r.day);
-  PutU16(b, kHour, r.hour);
-  PutU16(b, kMinute, r.minute);
-  PutPString(b, kName, RemoteFaxName(r.logbuf_fname), kNameWidth);
-  PutPString(b, kStation, TrimRightNuls(r.logbuf_faxcid), kStationWidth);
-  PutU8(b, kTask, state.TaskPresent ? state.TaskNumber : 0);
-  PutU16(b, kSeconds, static_cast<uint16_t>(r.conn_minutes * 60 + r.conn_seconds));
-  PutU32(b, kFileSize, static_cast<uint32_t>(state.FaxFileSize));
-  PutU16(b, kPages, r.ConnPageCnt);
+  PutU16(b, kYear, fax.year);
+  PutU16(b, kMonth, fax.month);
+  PutU16(b, kDay, fax.day);
+  PutU16(b, kHour, fax.hour);
+  PutU16(b, kMinute, fax.minute);
+  PutPString(b, kName, RemoteFaxName(fax.FileName), kNameWidth);
+  PutPString(b, kStation, fax.RemoteId, kStationWidth);
+  PutU8(b, kTask, task_byte);
+  PutU16(b, kSeconds, static_cast<uint16_t>(fax.connect_minutes * 60 + fax.connect_seconds));
+  PutU32(b, kFileSize, static_cast<uint32_t>(fax.size));
+  PutU16(b, kPages, fax.pages);
   return b;
 }
 
-}  // namespace
+Text InboundHistoryFileName(const RunState& state) {
+  return TaskBaseName("INBOUND", "INB", state.TaskPresent, state.TaskNumber) + ".HIS";
+}
+
+Text InboundHistoryPath(const RunState& state, std::string_view history_path) {
+  return UpperText(InHistoryDirectory(history_path, InboundHistoryFileName(state)));
+}
+
+void HoldInboundHistory(RunState& state, FileHandle file, const Text& path) {
+  state.inbound_history.handle = file;
+  state.inbound_history.path = path;
+  state.exit_chain.Register([&state] {
+    // The entry was not appended: the fax was not announced.
+    FileHandle held = std::exchange(state.inbound_history.handle, kNoHandle);
+    if (held != kNoHandle) state.os.fs.Close(held);
+  });
+}
+
+void LetGoOfInboundHistory(RunState& state) {
+  HeldHistory& held = state.inbound_history;
+  if (held.handle == kNoHandle) return;
+  FileSystem& fs = state.os.fs;
+  if (!held.entry.empty()) {
+    // A write that fails takes its part-record back, so the mailer never
+    // reads half an entry.
+    NoteFileStep(state, "writing", held.path);
+    AppendAllOrNothing(fs, held.handle, held.at, held.entry);
+  }
+  NoteFileStep(state, "closing", held.path);
+  CheckedClose(fs, std::exchange(held.handle, kNoHandle));
+}
 
 void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
-  Text base = TaskBaseName("INBOUND", "INB", state.TaskPresent, state.TaskNumber);
-  Text path = UpperText(InHistoryDirectory(history_path, base + ".HIS"));
-  FileHandle file = kNoHandle;
-  if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;
-  std::string entry = BuildInboundHistoryEntry(state);
-  state.os.console.WriteLine("\xFE Writing " + base + ".HIS");
+  HeldHistory& held = state.inbound_history;
+  Text path = InboundHistoryPath(state, history_path);
+  if (held.handle == kNoHandle) {
+    if (held.given_up) return;  // Esc while the check waited for it
+    FileHandle opened = kNoHandle;
+    if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &opened)) return;
+    HoldInboundHistory(state, opened, path);
+  }
   FileSystem& fs = state.os.fs;
   // Behind the last whole record: the records already there are never
   // written, and a torn record at the end (from a run killed mid-write) is
-  // replaced. A write that fails takes its part-record back, so the mailer
-  // never reads half an entry.
+  // replaced. Nobody else writes the file while the run holds it.
   NoteFileStep(state, "writing", path);
-  int64_t records = CheckedSize(fs, file) / static_cast<int64_t>(kInboundHistoryRecordSize);
-  AppendAllOrNothing(fs, file, records * static_cast<int64_t>(kInboundHistoryRecordSize), entry);
-  NoteFileStep(state, "closing", path);
-  CheckedClose(fs, file);
+  int64_t at = CheckedSize(fs, held.handle) / static_cast<int64_t>(kInboundHistoryRecordSize) *
+               static_cast<int64_t>(kInboundHistoryRecordSize);
+  if (at + static_cast<int64_t>(kInboundHistoryRecordSize) >= kHistoryFileLimit) {
+    // Past 4 GiB no DOS program, the mailer included, could read the file
+    // again, and every later run would be refused it.
+    NoteFileStep(state, "closing", path);
+    CheckedClose(fs, std::exchange(held.handle, kNoHandle));
+    GiveUpMailerFile(state, path, "would grow to 4 GiB with the entry");
+    return;
+  }
+  state.os.console.WriteLine("\xFE Writing " + InboundHistoryFileName(state));
+  // Appended once the fax is announced: a run that fails or is killed
+  // before leaves no entry, and the run after it announces the fax.
+  held.entry = BuildInboundHistoryEntry(state.fax, state.TaskPresent ? state.TaskNumber : 0);
+  held.at = at;
 }
 
 }  // namespace fc

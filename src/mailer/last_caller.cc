@@ -15,20 +15,15 @@ namespace {
 // The extension of LASTCALL.<tag>.
 constexpr size_t kTagMax = 4;
 
-// Puts the fax into the record read from the file: the name, the remote
-// station (length byte and characters only), the zero words and the Unix
-// time; every other byte stays as read.
-void PutLastCallerFields(RunState& state, std::string& record) {
-  using namespace last_caller_field;
-  const FaxLogRecord& r = state.record;
-  PutPString(record, kName, RemoteFaxName(r.logbuf_fname), kNameWidth);
-  PutPString(record, kStation, TrimRightNuls(r.logbuf_faxcid), kStationWidth);
-  for (size_t off = kZeroWords; off < kZeroWordsEnd; off += 2) PutU16(record, off, 0);
-  int32_t when = ToUnixTime(state.os.sys.GetEnv("TZ"), r.year, r.month, r.day, r.hour, r.minute, 0);
-  PutU32(record, kUnixTime, static_cast<uint32_t>(when));
-}
-
 }  // namespace
+
+void PutLastCallerFields(std::string& record, const ReceivedFax& fax, int32_t unix_time) {
+  using namespace last_caller_field;
+  PutPString(record, kName, RemoteFaxName(fax.FileName), kNameWidth);
+  PutPString(record, kStation, fax.RemoteId, kStationWidth);
+  for (size_t off = kZeroWords; off < kZeroWordsEnd; off += 2) PutU16(record, off, 0);
+  PutU32(record, kUnixTime, static_cast<uint32_t>(unix_time));
+}
 
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
   Text name = TaskBaseName("LASTCALL", "LASTC", state.TaskPresent, state.TaskNumber) + "." + Cut(mailer_tag, kTagMax);
@@ -40,7 +35,9 @@ void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::
   CheckedSeek(fs, file, 0);
   // A file shorter than one record ends the run here, before any write.
   std::string record = ReadExact(fs, file, kLastCallerRecordSize);
-  PutLastCallerFields(state, record);
+  const ReceivedFax& fax = state.fax;
+  PutLastCallerFields(record, fax,
+                      ToUnixTime(state.os.sys.GetEnv("TZ"), fax.year, fax.month, fax.day, fax.hour, fax.minute, 0));
   state.os.console.WriteLine("\xFE Writing " + name);
   NoteFileStep(state, "writing", path);
   CheckedSeek(fs, file, 0);

@@ -14,20 +14,13 @@
 namespace fc {
 namespace {
 
-// The fields of a setup record that the program reads.
-constexpr size_t kHistoryPathAt = 9406;
-constexpr size_t kNetmailPathAt = 9477;
-constexpr size_t kPathWidth = kMailerPathMax;
-constexpr size_t kMainAddressAt = 9976;  // zone, net, node, point: four words
-constexpr size_t kSysopNameAt = 10069;
-constexpr size_t kSysopNameWidth = kSysopNameMax;
-
 Text SystemPathOf(RunState& state, MailerKind kind) {
   Text value = Cut(state.os.sys.GetEnv(Text(TextsOf(kind).env_var)), kMailerPathMax);
   return Cut(state.os.fs.FullPath(WithTrailingBackslash(UpperText(value))), kMailerPathMax);
 }
 
 Text DirectoryField(std::string_view record, size_t off) {
+  using setup_field::kPathWidth;
   return Cut(WithTrailingBackslash(TrimRightNuls(GetChars(record, off, kPathWidth))), kPathWidth);
 }
 
@@ -53,13 +46,14 @@ FileHandle OpenSetupFile(RunState& state, const MailerTexts& texts, const Text& 
 
 // The four fields of a setup record (at least kSetupRecordSize bytes).
 void DecodeSetupRecord(std::string_view record, MailerSetup& setup) {
-  setup.HistoryPath = DirectoryField(record, kHistoryPathAt);
-  setup.NetmailPath = DirectoryField(record, kNetmailPathAt);
-  setup.MainAddress.zone = GetU16(record, kMainAddressAt);
-  setup.MainAddress.net = GetU16(record, kMainAddressAt + 2);
-  setup.MainAddress.node = GetU16(record, kMainAddressAt + 4);
-  setup.MainAddress.point = GetU16(record, kMainAddressAt + 6);
-  setup.SysopName = TrimRightNuls(GetChars(record, kSysopNameAt, kSysopNameWidth));
+  using namespace setup_field;
+  setup.HistoryPath = DirectoryField(record, kHistoryPath);
+  setup.NetmailPath = DirectoryField(record, kNetmailPath);
+  setup.MainAddress.zone = GetU16(record, kMainAddress);
+  setup.MainAddress.net = GetU16(record, kMainAddress + 2);
+  setup.MainAddress.node = GetU16(record, kMainAddress + 4);
+  setup.MainAddress.point = GetU16(record, kMainAddress + 6);
+  setup.SysopName = TrimRightNuls(GetChars(record, kSysopName, kSysopNameWidth));
 }
 
 }  // namespace

@@ -12,6 +12,16 @@ struct RunState;
 
 inline constexpr size_t kSetupRecordSize = 14699;
 
+// The fields of a setup record that the program reads; the rest of its
+// bytes are the mailer's own.
+namespace setup_field {
+inline constexpr size_t kHistoryPath = 9406, kNetmailPath = 9477, kPathWidth = kMailerPathMax;
+inline constexpr size_t kMainAddress = 9976;  // zone, net, node, point: four words
+inline constexpr size_t kSysopName = 10069, kSysopNameWidth = kSysopNameMax;
+static_assert(kHistoryPath + kPathWidth == kNetmailPath);
+static_assert(kSysopName + kSysopNameWidth <= kSetupRecordSize);
+}  // namespace setup_field
+
 // The setup file whose presence is tested: SETUP<task>.FD in the system
 // directory, else SETUP.FD in the current directory, else SETUP.FD in the
 // system directory (not tested). FD<task>.SYS, FD.SYS for InterMail.

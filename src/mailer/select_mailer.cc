@@ -11,13 +11,6 @@
 namespace fc {
 namespace {
 
-// -IM passes FrontDoor over even when FD is set; then IM alone decides.
-MailerKind ChooseMailer(RunState& state) {
-  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state, "-IM")) return MailerKind::kFrontDoor;
-  if (!state.os.sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
-  return MailerKind::kNone;
-}
-
 // FrontDoor's line carries the task; InterMail's task (or an empty line)
 // always follows on a line of its own.
 void ShowMailerLine(RunState& state, MailerKind kind) {
@@ -33,13 +26,22 @@ void ShowMailerLine(RunState& state, MailerKind kind) {
 
 }  // namespace
 
+// -IM passes FrontDoor over even when FD is set; then IM alone decides.
+MailerKind ChooseMailer(RunState& state) {
+  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state.switches, "-IM")) return MailerKind::kFrontDoor;
+  if (!state.os.sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
+  return MailerKind::kNone;
+}
+
+bool InboundHistoryAsked(RunState& state) { return SwitchPresent(state.switches, "-H"); }
+
 MailerSetup SelectMailer(RunState& state) {
   MailerKind kind = ChooseMailer(state);
   if (kind == MailerKind::kNone) return MailerSetup{};
   MailerSetup setup = ReadMailerSetup(state, kind);
   ShowMailerLine(state, kind);
-  if (SwitchPresent(state, "-H") || SwitchPresent(state, "/H")) AddInboundHistoryEntry(state, setup.HistoryPath);
-  if (SwitchPresent(state, "-L") || SwitchPresent(state, "/L"))
+  if (InboundHistoryAsked(state)) AddInboundHistoryEntry(state, setup.HistoryPath);
+  if (SwitchPresent(state.switches, "-L"))
     UpdateLastCallerEntry(state, setup.HistoryPath, TextsOf(kind).tag);
   return setup;
 }

@@ -7,8 +7,16 @@ namespace fc {
 
 struct RunState;
 
+// The mailer the run serves: FrontDoor when FD is set and -IM not given,
+// else InterMail when IM is set, else none.
+MailerKind ChooseMailer(RunState& state);
+
+// Whether the command line asks for the inbound-history entry (-H, /H).
+bool InboundHistoryAsked(RunState& state);
+
 // Chooses the mailer (FD, IM, -IM), reads its setup file, prints the mailer
-// line and writes the -H and -L entries. Returns an empty setup when no
+// line and makes the -H and -L entries (the -H one is appended once the fax
+// is announced, by LetGoOfInboundHistory). Returns an empty setup when no
 // mailer is found; may end the run (exit 1, run-time errors).
 MailerSetup SelectMailer(RunState& state);
 

@@ -35,7 +35,7 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
 // create's DOS error, otherwise (at the header write) with "file not open".
 [[noreturn]] void FailCreate(RunState& state, DosError error) {
   NoteFileStep(state, "creating", state.file_step.path, error);
-  if (SwitchPresent(state, "-DEBUG")) CheckIo(error);
+  if (SwitchPresent(state.switches, "-DEBUG")) CheckIo(error);
   RaiseRuntimeError(dos::kFileNotOpen);
 }
 
@@ -61,8 +61,10 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "reading", request.ReportFileName);
   CheckedSeek(state.os.fs, request.ReportFile, 0);
   // One more than the highest; above 32767 the lowest free number.
-  request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder) + 1;
-  DosError created = CreateMessageFile(state, request);
+  // One pass over the folder gives the highest number and what the rest take.
+  FolderNumbers listed;
+  request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder, &listed) + 1;
+  DosError created = CreateMessageFile(state, request, listed);
   if (created == dos::kFileExists) EndForFullFolder(state.os.console, request);
   if (created != dos::kOk) FailCreate(state, created);
   {
@@ -73,14 +75,16 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   }
   // Shown once the message has its name: the number it got, which may be
   // past the one it was begun under when another program took that name.
-  if (SwitchPresent(state, "-DEBUG")) ShowDebugLines(state, request);
+  if (SwitchPresent(state.switches, "-DEBUG")) ShowDebugLines(state, request);
 }
 
 }  // namespace
 
 void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request) {
-  if (SwitchPresent(state, "-A")) {
-    request.OrigAddress = ParseFidoAddress(state.os.console, SwitchValue(state, "-A"));
+  if (SwitchPresent(state.switches, "-A")) {
+    ParsedAddress aka = ParseFidoAddress(SwitchValue(state.switches, "-A"));
+    for (const Text& complaint : aka.complaints) state.os.console.WriteLine(complaint);
+    request.OrigAddress = aka.address;
     request.DestAddress = request.OrigAddress;
     request.ToName = "Sysop";
   } else {
@@ -89,9 +93,9 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
     request.ToName = Cut(setup.SysopName, msg::kUserNameChars);
   }
   request.FromName = "FaxCrier";
-  request.NetmailFolder = SwitchPresent(state, "-N") ? SwitchValue(state, "-N") : setup.NetmailPath;
+  request.NetmailFolder = SwitchPresent(state.switches, "-N") ? SwitchValue(state.switches, "-N") : setup.NetmailPath;
   if (request.NetmailFolder.size() < 2) request.NetmailFolder = setup.NetmailPath;
-  request.Subject = state.FaxFilePath;
+  request.Subject = state.fax.FilePath;
   request.Attributes = kNetmailAttributes;
 }
 
@@ -101,7 +105,7 @@ void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle re
   request.ReportFile = report_file;
   MailerSetup setup = SelectMailer(state);
   PrepareNetmailRequest(state, setup, request);
-  if (!SwitchPresent(state, "-N")) return;
+  if (!SwitchPresent(state.switches, "-N")) return;
   WriteNetmail(state, request);
 }
 

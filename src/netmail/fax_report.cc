@@ -25,26 +25,11 @@ Text WholeReportName(std::string_view fax_directory, std::string_view task) {
   return WithTrailingBackslash(TrimRightNuls(fax_directory)) + "TEMP\\ZF" + Text(task) + ".TMP";
 }
 
-// TASK goes into the report's name as it is: it must hold no drive, no
-// directory and no "..", no wildcard, and no dot that would give the name
-// a second extension.
-bool IsPlainNamePart(std::string_view task) {
-  for (char c : task)
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:.*?\"<>|").find(c) != std::string_view::npos)
-      return false;
-  return true;
-}
-
-// Before anything is written: a TASK that would put the report elsewhere
-// than TEMP, or a name that the cut at 79 characters would shorten, ends
-// the run.
+// Before anything is written: a name that the cut at 79 characters would
+// shorten ends the run. (A TASK text that is no plain name part was
+// refused at start-up.)
 void RefuseReportNameThatIsNotPlain(RunState& state) {
-  Text task = state.os.sys.GetEnv("TASK");
-  if (!IsPlainNamePart(task)) {
-    state.os.console.WriteLine("\xFE TASK " + task + " cannot be part of a file name");
-    EndRun(1);
-  }
-  Text whole = WholeReportName(state.config.FaxDirectory, task);
+  Text whole = WholeReportName(state.config.FaxDirectory, state.TaskText);
   if (whole.size() > kReportFileNameMax) {
     state.os.console.WriteLine("\xFE Report name " + whole + " is longer than 79 characters");
     EndRun(1);
@@ -87,16 +72,16 @@ void DeleteReportFile(RunState& state, const Text& name) {
 // The remote ID comes from the calling fax station. A CR or LF in it
 // would start a new line, and the report (and the netmail text copied
 // from it line by line) must stay twelve lines: they show as blanks.
-Text RemoteIdText(const std::string& faxcid_field) {
-  Text id = TrimLeftBlanks(TrimRightNuls(faxcid_field));
+Text RemoteIdText(const Text& remote_id) {
+  Text id = TrimLeftBlanks(remote_id);
   for (char& c : id)
     if (c == '\r' || c == '\n') c = ' ';
   return id;
 }
 
-Text ReceivedText(const FaxLogRecord& r) {
-  return TwoDigits(r.day) + "." + TwoDigits(r.month) + "." + NumberText(r.year) + ", " + TwoDigits(r.hour) +
-         ":" + TwoDigits(r.minute);
+Text ReceivedText(const ReceivedFax& fax) {
+  return TwoDigits(fax.day) + "." + TwoDigits(fax.month) + "." + NumberText(fax.year) + ", " + TwoDigits(fax.hour) +
+         ":" + TwoDigits(fax.minute);
 }
 
 }  // namespace
@@ -105,19 +90,19 @@ Text ReportFileName(std::string_view fax_directory, std::string_view task) {
   return Cut(WholeReportName(fax_directory, task), kReportFileNameMax);
 }
 
-Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
+Text ReportText(const ReceivedFax& fax) {
   // Every label is 31 characters: the words right-aligned, ": ".
   const Text lines[] = {
       "",
-      "                    Remote ID: " + RemoteIdText(r.logbuf_faxcid),
-      "            Recived Date/Time: " + ReceivedText(r),
-      "              Number of Pages: " + NumberText(r.ConnPageCnt),
-      "                 Faxfile size: " + NumberText(fax_file_size) + " Bytes",
-      "                  Page Format: " + PageFormatText(r.ConnPage),
-      "                Coding scheme: " + CodingSchemeText(r.ConnCode),
-      "                 Connect Time: " + TwoDigits(r.conn_minutes) + ":" + TwoDigits(r.conn_seconds),
-      "                Connect Speed: " + SpeedText(r.ConnSpeed) + " BPS",
-      "                       Status: " + StatusText(r.ErrLvl),
+      "                    Remote ID: " + RemoteIdText(fax.RemoteId),
+      "            Recived Date/Time: " + ReceivedText(fax),
+      "              Number of Pages: " + NumberText(fax.pages),
+      "                 Faxfile size: " + NumberText(fax.size) + " Bytes",
+      "                  Page Format: " + PageFormatText(fax.page_format),
+      "                Coding scheme: " + CodingSchemeText(fax.coding),
+      "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),
+      "                Connect Speed: " + SpeedText(fax.speed) + " BPS",
+      "                       Status: " + StatusText(fax.status),
       "",
       "--- Fax Cover Message",
   };
@@ -129,15 +114,15 @@ Text ReportText(const FaxLogRecord& r, int32_t fax_file_size) {
 void WriteFaxReport(RunState& state) {
   FileSystem& fs = state.os.fs;
   RefuseReportNameThatIsNotPlain(state);
-  Text name = ReportFileName(state.config.FaxDirectory, state.os.sys.GetEnv("TASK"));
+  Text name = ReportFileName(state.config.FaxDirectory, state.TaskText);
   FileHandle report = CreateReportFile(state, name);
   NoteFileStep(state, "writing", name);
-  WriteAll(fs, report, ReportText(state.record, state.FaxFileSize));
+  WriteAll(fs, report, ReportText(state.fax));
   // Still held while the netmail copies it.
   ComposeNetmail(state, name, report);
   NoteFileStep(state, "closing", name);
   CheckedClose(fs, report);
-  if (SwitchPresent(state, "-N")) {
+  if (SwitchPresent(state.switches, "-N")) {
     DeleteReportFile(state, name);
   } else {
     state.os.console.WriteLine("\xFE Creating TextFile: " + name);

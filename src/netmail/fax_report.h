@@ -1,9 +1,9 @@
 // The twelve-line fax report in ZFAX's TEMP directory.
 #pragma once
 
-#include "faxdata/fax_records.h"
 #include <string_view>
 
+#include "faxdata/received_fax.h"
 #include "platform/dos.h"
 
 namespace fc {
@@ -21,7 +21,7 @@ void WriteFaxReport(RunState& state);
 // TASK text as set + ".TMP", cut to 79 characters.
 Text ReportFileName(std::string_view fax_directory, std::string_view task);
 
-// The report's twelve lines, each ended by CR LF.
-Text ReportText(const FaxLogRecord& record, int32_t fax_file_size);
+// The report's twelve lines on the fax, each ended by CR LF.
+Text ReportText(const ReceivedFax& fax);
 
 }  // namespace fc

@@ -2,7 +2,6 @@
 
 #include "driver/numbers.h"
 #include "driver/text.h"
-#include "platform/console.h"
 
 namespace fc {
 namespace {
@@ -26,60 +25,60 @@ Text Span(const Text& text, size_t from, size_t to) {
 
 // The low 16 bits of the number a part holds; "Error in " + part and 0
 // when it holds none.
-uint16_t ParseAddressNumber(Console& con, const Text& part) {
+uint16_t ParseAddressNumber(std::vector<Text>& complaints, const Text& part) {
   auto value = ParseInteger(part);
   if (!value) {
-    con.WriteLine("Error in " + part);
+    complaints.push_back("Error in " + part);
     return 0;
   }
   return static_cast<uint16_t>(*value);  // the low 16 bits
 }
 
 // Each takes the cut address text and gives one field.
-uint16_t ParseZone(Console& con, const Text& cut) {
+uint16_t ParseZone(std::vector<Text>& complaints, const Text& cut) {
   size_t colon = PositionOf(cut, ':');
   if (colon <= 1) return kDefaultAddress.zone;
-  return ParseAddressNumber(con, Span(cut, 1, colon - 1));
+  return ParseAddressNumber(complaints, Span(cut, 1, colon - 1));
 }
 
-uint16_t ParseNet(Console& con, const Text& cut) {
+uint16_t ParseNet(std::vector<Text>& complaints, const Text& cut) {
   size_t colon = PositionOf(cut, ':');
   size_t slash = PositionOf(cut, '/');
-  if (slash > colon) return ParseAddressNumber(con, Span(cut, colon + 1, slash - 1));
+  if (slash > colon) return ParseAddressNumber(complaints, Span(cut, colon + 1, slash - 1));
   return kDefaultAddress.net;
 }
 
-uint16_t ParseNode(Console& con, const Text& cut) {
+uint16_t ParseNode(std::vector<Text>& complaints, const Text& cut) {
   size_t slash = PositionOf(cut, '/');
   size_t end = PositionOf(cut, '.');
   if (end == 0) end = PositionOf(cut, '@');
   if (end == 0) end = cut.size() + 1;
   if (slash <= 1) return kDefaultAddress.node;
-  return ParseAddressNumber(con, Span(cut, slash + 1, end - 1));
+  return ParseAddressNumber(complaints, Span(cut, slash + 1, end - 1));
 }
 
-uint16_t ParsePoint(Console& con, const Text& cut) {
+uint16_t ParsePoint(std::vector<Text>& complaints, const Text& cut) {
   size_t dot = PositionOf(cut, '.');
   size_t at = PositionOf(cut, '@');
   if (at == 0) {
     at = cut.size() + 1;
   } else {
-    con.WriteLine("Domain ignored in " + cut);
+    complaints.push_back("Domain ignored in " + cut);
   }
   if (dot <= 1) return 0;
-  return ParseAddressNumber(con, Span(cut, dot + 1, at - 1));
+  return ParseAddressNumber(complaints, Span(cut, dot + 1, at - 1));
 }
 
 }  // namespace
 
-FidoAddress ParseFidoAddress(Console& con, const Text& text) {
+ParsedAddress ParseFidoAddress(const Text& text) {
   Text cut = Cut(text, kAddressTextMax);
-  FidoAddress address;
-  address.zone = ParseZone(con, cut);
-  address.net = ParseNet(con, cut);
-  address.node = ParseNode(con, cut);
-  address.point = ParsePoint(con, cut);
-  return address;
+  ParsedAddress parsed;
+  parsed.address.zone = ParseZone(parsed.complaints, cut);
+  parsed.address.net = ParseNet(parsed.complaints, cut);
+  parsed.address.node = ParseNode(parsed.complaints, cut);
+  parsed.address.point = ParsePoint(parsed.complaints, cut);
+  return parsed;
 }
 
 Text FormatNetNode(const FidoAddress& address) {

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/dos.h"
 
 namespace fc {
-
-class Console;
 
 struct FidoAddress {
   uint16_t zone = 0, net = 0, node = 0, point = 0;
@@ -20,11 +19,17 @@ inline constexpr FidoAddress kDefaultAddress{2, 240, 1, 0};
 // Only the first 23 characters of an address text count.
 inline constexpr size_t kAddressTextMax = 23;
 
+// An address as read from its text, and the console lines that tell what
+// could not be read in it, zone first.
+struct ParsedAddress {
+  FidoAddress address;
+  std::vector<Text> complaints;
+};
+
 // zone:net/node.point[@domain]; missing parts come from kDefaultAddress
-// (the point is 0), a domain is reported and ignored, a part that is not a
-// number is reported ("Error in " + part) and becomes 0; the reports go
-// to `con`, zone first. Never ends the run.
-FidoAddress ParseFidoAddress(Console& con, const Text& text);
+// (the point is 0), a domain is ignored ("Domain ignored in " + the cut
+// text), a part that is not a number becomes 0 ("Error in " + part).
+ParsedAddress ParseFidoAddress(const Text& text);
 
 // net/node, at most 11 characters.
 Text FormatNetNode(const FidoAddress& address);

@@ -14,12 +14,13 @@ struct NetmailRequest;
 
 inline constexpr size_t kMessageHeaderSize = 190;
 
-// Offsets of the header's fields.
+// Offsets of the header's fields; a text field's width holds its
+// characters and a NUL.
 namespace msg {
-inline constexpr size_t kFromUserName = 0;    // 36
-inline constexpr size_t kToUserName = 36;     // 36
-inline constexpr size_t kSubject = 72;        // 72
-inline constexpr size_t kDateTime = 144;      // 20
+inline constexpr size_t kFromUserName = 0, kUserNameWidth = 36;
+inline constexpr size_t kToUserName = 36;
+inline constexpr size_t kSubject = 72, kSubjectWidth = 72;
+inline constexpr size_t kDateTime = 144, kDateTimeWidth = 20;
 inline constexpr size_t kTimesRead = 164;
 inline constexpr size_t kDestNode = 166;
 inline constexpr size_t kOrigNode = 168;
@@ -35,6 +36,9 @@ inline constexpr size_t kAttribute = 186;
 inline constexpr size_t kNextReply = 188;
 // The characters the text fields hold before their NUL.
 inline constexpr size_t kUserNameChars = 35, kSubjectChars = 71, kDateTimeChars = 19;
+static_assert(kFromUserName + kUserNameWidth == kToUserName && kToUserName + kUserNameWidth == kSubject);
+static_assert(kSubject + kSubjectWidth == kDateTime && kDateTime + kDateTimeWidth == kTimesRead);
+static_assert(kNextReply + 2 == kMessageHeaderSize);
 }  // namespace msg
 
 // The header for the request, dated `now`; every byte not set is 0.

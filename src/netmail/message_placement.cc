@@ -1,13 +1,12 @@
 #include "netmail/message_placement.h"
 
 #include <string_view>
-#include <vector>
 
-#include "driver/delay.h"
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "netmail/message_header.h"
+#include "netmail/message_numbering.h"
 #include "netmail/netmail_request.h"
 #include "platform/run_end.h"
 #include "support/file_failure.h"
@@ -31,21 +30,6 @@ Text MessageName(int32_t number) { return NumberText(number) + ".MSG"; }
 bool NameTaken(RunState& state, const Text& path) {
   DirEntry entry;
   return state.os.fs.Search(path, dos::kAttrAny)->Next(&entry) == dos::kOk;
-}
-
-// The numbers the folder's messages hold, whatever the form of their names
-// ("$7FFF.MSG" holds 32767), from one listing of the folder.
-std::vector<bool> MessageNumbersInUse(RunState& state, const Text& folder) {
-  std::vector<bool> in_use(kHighestMessageNumber + 1, false);
-  auto search = state.os.fs.Search(PathInFolder(folder, "*.MSG"), dos::kAttrAny);
-  DirEntry entry;
-  while (search->Next(&entry) == dos::kOk) {
-    auto value = ParseInteger(std::string_view(entry.name).substr(0, entry.name.find('.')));
-    if (!value) continue;
-    auto number = static_cast<int16_t>(static_cast<uint16_t>(*value));  // the low 16 bits, signed
-    if (number >= 1) in_use[static_cast<size_t>(number)] = true;
-  }
-  return in_use;
 }
 
 // A complete message ends with 13 0 behind its header. False only when the
@@ -92,20 +76,27 @@ bool TakeOverOwnNewFile(RunState& state, const Text& work, FileHandle* handle) {
     DosError e = TakeOver(state, work, true, handle);
     if (e == dos::kOk) return true;
     if (e != dos::kSharingViolation) return false;
-    DelayMs(state, 1);
+    state.os.sys.SleepMs(1);
   }
   return false;
 }
 
 // Deletes a work file this run has let go of; another run may be looking.
 void DeleteOwnWorkFile(RunState& state, const Text& work) {
-  for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) DelayMs(state, 1);
+  for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) state.os.sys.SleepMs(1);
 }
 
 enum class Try { kPlaced, kTaken, kFailed };
 
+// How many numbers whose work file the listing shows are tried (for a
+// dead one to take over) before such numbers are passed.
+constexpr int kWorkFilesTried = 2;
+
 // The work file of a number made and held, or a dead one taken over.
-// 80: the file is there (gone again before the look, 2: made anew).
+// 80: the file is there (gone again before the look, 2: made anew): held
+// by another task (32), no file this run may write (5), or one it leaves
+// as it is (80). Any other refusal of the look (too many open files) is no
+// taken name but a failure, given as it is.
 DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
   for (int tries = 0; tries < 2; ++tries) {
     DosError e = state.os.fs.CreateNew(work, kWorkFileMode, handle);
@@ -113,7 +104,9 @@ DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
     if (e != dos::kFileExists) return e;
     DosError taken = TakeOver(state, work, false, handle);
     if (taken == dos::kOk) return dos::kOk;
-    if (taken != dos::kFileNotFound) return dos::kFileExists;
+    if (taken == dos::kSharingViolation || taken == dos::kAccessDenied || taken == dos::kFileExists)
+      return dos::kFileExists;
+    if (taken != dos::kFileNotFound) return taken;
   }
   return dos::kFileExists;
 }
@@ -122,6 +115,7 @@ DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
 Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError* error) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
+  Text message = PathInFolder(request.NetmailFolder, MessageName(number));
   NoteFileStep(state, "creating", work);
   FileHandle handle = kNoHandle;
   DosError e = HoldWorkFile(state, work, &handle);
@@ -132,7 +126,7 @@ Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError
   }
 // N.MSG is tested after that: a task that held N.TMP before may just
   // have renamed it to N.MSG.
-  if (NameTaken(state, PathInFolder(request.NetmailFolder, MessageName(number)))) {
+  if (NameTaken(state, message)) {
     fs.Close(handle);
     DeleteOwnWorkFile(state, work);
     return Try::kTaken;
@@ -154,23 +148,41 @@ Text PathInFolder(const Text& folder, const Text& name) {
 
 Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 
-// Every number is tried once at most. Above the highest the search goes on
-// from 1, where most numbers are taken: one listing of the folder tells
-// which, so that they are not tried one by one.
-DosError CreateMessageFile(RunState& state, NetmailRequest& request) {
+// Every number is tried once at most, and only where the folder's listing
+// shows no message of it: what the folder holds is read once (with the
+// highest number), and once more when another task took a number the
+// listing showed free, so a folder of any size costs a few passes over its
+// names, not one a number. A number whose work file is there is tried for
+// a dead one to take over only the first few times; past those such
+// numbers are passed, so that a folder full of work files costs no more.
+// A work file spelled otherwise ("18.tmp") is another program's, never
+// taken over: its number is passed.
+DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed) {
+  // A path ends at its first NUL: with one in the folder text every work
+  // file's path would end before its name, at one file for all numbers
+  // (made, then found taken, number after number). No message can be
+  // placed in such a folder: it is missing.
+  if (request.NetmailFolder.find('\0') != Text::npos) return dos::kPathNotFound;
   const int32_t first = request.MessageNumber;
-  bool wrapped = first < 1 || first > kHighestMessageNumber;
-  int32_t number = wrapped ? 1 : first;
-  std::vector<bool> in_use;
+  int32_t number = first < 1 || first > kHighestMessageNumber ? 1 : first;
+  bool listed_again = false;
+  int work_files_tried = 0;
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
-    if (number == 1) wrapped = true;
-    if (wrapped && in_use.empty()) in_use = MessageNumbersInUse(state, request.NetmailFolder);
-    if (wrapped && in_use[static_cast<size_t>(number)]) continue;
+    StopAtBreak(state.os);
+    const FolderNumbers::Kind kind = listed.At(number);
+    if (kind == FolderNumbers::kMessage || kind == FolderNumbers::kWorkFileSpelledOtherwise) continue;
+    const bool listed_free = kind == FolderNumbers::kFree;
+    if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
     DosError error = dos::kOk;
     switch (TryNumber(state, request, number, &error)) {
       case Try::kPlaced: return dos::kOk;
       case Try::kFailed: return error;
-      case Try::kTaken: break;
+      case Try::kTaken:
+        if (listed_free && !listed_again) {
+          listed = ListFolderNumbers(state, request.NetmailFolder);
+          listed_again = true;
+        }
+        break;
     }
   }
   return dos::kFileExists;
@@ -180,6 +192,7 @@ DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "renaming", request.WorkFilePath);
   int32_t number = request.MessageNumber;
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
+    StopAtBreak(state.os);
     DosError e = state.os.fs.Rename(request.WorkFilePath, PathInFolder(request.NetmailFolder, MessageName(number)));
     if (e == dos::kFileExists) continue;  // taken since the work file was made
     if (e != dos::kOk) return e;

@@ -20,15 +20,21 @@ struct NetmailRequest;
 
 inline constexpr int32_t kHighestMessageNumber = 32767;
 
+class FolderNumbers;
+
 // Takes request.MessageNumber as the first candidate (a number above the
 // highest: the lowest free one from 1 up) and moves on past every number
 // whose N.MSG exists (hidden ones included) or whose work file is there
-// and alive. Creates the work file (or takes over a dead one), held while
-// the run writes it, and sets MessageNumber, MessageFileName, WorkFilePath and
-// MessageFile. Returns dos::kFileExists when every number from 1 to 32767
+// and alive; `listed` is what a listing of the folder showed of them
+// (HighestMessageNumber's or ListFolderNumbers'), read anew into it when
+// another task took a number it showed free. Creates the work file (or
+// takes over a dead one), held while the run writes it, and sets
+// MessageNumber, MessageFileName, WorkFilePath and MessageFile. Returns dos::kFileExists when every number from 1 to 32767
 // is taken, or the DOS error of a create that failed otherwise (folder
-// missing, disk full, denied).
-DosError CreateMessageFile(RunState& state, NetmailRequest& request);
+// missing, disk full, denied, no handle left for the look at a work
+// file), at the first such failure; a folder text with a NUL in it names
+// no folder (3).
+DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed);
 
 // Renames the closed work file to N.MSG. Only a program that does not
 // hold work files can have taken the name meanwhile: then it moves on to

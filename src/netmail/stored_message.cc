@@ -82,7 +82,12 @@ void CopyReport(RunState& state, NetmailRequest& request) {
   }
 }
 
-// Durable and closed before it gets the name the mailer looks for.
+// Durable and closed before it gets the name the mailer looks for. A
+// break that came while it was written ends the run before the rename (the
+// writer's exit procedure discards the work file); once the message has
+// its name the fax is announced, and a break no longer ends the run: it
+// finishes with the exit code it earns, so the batch never tells of a
+// stopped run that in fact announced the fax.
 void FinishMessage(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "writing", request.WorkFilePath);
   CheckIo(state.os.fs.Flush(request.MessageFile));
@@ -92,6 +97,7 @@ void FinishMessage(RunState& state, NetmailRequest& request) {
   DosError published = PublishMessageFile(state, request);
   if (published == dos::kFileExists) EndForFullFolder(state.os.console, request);
   CheckIo(published);
+  state.os.sys.IgnoreBreaks();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace fc {
 
 // How much a diagnostic line matters (the journal's priorities).
-enum class Severity { kError, kWarning, kInfo };
+enum class Severity { kError, kWarning };
 
 class Console {
  public:

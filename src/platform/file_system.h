@@ -49,7 +49,11 @@ class DirSearch {
   // From now on the search passes over every name that `wanted` turns
   // down before it looks at the entry's attributes, which on the host
   // costs two system calls an entry. A caller that needs only some names
-  // of a large folder says which.
+  // of a large folder says which. `wanted` is asked about every name the
+  // pattern matches, in the order of the search, before the mask is
+  // applied (DOS applies it first: with every kind of entry in the mask,
+  // dos::kAttrAny, it sees them all), so a caller that turns every name
+  // down reads a folder's names without one look at an entry.
   void OnlyNames(std::function<bool(std::string_view name)> wanted) { wanted_ = std::move(wanted); }
 
  protected:

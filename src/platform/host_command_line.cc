@@ -2,22 +2,36 @@
 
 #include <string_view>
 
+#include "platform/linux_options.h"
+
 namespace fc {
 
 HostCommandLine ParseHostCommandLine(int argc, char** argv) {
+  using Request = RunOptions::Request;
   HostCommandLine line;
-  if (argc >= 2) {
-    std::string_view first = argv[1];
-    if (first == "--help") line.request = RunOptions::Request::kHelp;
-    if (first == "--version") line.request = RunOptions::Request::kVersion;
-  }
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--dry-run") {
-      line.dry_run = true;
-      continue;
+    std::string_view parameter = argv[i];
+    switch (LinuxOptionOf(parameter)) {
+      case LinuxOption::kNone:
+        line.params.emplace_back(parameter);
+        break;
+      case LinuxOption::kHelp:
+      case LinuxOption::kVersion:
+        if (line.request == Request::kRun)
+          line.request = LinuxOptionOf(parameter) == LinuxOption::kHelp ? Request::kHelp : Request::kVersion;
+        break;
+      case LinuxOption::kCheck:
+        line.check = true;
+        [[fallthrough]];
+      case LinuxOption::kDryRun:
+        line.dry_run = true;
+        break;
+      case LinuxOption::kUnknown:
+        if (line.refusal.empty()) line.refusal = UnknownOptionLine(parameter);
+        break;
     }
-    line.params.emplace_back(argv[i]);
   }
+  if (!line.refusal.empty()) line.request = Request::kRefuse;
   return line;
 }
 

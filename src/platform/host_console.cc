@@ -33,7 +33,6 @@ const char* JournalPriority(Severity severity) {
   switch (severity) {
     case Severity::kError: return "<3>";
     case Severity::kWarning: return "<4>";
-    case Severity::kInfo: return "<6>";
   }
   return "";
 }

@@ -8,10 +8,16 @@
 
 namespace fc {
 
-HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask)
-    : dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
+HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
+                             DirectoryListings* listings)
+    : access_(access), listings_(listings), dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
   struct stat st;
-  if (stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) error_ = dos::kPathNotFound;
+  if (StatOf(dir_, true, &st) != 0 || !S_ISDIR(st.st_mode)) error_ = dos::kPathNotFound;
+}
+
+int HostDirSearch::StatOf(const std::string& path, bool follow, struct stat* st) const {
+  if (access_) return access_->Stat(path, follow, st);
+  return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
 }
 
 HostDirSearch::~HostDirSearch() {
@@ -21,10 +27,10 @@ HostDirSearch::~HostDirSearch() {
 bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) {
   std::string host = JoinHost(dir_, name);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) {
+  if (StatOf(host, true, &st) != 0) {
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
-    if (lstat(host.c_str(), &st) != 0) return false;  // vanished
+    if (StatOf(host, false, &st) != 0) return false;  // vanished
     return Found(name, dos::kAttrSystem, 0, entry);
   }
   // FIFOs, devices and sockets are no DOS files: system entries of no
@@ -57,14 +63,28 @@ DosError HostDirSearch::NextExact(DirEntry* entry) {
   exact_tried_ = true;
   if (pattern_.empty() || pattern_ == "." || pattern_ == "..") return dos::kNoMoreFiles;
   struct stat st;
-  if (lstat(JoinHost(dir_, pattern_).c_str(), &st) != 0) return NextScanned(entry);
-  exact_name_ = pattern_;
-  return Wanted(pattern_) && Admit(pattern_, entry) ? dos::kOk : NextScanned(entry);
+  if (StatOf(JoinHost(dir_, pattern_), false, &st) == 0) {
+    exact_name_ = pattern_;
+    if (Wanted(pattern_) && Admit(pattern_, entry)) return dos::kOk;
+  }
+  if (!listings_) return NextScanned(entry);
+  // The other spellings of the name come from the directory's listing,
+  // which is read once while the directory stays as it was.
+  variants_ = listings_->EqualNames(dir_, pattern_);
+  return NextVariant(entry);
+}
+
+DosError HostDirSearch::NextVariant(DirEntry* entry) {
+  while (next_variant_ < variants_.size()) {
+    const std::string& name = variants_[next_variant_++];
+    if (name != exact_name_ && Wanted(name) && Admit(name, entry)) return dos::kOk;
+  }
+  return dos::kNoMoreFiles;
 }
 
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
   if (!stream_) {
-    stream_ = opendir(dir_.c_str());
+    stream_ = access_ ? access_->OpenDirectory(dir_) : opendir(dir_.c_str());
     if (!stream_) return dos::kNoMoreFiles;
   }
   while (dirent* e = readdir(stream_)) {
@@ -77,7 +97,7 @@ DosError HostDirSearch::NextScanned(DirEntry* entry) {
 
 DosError HostDirSearch::Next(DirEntry* entry) {
   if (error_) return error_;
-  if (!HasWildcards(pattern_) && !exact_tried_) return NextExact(entry);
+  if (!HasWildcards(pattern_)) return exact_tried_ ? (listings_ ? NextVariant(entry) : NextScanned(entry)) : NextExact(entry);
   return NextScanned(entry);
 }
 

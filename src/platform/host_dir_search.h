@@ -10,8 +10,11 @@
 #include <dirent.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "platform/host_directory_listings.h"
+#include "platform/host_drive_access.h"
 
 namespace fc {
 
@@ -19,8 +22,11 @@ class HostDirSearch : public DirSearch {
  public:
   // A search that failed before it began (e.g. an unmapped drive).
   explicit HostDirSearch(DosError error) : error_(error) {}
-  // Searches host directory `dir` for `pattern` (DOS wildcards allowed).
-  HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask);
+  // Searches host directory `dir` for `pattern` (DOS wildcards allowed),
+  // reading it through `access`; a name without wildcards that is not
+  // there as spelled is looked for in `listings`.
+  HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
+                DirectoryListings* listings);
   ~HostDirSearch() override;
   HostDirSearch(const HostDirSearch&) = delete;
   HostDirSearch& operator=(const HostDirSearch&) = delete;
@@ -34,8 +40,14 @@ class HostDirSearch : public DirSearch {
   bool Found(const std::string& name, uint8_t attrs, int64_t size, DirEntry* entry) const;
   DosError NextExact(DirEntry* entry);
   DosError NextScanned(DirEntry* entry);
+  DosError NextVariant(DirEntry* entry);
+  int StatOf(const std::string& path, bool follow, struct stat* st) const;
 
   DosError error_ = dos::kOk;
+  const DriveAccess* access_ = nullptr;
+  DirectoryListings* listings_ = nullptr;
+  std::vector<std::string> variants_;  // the names that differ from the pattern in case only
+  size_t next_variant_ = 0;
   std::string dir_;
   std::string pattern_;
   uint8_t mask_ = 0;

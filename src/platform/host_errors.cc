@@ -16,9 +16,10 @@ bool ParentIsDirectory(const std::string& host_path) {
   return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
+bool Refused(int err) { return err == EWOULDBLOCK || err == EAGAIN || err == EACCES; }
 
-DosError DosErrorFromErrno(int err, const std::string& host_path) {
+// What the errno means whatever the call.
+DosError CommonMeaning(int err, const std::string& host_path) {
   switch (err) {
     case 0:
       return dos::kOk;
@@ -55,7 +56,40 @@ DosError DosErrorFromErrno(int err, const std::string& host_path) {
   }
 }
 
-std::string HostErrorText(int err) {
+}  // namespace
+
+DosError DosErrorFromErrno(int err, HostCall call, const std::string& host_path) {
+  if (err == 0) return dos::kOk;
+  switch (call) {
+    case HostCall::kOpen:
+    case HostCall::kOpenNoFollow:
+      // A lease (as a file server keeps one) breaks when waited for.
+      if (err == EWOULDBLOCK) return dos::kSharingViolation;
+      if (err == ELOOP && call == HostCall::kOpenNoFollow) return dos::kAccessDenied;
+      break;
+    case HostCall::kLock:
+      // Someone holds the lock: waiting may cure it. Any other failure is
+      // a file system without such locks, which waiting does not change.
+      return Refused(err) ? dos::kSharingViolation : dos::kAccessDenied;
+    case HostCall::kWrite: {
+      DosError e = CommonMeaning(err, host_path);
+      return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
+    }
+    case HostCall::kFlush:
+      return err == EINVAL || err == EROFS ? dos::kOk : dos::kDiskWrite;
+    case HostCall::kPath:
+    case HostCall::kHandle:
+      break;
+  }
+  return CommonMeaning(err, host_path);
+}
+
+std::string HostErrorText(int err, HostCall call) {
+  if ((call == HostCall::kOpen || call == HostCall::kOpenNoFollow) && err == EWOULDBLOCK)
+    return "held by another program under a lease";
+  if (call == HostCall::kOpenNoFollow && err == ELOOP) return "a symbolic link";
+  if (call == HostCall::kLock)
+    return Refused(err) ? "held by another program" : "the file system keeps no locks for sharing modes";
   switch (err) {
     case ENOENT: return "no such file or directory";
     case ENOTDIR: return "a part of the path is not a directory";

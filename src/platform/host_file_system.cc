@@ -22,8 +22,11 @@ constexpr int kCreateRaces = 3;
 
 // Nothing an open does may block: a FIFO swapped in after the type check
 // is refused on its descriptor, never waited on.
-int OpenNonBlocking(const std::string& host, int flags, mode_t perms = 0) {
-  return open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perms);
+constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK;
+
+std::string DirectoryOf(const std::string& host) {
+  size_t slash = host.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
 }
 
 mode_t NewFileMode() {
@@ -32,38 +35,44 @@ mode_t NewFileMode() {
   return static_cast<mode_t>((0666 & ~mask) | 0600);
 }
 
+}  // namespace
+
+HostFileSystem::HostFileSystem(DriveMap drives, const std::string& host_cwd, Confinement confinement, bool read_only)
+    : paths_(drives, host_cwd),
+      access_(drives, confinement, read_only),
+      listings_(access_),
+      read_only_(read_only),
+      new_file_mode_(NewFileMode()) {}
+
+void HostFileSystem::Changed(const std::string& host) { listings_.Changed(DirectoryOf(host)); }
+
 // link() cannot replace an existing name (a symbolic link, even a dangling
 // one, included); where the file system has no hard links, renameat2's
 // RENAME_NOREPLACE does the same in one step.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) == 0) {
-    if (unlink(from.c_str()) == 0) return 0;
+int HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (access_.Link(from, to) == 0) {
+    if (access_.Unlink(from) == 0) return 0;
     int err = errno;
-    unlink(to.c_str());
+    access_.Unlink(to);
     return err;
   }
   int err = errno;
-  if (err == EEXIST || err == ENOENT || err == ENOTDIR || err == EXDEV) return err;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (err == EEXIST || err == ENOENT || err == ENOTDIR || err == EXDEV || err == EACCES) return err;
+  if (access_.RenameNoReplace(from, to) == 0) return 0;
   if (errno != EINVAL) return errno;
   // No way to refuse in one step: test, then rename.
   struct stat st;
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (access_.Stat(to, false, &st) == 0) return EEXIST;
+  return access_.Rename(from, to) == 0 ? 0 : errno;
 }
-
-}  // namespace
-
-HostFileSystem::HostFileSystem(DriveMap drives, const std::string& host_cwd)
-    : paths_(std::move(drives), host_cwd), new_file_mode_(NewFileMode()) {}
 
 DosError HostFileSystem::Fail(DosError error, std::string detail) {
   detail_ = std::move(detail);
   return error;
 }
 
-DosError HostFileSystem::FailErrno(int err, const std::string& host) {
-  return Fail(DosErrorFromErrno(err, host), HostErrorText(err));
+DosError HostFileSystem::FailErrno(int err, const std::string& host, HostCall call) {
+  return Fail(DosErrorFromErrno(err, call, host), HostErrorText(err, call));
 }
 
 DosError HostFileSystem::Unmapped(const DosLocation& where) {
@@ -75,7 +84,9 @@ DosError HostFileSystem::Unmapped(const DosLocation& where) {
 DosError HostFileSystem::HostPathOf(const Text& path, std::string* host) {
   DosLocation where = paths_.Locate(path);
   if (where.error) return Unmapped(where);
-  *host = paths_.HostPath(where);
+  *host = paths_.HostPath(where, [this](const std::string& dir, const std::string& name) {
+    return listings_.Match(dir, name);
+  });
   return dos::kOk;
 }
 
@@ -85,11 +96,11 @@ DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
     return e;
   };
   int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(FailErrno(errno, ""));
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   // The name may have changed since it was looked at: the descriptor says
   // what was opened.
   struct stat st;
-  if (fstat(fd, &st) != 0) return refuse(FailErrno(errno, ""));
+  if (fstat(fd, &st) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty())
     return refuse(Fail(dos::kAccessDenied, why));
   std::string why;
@@ -103,24 +114,23 @@ DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint
   // The type is known before the name is opened, so a FIFO or a device is
   // refused without ever being opened.
   struct stat st;
-  if ((follow ? stat(host.c_str(), &st) : lstat(host.c_str(), &st)) != 0) return FailErrno(errno, host);
+  if (access_.Stat(host, follow, &st) != 0) return FailErrno(errno, host);
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty()) return Fail(dos::kAccessDenied, why);
-  // Read locks need a readable descriptor, so writing opens get read/write.
-  int flags = (Writes(mode) ? O_RDWR : O_RDONLY) | (follow ? 0 : O_NOFOLLOW);
-  int fd = OpenNonBlocking(host, flags);
-  if (fd < 0) {
-    int err = errno;
-    if (err == ELOOP && !follow) return Fail(dos::kAccessDenied, "a symbolic link");
-    // A lease (as a file server keeps one) breaks when waited for.
-    if (err == EWOULDBLOCK) return Fail(dos::kSharingViolation, "held by another program under a lease");
-    return FailErrno(err, host);
-  }
+  // Read locks need a readable descriptor, so writing opens get read/write;
+  // on a read-only file system a readable one, once the host says the
+  // open it stands for would be allowed.
+  if (read_only_ && Writes(mode) && faccessat(AT_FDCWD, host.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+    return FailErrno(errno, host);
+  int flags = (Writes(mode) && !read_only_ ? O_RDWR : O_RDONLY) | (follow ? 0 : O_NOFOLLOW);
+  int fd = access_.Open(host, flags | kOpenFlags);
+  if (fd < 0) return FailErrno(errno, host, follow ? HostCall::kOpen : HostCall::kOpenNoFollow);
   return Admit(fd, mode, handle);
 }
 
 DosError HostFileSystem::CreateFresh(const std::string& host, uint8_t mode, FileHandle* handle) {
-  int fd = OpenNonBlocking(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  int fd = access_.Open(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
   if (fd < 0) return FailErrno(errno, host);
+  Changed(host);
   // Whatever the umask, the program can write the file and delete it again.
   fchmod(fd, new_file_mode_);
   return Admit(fd, mode, handle);
@@ -139,9 +149,10 @@ DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* hand
   detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
+  if (read_only_) return Fail(dos::kAccessDenied, "read-only: this run changes no file");
   for (int race = 0; race < kCreateRaces; ++race) {
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0) {
+    if (access_.Stat(host, false, &st) != 0) {
       if (errno != ENOENT) return FailErrno(errno, host);
       DosError e = CreateFresh(host, CreateMode(mode), handle);
       if (e != dos::kFileExists) return e;
@@ -179,7 +190,7 @@ DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t*
   while (*got < n) {
     ssize_t r = read(handle, out + *got, n - *got);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return FailErrno(errno, "");
+    if (r < 0) return FailErrno(errno, "", HostCall::kHandle);
     if (r == 0) break;
     *got += static_cast<size_t>(r);
   }
@@ -189,17 +200,15 @@ DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t*
 DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (!Known(handle)) return NotOpenError(handle);
-  if (!Writes(modes_[handle])) return dos::kAccessDenied;
+  if (!Writes(modes_[handle]) || read_only_) return dos::kAccessDenied;
   const char* in = static_cast<const char*>(data);
   // A signal never cuts a write short: the loop goes on until all is stored
   // or the disk refuses more.
   while (*put < n) {
     ssize_t w = write(handle, in + *put, n - *put);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      DosError e = w == 0 ? Fail(dos::kDiskWrite, "no space left on the device") : FailErrno(errno, "");
-      return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
-    }
+    // A write that stores nothing is a full disk.
+    if (w <= 0) return FailErrno(w == 0 ? ENOSPC : errno, "", HostCall::kWrite);
     *put += static_cast<size_t>(w);
   }
   return dos::kOk;
@@ -209,28 +218,31 @@ DosError HostFileSystem::Seek(FileHandle handle, int64_t pos) {
   if (!Known(handle)) return NotOpenError(handle);
   // DOS takes the position as an unsigned 32-bit number.
   off_t target = static_cast<off_t>(static_cast<uint32_t>(pos));
-  if (lseek(handle, target, SEEK_SET) < 0) return FailErrno(errno, "");
+  if (lseek(handle, target, SEEK_SET) < 0) return FailErrno(errno, "", HostCall::kHandle);
   return dos::kOk;
 }
 
 DosError HostFileSystem::Size(FileHandle handle, int64_t* size) {
   if (!Known(handle)) return NotOpenError(handle);
   struct stat st;
-  if (fstat(handle, &st) != 0) return FailErrno(errno, "");
+  if (fstat(handle, &st) != 0) return FailErrno(errno, "", HostCall::kHandle);
   *size = static_cast<int64_t>(st.st_size);
   return dos::kOk;
 }
 
 DosError HostFileSystem::Flush(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
-  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return Fail(dos::kDiskWrite, HostErrorText(errno));
+  if (fsync(handle) != 0) {
+    if (DosError e = DosErrorFromErrno(errno, HostCall::kFlush)) return Fail(e, HostErrorText(errno));
+  }
   return dos::kOk;
 }
 
 DosError HostFileSystem::Truncate(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
+  if (read_only_) return dos::kAccessDenied;
   off_t here = lseek(handle, 0, SEEK_CUR);
-  if (here < 0 || ftruncate(handle, here) != 0) return FailErrno(errno, "");
+  if (here < 0 || ftruncate(handle, here) != 0) return FailErrno(errno, "", HostCall::kHandle);
   return dos::kOk;
 }
 
@@ -238,7 +250,7 @@ DosError HostFileSystem::Close(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   modes_.erase(handle);
   // The descriptor is gone even when close() reports an error (Linux).
-  if (close(handle) != 0 && errno != EINTR) return FailErrno(errno, "");
+  if (close(handle) != 0 && errno != EINTR) return FailErrno(errno, "", HostCall::kHandle);
   return dos::kOk;
 }
 
@@ -247,12 +259,12 @@ DosError HostFileSystem::Delete(const Text& path) {
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0) return FailErrno(errno, host);
+  if (access_.Stat(host, false, &st) != 0) return FailErrno(errno, host);
   if (std::string why = EntryTypeProblem(st); !why.empty()) return Fail(dos::kAccessDenied, why);
   if (!(st.st_mode & S_IWUSR)) return Fail(dos::kAccessDenied, "read-only");
   // As with SHARE loaded, a file that someone has open is not deleted:
   // that is a sharing refusal, which ends when the other lets go.
-  int fd = OpenNonBlocking(host, O_RDONLY | O_NOFOLLOW);
+  int fd = access_.Open(host, O_RDONLY | O_NOFOLLOW | kOpenFlags);
   if (fd >= 0) {
     struct stat opened;
     bool same = fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
@@ -260,7 +272,8 @@ DosError HostFileSystem::Delete(const Text& path) {
     close(fd);
     if (in_use) return Fail(dos::kSharingViolation, "held open by another program");
   }
-  if (unlink(host.c_str()) != 0) return FailErrno(errno, host);
+  if (access_.Unlink(host) != 0) return FailErrno(errno, host);
+  Changed(host);
   return dos::kOk;
 }
 
@@ -271,11 +284,14 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
   std::string host_from, host_to;
   if (DosError e = HostPathOf(from, &host_from)) return e;
   if (DosError e = HostPathOf(to, &host_to)) return e;
-  if (src.drive != dst.drive) return Fail(17, "not on the same drive");  // not the same device
+  if (src.drive != dst.drive) return FailErrno(EXDEV, host_to);
   struct stat st;
-  if (lstat(host_from.c_str(), &st) != 0) return FailErrno(errno, host_from);
+  if (access_.Stat(host_from, false, &st) != 0) return FailErrno(errno, host_from);
   if (host_from == host_to) return Fail(dos::kFileExists, "exists");
-  if (int err = RenameNoReplace(host_from, host_to)) return FailErrno(err, host_to);
+  int err = RenameNoReplace(host_from, host_to);
+  Changed(host_from);
+  Changed(host_to);
+  if (err) return FailErrno(err, host_to);
   return dos::kOk;
 }
 
@@ -284,7 +300,10 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   DosLocation where = paths_.Locate(pattern);
   if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
   std::string name = TakeSearchName(where);
-  return std::make_unique<HostDirSearch>(paths_.HostPath(where), name, attr_mask);
+  std::string dir = paths_.HostPath(where, [this](const std::string& in, const std::string& part) {
+    return listings_.Match(in, part);
+  });
+  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.

@@ -9,6 +9,14 @@
 // new files are created exclusively, so nothing outside the drives is
 // written through a link planted in them. Created files get read/write
 // permission for the owner whatever the umask.
+//
+// Every open, create, rename and delete goes through DriveAccess, which
+// keeps it inside the drives as the confinement in force asks; names are
+// matched through the directory listings, read once while unchanged. A
+// read-only file system (the dry run's, under the read-only confinement)
+// opens every file for reading only, after asking the host whether the
+// open it stands for would be allowed, takes part in the sharing protocol
+// with the DOS mode asked for, and refuses every change (5).
 #pragma once
 
 #include <sys/types.h>
@@ -16,13 +24,20 @@
 #include <map>
 
 #include "platform/file_system.h"
+#include "platform/host_confinement.h"
+#include "platform/host_directory_listings.h"
+#include "platform/host_drive_access.h"
+#include "platform/host_errors.h"
 #include "platform/host_paths.h"
 
 namespace fc {
 
 class HostFileSystem : public FileSystem {
  public:
-  HostFileSystem(DriveMap drives, const std::string& host_cwd);
+  // `confinement` says how the drives are kept the whole world
+  // (kKernel: the process is confined already, or a test runs it as is).
+  HostFileSystem(DriveMap drives, const std::string& host_cwd, Confinement confinement = Confinement::kKernel,
+                 bool read_only = false);
 
   DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
   DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
@@ -54,10 +69,17 @@ class HostFileSystem : public FileSystem {
   DosError Admit(int fd, uint8_t mode, FileHandle* handle);
   DosError Fail(DosError error, std::string detail);
   DosError Unmapped(const DosLocation& where);  // 3, and which drive
-  DosError FailErrno(int err, const std::string& host);
+  DosError FailErrno(int err, const std::string& host, HostCall call = HostCall::kPath);
   bool Known(FileHandle handle) const { return modes_.count(handle) != 0; }
 
+  // The run changed an entry of the directory that holds `host`.
+  void Changed(const std::string& host);
+  int RenameNoReplace(const std::string& from, const std::string& to);
+
   PathResolver paths_;
+  DriveAccess access_;
+  DirectoryListings listings_;
+  bool read_only_;
   std::map<FileHandle, uint8_t> modes_;  // the DOS open mode of each open handle
   mode_t new_file_mode_;                 // permissions of a created file
   std::string detail_;                   // the host's reason for the last refusal

@@ -167,15 +167,28 @@ PathResolver::PathResolver(DriveMap drives, const std::string& host_cwd) : drive
   if (!held && first >= 0) current_drive_ = first;
 }
 
+namespace {
+
+// DOS reads a name without its trailing blanks and dots: "FAX00012.FAX "
+// is FAX00012.FAX and "ZFAX." is ZFAX. A name of dots and blanks alone
+// keeps its spelling.
+void DropTrailingBlanksAndDots(std::string& name) {
+  size_t end = name.find_last_not_of(". ");
+  if (end != std::string::npos) name.erase(end + 1);
+}
+
+}  // namespace
+
 DosLocation PathResolver::Locate(std::string_view path) const {
   DosLocation where{ResolveDosPath(path, current_drive_, current_dir_)};
+  for (std::string& part : where.parts) DropTrailingBlanksAndDots(part);
   if (drives_.dirs[static_cast<size_t>(where.drive)].empty()) where.error = dos::kPathNotFound;
   return where;
 }
 
-std::string PathResolver::HostPath(const DosPath& where) const {
+std::string PathResolver::HostPath(const DosPath& where, const Matcher& match) const {
   std::string host = drives_.dirs[static_cast<size_t>(where.drive)];
-  for (const std::string& part : where.parts) host = JoinHost(host, MatchDirectoryEntry(host, part));
+  for (const std::string& part : where.parts) host = JoinHost(host, match(host, part));
   return host;
 }
 

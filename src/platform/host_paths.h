@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ struct DosLocation : DosPath {
   DosError error = dos::kOk;  // 3 for an unmapped drive
 };
 
+// The name of the entry in host directory `dir` that `name` means: `name`
+// itself when it exists, else the first entry in byte order that equals it
+// ignoring ASCII case, else `name` unchanged.
+std::string MatchDirectoryEntry(const std::string& dir, const std::string& name);
+
 class PathResolver {
  public:
   PathResolver(DriveMap drives, const std::string& host_cwd);
@@ -54,9 +60,11 @@ class PathResolver {
   DosLocation Locate(std::string_view dos_path) const;
 
   // The host path of a path on a mapped drive, each component matched
-  // without regard to ASCII case (exact name first, else the first equal
-  // one in byte order); components that match nothing keep their spelling.
-  std::string HostPath(const DosPath& where) const;
+  // without regard to ASCII case by `match` (exact name first, else the
+  // first equal one in byte order); components that match nothing keep
+  // their spelling.
+  using Matcher = std::function<std::string(const std::string& dir, const std::string& name)>;
+  std::string HostPath(const DosPath& where, const Matcher& match = MatchDirectoryEntry) const;
 
   int current_drive() const { return current_drive_; }
   const std::vector<std::string>& current_dir() const { return current_dir_; }
@@ -68,10 +76,6 @@ class PathResolver {
   std::vector<std::string> current_dir_;  // below the current drive's root
 };
 
-// The name of the entry in host directory `dir` that `name` means: `name`
-// itself when it exists, else the first entry in byte order that equals it
-// ignoring ASCII case, else `name` unchanged.
-std::string MatchDirectoryEntry(const std::string& dir, const std::string& name);
 
 // Joins a host directory and a name with one '/'.
 std::string JoinHost(const std::string& dir, const std::string& name);

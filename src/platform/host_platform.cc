@@ -2,12 +2,14 @@
 // FAXCRIER_DRIVES drive map, case-insensitive names, user.DOSATTRIB
 // attributes, sharing modes on open-file-description locks, the UTF-8
 // console, signals as Ctrl-Break.
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "platform/host_command_line.h"
+#include "platform/host_confinement.h"
 #include "platform/host_console.h"
 #include "platform/host_file_system.h"
 #include "platform/host_signals.h"
@@ -43,11 +45,14 @@ Text TailOf(const std::vector<std::string>& params) {
 // A dry run puts the overlay between the program and the host's files.
 class HostPlatformImpl : public ProgramPlatform {
  public:
-  HostPlatformImpl(DriveMap drives, const std::string& cwd, const HostCommandLine& line)
-      : fs_(std::move(drives), cwd),
+  HostPlatformImpl(DriveMap drives, const std::string& cwd, const HostCommandLine& line,
+                   const ConfinementInForce& confinement)
+      : fs_(std::move(drives), cwd, confinement.mode, line.dry_run),
         overlay_(line.dry_run ? std::make_unique<OverlayFileSystem>(fs_) : nullptr),
         console_(ConsoleOptionsFromEnvironment()),
-        sys_(console_, TailOf(line.params), RunOptions{line.request, overlay_.get()}) {}
+        sys_(console_, TailOf(line.params), line.Options(overlay_.get())) {
+    if (!confinement.warning.empty()) console_.Diagnostic(Severity::kWarning, confinement.warning);
+  }
 
   Platform platform() override {
     FileSystem& fs = overlay_ ? static_cast<FileSystem&>(*overlay_) : fs_;
@@ -78,7 +83,9 @@ class HostPlatformImpl : public ProgramPlatform {
 // Opens /dev/null on closed standard handles first, then reads
 // FAXCRIER_DRIVES and FAXCRIER_CONSOLE, installs the Ctrl-Break signal
 // handlers and takes the parameters from argv[1..]; options that only the
-// Linux program knows belong here, before the platform is made. A
+// Linux program knows belong here, before the platform is made. Then the
+// time zone is read and the process confined to the drives (read-only
+// for a dry run). A
 // malformed FAXCRIER_DRIVES ends the process here, before any file is
 // touched: one line on standard error that says what is wrong, exit code
 // 250. An unset one maps no drive, so that the usage text still shows and
@@ -94,7 +101,11 @@ std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) {
     if (std::string problem = DriveMapProblem(map); !problem.empty()) EndWithBadDriveMap(problem);
   }
   DriveMap drives = ParseDriveMap(map ? map : "", cwd);
-  return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, line);
+  // The time zone is read from outside the drives once, now; from here on
+  // the run reaches nothing but the drives (host_confinement.h).
+  tzset();
+  ConfinementInForce confinement = ConfineToDrives(drives, line.dry_run);
+  return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, line, confinement);
 }
 
 }  // namespace fc

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/host_errors.h"
 #include "platform/share_modes.h"
 
 namespace fc {
@@ -80,12 +81,10 @@ bool HeldOpenByOthers(int fd) { return MarkerHeldByOthers(fd, kMarkerRead) || Ma
 DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
   std::string reason;
   DosError result = dos::kOk;
-  if (int gate = TakeGate(fd); gate == EWOULDBLOCK) {
-    result = dos::kSharingViolation;
-    reason = "held by another program, which keeps the whole file locked";
-  } else if (gate != 0) {
-    result = dos::kAccessDenied;
-    reason = "the file system keeps no locks for sharing modes";
+  if (int gate = TakeGate(fd); gate != 0) {
+    result = DosErrorFromErrno(gate, HostCall::kLock);
+    reason = result == dos::kSharingViolation ? "held by another program, which keeps the whole file locked"
+                                              : HostErrorText(gate, HostCall::kLock);
   } else {
     if (Collides(ClaimOf(mode), HeldByOthers(fd))) {
       result = dos::kSharingViolation;
@@ -93,9 +92,9 @@ DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
     } else if (!SetOwnMarkers(fd, ClaimOf(mode))) {
       // Someone holds a marker in a way the protocol never does, or the
       // file system keeps no locks at all: only the first can pass.
-      bool conflict = errno == EAGAIN || errno == EACCES;
-      result = conflict ? dos::kSharingViolation : dos::kAccessDenied;
-      reason = conflict ? "held by another program" : "the file system keeps no locks for sharing modes";
+      int err = errno;
+      result = DosErrorFromErrno(err, HostCall::kLock);
+      reason = HostErrorText(err, HostCall::kLock);
     }
     flock(fd, LOCK_UN);
   }

@@ -13,6 +13,10 @@ namespace {
 // the one being taken, which ends the run anyway.
 volatile sig_atomic_t g_break_arrived = 0;
 
+// Set once the run must finish whatever arrives; only the main flow sets
+// it, the handler never reads it.
+bool g_breaks_ignored = false;
+
 void NoteBreak(int) { g_break_arrived = 1; }
 
 }  // namespace
@@ -28,9 +32,13 @@ void InstallBreakHandlers() {
 }
 
 bool TakeBreak() {
-  if (!g_break_arrived) return false;
+  if (!BreakArrived()) return false;
   g_break_arrived = 0;
   return true;
 }
+
+bool BreakArrived() { return g_break_arrived && !g_breaks_ignored; }
+
+void IgnoreBreaksFromNowOn() { g_breaks_ignored = true; }
 
 }  // namespace fc

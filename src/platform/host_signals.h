@@ -1,7 +1,8 @@
 // Ctrl-Break on the host: SIGINT, SIGTERM and SIGHUP are noted when they
-// arrive and act at the next console operation or wait, as DOS checks for
-// Ctrl-Break. The handlers use SA_RESTART and only set a flag, so a file
-// being written is never left half-written by the signal itself.
+// arrive and act at the next console operation, wait or safe point of the
+// run, as DOS checks for Ctrl-Break. The handlers use SA_RESTART and only
+// set a flag, so a file being written is never left half-written by the
+// signal itself.
 #pragma once
 
 namespace fc {
@@ -11,7 +12,15 @@ namespace fc {
 // shows as a short write, error 101).
 void InstallBreakHandlers();
 
-// True once when a break has arrived since the last call.
+// True once when a break has arrived since the last call; never once
+// breaks are ignored.
 bool TakeBreak();
+
+// Whether a break has arrived and not been taken; takes nothing.
+bool BreakArrived();
+
+// From now on every break is dropped: TakeBreak() and BreakArrived() say
+// false.
+void IgnoreBreaksFromNowOn();
 
 }  // namespace fc

@@ -31,15 +31,6 @@ int TakeFirstObject(struct dl_phdr_info* info, size_t, void* data) {
 
 void HostProbes::ReadMemory(uint32_t, uint8_t* out, size_t n) { std::memset(out, 0, n); }
 
-Text CommandTailOf(int argc, char** argv) {
-  Text tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
-
 std::string HostSystem::GetEnv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value ? std::string(value) : std::string();

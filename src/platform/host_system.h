@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/host_signals.h"
 #include "platform/system.h"
 
 namespace fc {
@@ -23,9 +24,6 @@ class HostProbes : public EnvironmentProbes {
   uint16_t DrDosQuery() override { return 0x4452; }
 };
 
-// The command tail of argv: the parameters joined by one blank.
-Text CommandTailOf(int argc, char** argv);
-
 class HostSystem : public System {
  public:
   HostSystem(Console& console, Text command_tail, RunOptions options = {})
@@ -36,13 +34,14 @@ class HostSystem : public System {
   RunOptions Options() override { return options_; }
   DateTime Now() override;
   void SleepMs(uint32_t ms) override;
-  TickSource* BiosTicks() override { return nullptr; }
   EnvironmentProbes& Probes() override { return probes_; }
   void RaiseHandleLimit(int handles) override;
   bool ShareModesEnforced() override { return true; }
   uint32_t ElapsedMs() override;
   bool HeapCanSupply(size_t) override { return true; }
   uint32_t CodeOffset(const void* code_address) override;
+  bool BreakPending() override { return BreakArrived(); }
+  void IgnoreBreaks() override { IgnoreBreaksFromNowOn(); }
 
  private:
   Console& console_;

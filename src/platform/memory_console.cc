@@ -6,6 +6,7 @@ namespace fc {
 
 void MemoryConsole::CheckBreak() {
   if (break_after_ops > 0 && --break_after_ops == 0) break_pending = true;
+  if (breaks_ignored) break_pending = false;
   if (!break_pending) return;
   break_pending = false;
   output += "^C\n";

@@ -23,6 +23,8 @@ class MemoryConsole : public Console {
   bool break_pending = false;
   // A Ctrl-Break arrives after this many more console operations (-1: never).
   int break_after_ops = -1;
+  // Set by the system's IgnoreBreaks(): breaks arrive but end nothing.
+  bool breaks_ignored = false;
 
   // Whether keys can arrive (a terminal on the host).
   bool keyboard = true;

@@ -26,12 +26,13 @@ class MemoryDirSearch : public DirSearch {
       last_ = it->first;
       if (it->first.find('\\', prefix.size()) != std::string::npos) continue;  // deeper level
       const std::string& name = it->second.name;
+      // As on the host, the filter sees each name before the entry is looked at.
+      if (!MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
       uint8_t attrs = 0;
       int64_t size = 0;
       Describe(it->first, &attrs, &size);
       uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
       if ((special & ~mask_) != 0) continue;
-      if (!MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
       entry->name = name;
       entry->attributes = attrs;
       entry->size = size;
@@ -190,10 +191,16 @@ void MemoryFileSystem::FailNth(Op op, const Text& path_part, int nth, DosError e
   faults_.push_back(Fault{op, AsciiUpper(path_part), nth, error});
 }
 
+void MemoryFileSystem::BreakAtNth(Op op, const Text& path_part, int nth) {
+  faults_.push_back(Fault{op, AsciiUpper(path_part), nth, dos::kOk, true});
+}
+
 DosError MemoryFileSystem::InjectedFault(Op op, const std::string& key) {
   for (auto& f : faults_) {
     if (f.op != op || key.find(f.path_part) == std::string::npos) continue;
-    if (++f.seen == f.nth) return f.error;
+    if (++f.seen != f.nth) continue;
+    if (!f.raises_break) return f.error;
+    if (break_flag) *break_flag = true;
   }
   return dos::kOk;
 }

@@ -8,6 +8,7 @@
 //   fs.FailNth(MemoryFileSystem::Op::kWrite, "18.MSG", 2, dos::kDiskWrite);
 //   fs.AddSpecial("C:\\FD\\INBOUND.HIS");     // a FIFO or device: refused, 5
 //   fs.AddSymlink("D:\\ZFAX\\TEMP\\ZF.TMP", "O:\\ETC\\PASSWD");
+//   fs.BreakAtNth(MemoryFileSystem::Op::kCreate, ".TMP", 500);  // a Ctrl-Break then
 //
 // It keeps the host's rules of what can be a DOS file: a FIFO, device or
 // socket (AddSpecial) is refused as access denied and found by a search
@@ -66,6 +67,12 @@ class MemoryFileSystem : public FileSystem {
   // `path_part` (empty: any path) fails with `error`. For a write the
   // error 101 stores nothing of that write.
   void FailNth(Op op, const Text& path_part, int nth, DosError error);
+  // The nth such operation goes through, and a Ctrl-Break arrives while
+  // it runs (a signal in the middle of the run's work): *break_flag is set.
+  void BreakAtNth(Op op, const Text& path_part, int nth);
+  // Where a break of BreakAtNth is noted; MemoryPlatform points it at its
+  // console's break_pending.
+  bool* break_flag = nullptr;
   // Number of handles open now.
   size_t OpenHandleCount() const { return handles_.size(); }
 
@@ -113,6 +120,7 @@ class MemoryFileSystem : public FileSystem {
     Text path_part;
     int nth;
     DosError error;
+    bool raises_break = false;
     int seen = 0;
   };
   friend class MemoryDirSearch;

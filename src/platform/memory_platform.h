@@ -19,6 +19,10 @@ struct MemoryPlatform {
   MemoryConsole console;
   MemorySystem sys{console};
 
+  MemoryPlatform() { fs.break_flag = &console.break_pending; }
+  MemoryPlatform(const MemoryPlatform&) = delete;
+  MemoryPlatform& operator=(const MemoryPlatform&) = delete;
+
   Platform platform() { return Platform{fs, console, sys}; }
 };
 

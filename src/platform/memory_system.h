@@ -1,4 +1,4 @@
-// In-memory environment, clock, ticks and probe answers for unit tests.
+// In-memory environment, clock and probe answers for unit tests.
 #pragma once
 
 #include <functional>
@@ -44,25 +44,9 @@ class MemoryProbes : public EnvironmentProbes {
   uint16_t DrDosQuery() override { return drdos_ax; }
 };
 
-// A tick source driven by a function of the number of reads, so a test can
-// say "the tick byte changes after every 3000 reads".
-class FakeTicks : public TickSource {
- public:
-  std::function<uint8_t(uint64_t reads)> tick = [](uint64_t reads) {
-    return static_cast<uint8_t>(reads / 1000);
-  };
-  uint64_t reads = 0;
-  uint64_t fixed_reads = 0;
-  uint8_t TickByte() override { return tick(reads++); }
-  uint8_t FixedByte() override {
-    ++fixed_reads;
-    return 0x3F;
-  }
-};
-
 class MemorySystem : public System {
  public:
-  explicit MemorySystem(Console& console) : console_(console) {}
+  explicit MemorySystem(MemoryConsole& console) : console_(console) {}
 
   std::map<std::string, std::string> env;
   Text command_tail;
@@ -71,8 +55,6 @@ class MemorySystem : public System {
   int sleeps = 0;
   // Called after each wait, e.g. to release a held file after some waits.
   std::function<void(int sleeps)> on_sleep;
-  bool has_ticks = false;
-  FakeTicks ticks;
   MemoryProbes probes;
   int handle_limit = 20;
   size_t heap_free = SIZE_MAX;
@@ -97,7 +79,6 @@ class MemorySystem : public System {
     ++sleeps;
     if (on_sleep) on_sleep(sleeps);
   }
-  TickSource* BiosTicks() override { return has_ticks ? &ticks : nullptr; }
   EnvironmentProbes& Probes() override { return probes; }
   void RaiseHandleLimit(int handles) override {
     if (handle_limit < handles) handle_limit = handles;
@@ -106,8 +87,18 @@ class MemorySystem : public System {
   bool HeapCanSupply(size_t bytes) override { return bytes <= heap_free; }
   uint32_t CodeOffset(const void*) override { return 0x00001A2B; }
 
+  // A break arrives as the run asks for the nth time (1-based) whether
+  // one is pending: a break at a given step of a loop (0: never).
+  int break_at_question = 0;
+  int break_questions = 0;  // how often the run has asked
+  bool BreakPending() override {
+    if (++break_questions == break_at_question) console_.break_pending = true;
+    return console_.break_pending && !console_.breaks_ignored;
+  }
+  void IgnoreBreaks() override { console_.breaks_ignored = true; }
+
  private:
-  Console& console_;
+  MemoryConsole& console_;
 };
 
 }  // namespace fc

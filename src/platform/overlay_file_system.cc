@@ -21,18 +21,13 @@ size_t LastSeparator(const Text& path) {
   return at == Text::npos ? 0 : at + 1;
 }
 
-// The whole file behind a handle that can read.
-std::string ReadAll(FileSystem& fs, FileHandle handle) {
-  std::string bytes;
-  if (fs.Seek(handle, 0) != dos::kOk) return bytes;
-  char chunk[4096];
-  for (;;) {
-    size_t got = 0;
-    if (fs.Read(handle, chunk, sizeof chunk, &got) != dos::kOk || got == 0) break;
-    bytes.append(chunk, got);
-  }
-  return bytes;
-}
+// A file up to this size is told whole in the changes; a larger one from
+// a page in front of the first byte the run changed, for so many bytes
+// more than the run wrote.
+constexpr int64_t kToldWhole = 1 << 20;
+constexpr int64_t kPage = 4096;
+
+int64_t PageBelow(int64_t pos) { return pos / kPage * kPage; }
 
 uint8_t ReadWriteWithSharingOf(uint8_t mode) { return static_cast<uint8_t>(dos::SharingOf(mode) | dos::kAccessReadWrite); }
 
@@ -65,7 +60,7 @@ class OverlaySearch : public DirSearch {
       if (const OverlayFileSystem::Entry* e = overlay_.Find(key)) {
         listed_.push_back(key);
         if (!e->exists) continue;
-        found.size = static_cast<int64_t>(e->data.size());
+        found.size = e->data.size();
       }
       if (!Wanted(found.name)) continue;
       *entry = found;
@@ -87,7 +82,7 @@ class OverlaySearch : public DirSearch {
         if (key.find_first_of("\\/", dir_key_.size()) != Text::npos) continue;
         if (std::find(listed_.begin(), listed_.end(), key) != listed_.end()) continue;
         Text name = e.path.substr(LastSeparator(e.path));
-        if (MatchesDosPattern(pattern_, name)) created_.push_back({name, dos::kAttrArchive, static_cast<int64_t>(e.data.size())});
+        if (MatchesDosPattern(pattern_, name)) created_.push_back({name, dos::kAttrArchive, e.data.size()});
       }
     }
     while (next_created_ < created_.size()) {
@@ -128,24 +123,44 @@ DosError OverlayFileSystem::Adopt(const Text& path, const Text& key, uint8_t mod
   FileHandle handle = kNoHandle;
   DosError rc = base_.Open(path, mode, &handle);
   if (rc != dos::kOk) return rc;
+  int64_t size = 0;
+  if (DosError sized = base_.Size(handle, &size); sized != dos::kOk) {
+    base_.Close(handle);
+    return sized;
+  }
   Entry e;
   e.path = base_.FullPath(path);
   e.existed = e.exists = e.underneath = true;
-  if (dos::AccessOf(mode) == dos::kAccessWrite) {
-    // A write-only handle cannot read: the contents come from an open of
-    // their own, which denies nothing.
-    FileHandle reader = kNoHandle;
-    if (base_.Open(path, dos::kModeReadDenyNone, &reader) == dos::kOk) {
-      e.before = ReadAll(base_, reader);
-      base_.Close(reader);
-    }
-  } else {
-    e.before = ReadAll(base_, handle);
-  }
-  e.data = e.before;
+  e.before_size = size;
+  e.data = OverlayContents(e.path, size);
   entries_[key] = std::move(e);
   *base_handle = handle;
   return dos::kOk;
+}
+
+DosError OverlayFileSystem::ReadUnderneath(const OverlayContents& contents, const OpenFile* via, int64_t pos,
+                                           char* out, size_t n, size_t* got) const {
+  *got = 0;
+  bool own = via != nullptr && via->base != kNoHandle && via->access != dos::kAccessWrite &&
+             Upper(contents.source()) == via->key;
+  FileHandle handle = own ? via->base : kNoHandle;
+  if (!own) {
+    if (DosError rc = base_.Open(contents.source(), dos::kModeReadDenyNone, &handle); rc != dos::kOk) return rc;
+  }
+  DosError rc = base_.Seek(handle, pos);
+  if (rc == dos::kOk) rc = base_.Read(handle, out, n, got);
+  if (!own) base_.Close(handle);
+  return rc;
+}
+
+std::string OverlayFileSystem::Bytes(const OverlayContents& contents, int64_t from, int64_t to) const {
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(0, std::min(to, contents.size()) - from)), '\0');
+  size_t got = 0;
+  contents.Read(from, bytes.data(), bytes.size(), &got, [&](int64_t pos, char* out, size_t n, size_t* part) {
+    return ReadUnderneath(contents, nullptr, pos, out, n, part);
+  });
+  bytes.resize(got);
+  return bytes;
 }
 
 DosError OverlayFileSystem::BaseLookup(const Text& path, DirEntry* found) {
@@ -211,7 +226,7 @@ DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* h
     if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
   }
   e->exists = true;
-  e->data.clear();
+  e->data = OverlayContents();
   MarkChanged(*e);
   *handle = NewHandle(key, dos::kAccessReadWrite, base_handle);
   return dos::kOk;
@@ -232,7 +247,7 @@ DosError OverlayFileSystem::CreateNew(const Text& path, uint8_t, FileHandle* han
   }
   e->exists = true;
   e->underneath = false;
-  e->data.clear();
+  e->data = OverlayContents();
   MarkChanged(*e);
   *handle = NewHandle(key, dos::kAccessReadWrite, kNoHandle);
   return dos::kOk;
@@ -243,13 +258,13 @@ DosError OverlayFileSystem::Read(FileHandle handle, void* buffer, size_t n, size
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   if (open->access == dos::kAccessWrite) return dos::kAccessDenied;
-  const std::string& data = entries_[open->key].data;
-  size_t avail = open->pos < data.size() ? data.size() - open->pos : 0;
-  size_t count = std::min(n, avail);
-  if (count > 0) std::memcpy(buffer, data.data() + open->pos, count);
-  open->pos += static_cast<uint32_t>(count);
-  *got = count;
-  return dos::kOk;
+  const OverlayContents& data = entries_[open->key].data;
+  DosError rc = data.Read(open->pos, static_cast<char*>(buffer), n, got,
+                          [&](int64_t pos, char* out, size_t count, size_t* part) {
+                            return ReadUnderneath(data, open, pos, out, count, part);
+                          });
+  open->pos += static_cast<uint32_t>(*got);
+  return rc;
 }
 
 DosError OverlayFileSystem::Write(FileHandle handle, const void* bytes, size_t n, size_t* put) {
@@ -259,8 +274,7 @@ DosError OverlayFileSystem::Write(FileHandle handle, const void* bytes, size_t n
   if (open->access == dos::kAccessRead) return dos::kAccessDenied;
   if (n == 0) return dos::kOk;
   Entry& e = entries_[open->key];
-  if (e.data.size() < open->pos) e.data.resize(open->pos, '\0');
-  e.data.replace(open->pos, std::min(n, e.data.size() - open->pos), static_cast<const char*>(bytes), n);
+  e.data.Write(open->pos, std::string_view(static_cast<const char*>(bytes), n));
   open->pos += static_cast<uint32_t>(n);
   *put = n;
   MarkChanged(e);
@@ -277,7 +291,7 @@ DosError OverlayFileSystem::Seek(FileHandle handle, int64_t pos) {
 DosError OverlayFileSystem::Size(FileHandle handle, int64_t* size) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
-  *size = static_cast<int64_t>(entries_[open->key].data.size());
+  *size = entries_[open->key].data.size();
   return dos::kOk;
 }
 
@@ -290,7 +304,7 @@ DosError OverlayFileSystem::Truncate(FileHandle handle) {
   if (open == nullptr) return BadHandle(handle);
   if (open->access == dos::kAccessRead) return dos::kAccessDenied;
   Entry& e = entries_[open->key];
-  e.data.resize(open->pos, '\0');
+  e.data.Truncate(open->pos);
   MarkChanged(e);
   return dos::kOk;
 }
@@ -319,18 +333,14 @@ DosError OverlayFileSystem::Delete(const Text& path) {
     Entry gone;
     gone.path = base_.FullPath(path);
     gone.existed = gone.exists = true;
-    FileHandle reader = kNoHandle;
-    if (base_.Open(path, dos::kModeReadDenyNone, &reader) == dos::kOk) {
-      gone.before = ReadAll(base_, reader);
-      base_.Close(reader);
-    }
-    gone.data = gone.before;
+    gone.before_size = found.size;
+    gone.data = OverlayContents(gone.path, found.size);
     e = &(entries_[key] = std::move(gone));
   } else if (!e->exists) {
     return dos::kFileNotFound;
   }
   e->last_contents = std::move(e->data);
-  e->data.clear();
+  e->data = OverlayContents();
   e->exists = false;
   e->underneath = false;
   MarkChanged(*e);
@@ -373,7 +383,7 @@ DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
   MarkChanged(*source);
   MarkChanged(*target);
   source->last_contents = std::move(source->data);
-  source->data.clear();
+  source->data = OverlayContents();
   source->renamed_to = target->path;
   source->exists = false;
   source->underneath = false;
@@ -387,17 +397,59 @@ std::unique_ptr<DirSearch> OverlayFileSystem::Search(const Text& pattern, uint8_
                                          full.substr(name_at));
 }
 
+// Whether a file the run wrote holds what it held before: where it only
+// wrote over the file underneath, the written ranges tell; a small file is
+// compared whole; a large one cut and written again counts as changed.
+bool OverlayFileSystem::WrittenBackAsItWas(const Entry& e) const {
+  const OverlayContents before(e.path, e.before_size);
+  if (e.data.source() == e.path && e.data.through() == e.before_size) {
+    for (const auto& [pos, bytes] : e.data.written())
+      if (Bytes(before, pos, pos + static_cast<int64_t>(bytes.size())) != bytes) return false;
+    return true;
+  }
+  return e.before_size <= kToldWhole && Bytes(before, 0, e.before_size) == Bytes(e.data, 0, e.before_size);
+}
+
+// Outside [from, to) the file is as it was: in front of the first byte
+// the run wrote or cut off, behind the last one it wrote or the ends.
+bool OverlayFileSystem::ChangeOf(const Entry& e, FileChange* change) const {
+  const OverlayContents& now = e.exists ? e.data : e.last_contents;
+  bool same_file = e.existed && now.source() == e.path;
+  if (e.existed && e.exists && now.size() == e.before_size && WrittenBackAsItWas(e)) return false;
+  int64_t largest = std::max(now.size(), e.existed ? e.before_size : 0);
+  int64_t from = 0;
+  int64_t to = largest;
+  if (largest > kToldWhole) {
+    int64_t first = same_file ? now.through() : 0;
+    int64_t written = 0;
+    if (!now.written().empty()) first = std::min(first, now.written().begin()->first);
+    for (const auto& [pos, bytes] : now.written()) written += static_cast<int64_t>(bytes.size());
+    from = PageBelow(std::max<int64_t>(0, first - kPage));
+    to = from + kToldWhole + written;
+  }
+  change->path = e.path;
+  change->existed = e.existed;
+  change->exists = e.exists;
+  change->from = from;
+  change->before_size = e.existed ? e.before_size : 0;
+  change->after_size = e.exists ? e.data.size() : 0;
+  if (e.existed) change->before = Bytes(OverlayContents(e.path, e.before_size), from, to);
+  if (e.exists) change->after = Bytes(e.data, from, to);
+  else change->last_contents = Bytes(e.last_contents, from, to);
+  change->renamed_to = e.renamed_to;
+  return true;
+}
+
 std::vector<FileChange> OverlayFileSystem::Changes() const {
   std::vector<const Entry*> changed;
-  for (const auto& [key, e] : entries_) {
-    if (e.changed_at == 0) continue;
-    if (e.existed && e.exists && e.before == e.data) continue;  // written back as it was
-    changed.push_back(&e);
-  }
+  for (const auto& [key, e] : entries_)
+    if (e.changed_at != 0) changed.push_back(&e);
   std::sort(changed.begin(), changed.end(), [](const Entry* a, const Entry* b) { return a->changed_at < b->changed_at; });
   std::vector<FileChange> out;
-  for (const Entry* e : changed)
-    out.push_back(FileChange{e->path, e->existed, e->before, e->exists, e->data, e->last_contents, e->renamed_to});
+  for (const Entry* e : changed) {
+    FileChange change;
+    if (ChangeOf(*e, &change)) out.push_back(std::move(change));
+  }
   return out;
 }
 

@@ -12,8 +12,12 @@
 // know is whether a write would have found room on the disk and whether a
 // directory would have let a new file be created; it takes both as given.
 //
-// The contents of each file the run opens are copied into memory at the
-// open; Changes() lists the files whose state differs at the end.
+// Memory holds only what the run changed: the ranges it wrote, the new
+// and removed names (overlay_contents.h); every other byte is read through
+// to the file underneath when the run reads it, so a dry run costs about
+// what the run costs, whatever the size of the files. Changes() lists the
+// files whose state differs at the end, a large one by the part around
+// what the run changed.
 #pragma once
 
 #include <map>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/overlay_contents.h"
 #include "platform/run_options.h"
 
 namespace fc {
@@ -60,13 +65,13 @@ class OverlayFileSystem : public FileSystem, public ChangeList {
   struct Entry {
     Text path;  // the full path as the run first named it
     bool existed = false;
-    std::string before;
+    int64_t before_size = 0;  // underneath, when the run first met it
     bool exists = false;
-    std::string data;
+    OverlayContents data;
     // Still the file underneath (not created, deleted or renamed by the
     // run): its opens are made underneath as well, for the sharing modes.
     bool underneath = false;
-    std::string last_contents;
+    OverlayContents last_contents;
     Text renamed_to;
     int changed_at = 0;  // 0: not changed yet; else the order of its first change
   };
@@ -80,9 +85,17 @@ class OverlayFileSystem : public FileSystem, public ChangeList {
   Text KeyOf(const Text& path);
   Entry* Find(const Text& key);
   // Takes the file underneath into the overlay when it is there: opens it
-  // with `mode` and copies its contents. 0, or the base's refusal (2 when
-  // there is no such file).
+  // with `mode` and notes its size; its bytes stay on the disk. 0, or the
+  // base's refusal (2 when there is no such file).
   DosError Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle);
+  // Reads the bytes underneath of `contents`: through `via` when it is an
+  // open of that very file that can read, else through an open of its own.
+  DosError ReadUnderneath(const OverlayContents& contents, const OpenFile* via, int64_t pos, char* out, size_t n,
+                          size_t* got) const;
+  std::string Bytes(const OverlayContents& contents, int64_t from, int64_t to) const;
+  bool WrittenBackAsItWas(const Entry& e) const;
+  // The file's state at the end as a change, or false when it is as it was.
+  bool ChangeOf(const Entry& e, FileChange* change) const;
   // Whether a file (hidden, system or a directory included) of that name
   // is underneath: 0 yes, 2 no, 3 no such directory.
   DosError BaseLookup(const Text& path, DirEntry* found);

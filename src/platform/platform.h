@@ -15,4 +15,11 @@ struct Platform {
   System& sys;
 };
 
+// A safe point of the run: a break that has arrived ends the run here
+// (as Console::CheckBreak: "^C", exit code 255), where nothing is half
+// done. Loops that may run long pass one at every turn.
+inline void StopAtBreak(const Platform& os) {
+  if (os.sys.BreakPending()) os.console.CheckBreak();
+}
+
 }  // namespace fc

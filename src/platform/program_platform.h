@@ -1,9 +1,9 @@
 // The platform of the running program, made from what the process was
-// started with. main() is the same on every target:
+// started with. Each target's main() makes its run from it:
 //
 //   auto program = StartProgram(argc, argv);
 //   RunState state(program->platform());
-//   return RunFaxCrier(state);
+//   return RunFaxCrier(state);   // the Linux program: RunLinuxProgram(state)
 //
 // Host: argv as the C run time hands it over (platform/host_platform.cc
 // reads the drive map and the console options). DOS: the start-up code

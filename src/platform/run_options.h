@@ -4,6 +4,7 @@
 // here as values for the program to act on. DOS has none of them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ struct FileChange {
   // was renamed to, if that is how it went.
   std::string last_contents;
   Text renamed_to;
+  // A large file is told by the part around what the run changed: the
+  // texts above then hold the file from byte `from` on (what lies in front
+  // is the same before and after) and may stop short of its end. The
+  // sizes are the whole file's; -1: the size of the text.
+  int64_t from = 0;
+  int64_t before_size = -1;
+  int64_t after_size = -1;
+  int64_t BeforeSize() const { return before_size >= 0 ? before_size : from + static_cast<int64_t>(before.size()); }
+  int64_t AfterSize() const { return after_size >= 0 ? after_size : from + static_cast<int64_t>(after.size()); }
 };
 
 // The changes a dry run kept instead of writing them, in the order in
@@ -39,12 +49,19 @@ struct RunOptions {
     kRun,      // the DOS program's run
     kHelp,     // --help: the usage text and where the manual is
     kVersion,  // --version: the name and the version
+    kRefuse,   // a word that looks like an option and is none: refusal, exit code 1
   };
   Request request = Request::kRun;
   // --dry-run: the run's files are the real ones, behind an overlay that
   // keeps every write, create, rename and delete in memory; these are its
   // changes. Null for a run that writes.
   const ChangeList* dry_run = nullptr;
+  // --check: a dry run that checks the settings (the drive map, the task,
+  // the files the run needs) for a service before it takes its flag: no
+  // summary, one line on standard error, the run's exit code.
+  bool check = false;
+  // kRefuse: the line that says what was typed and what the options are.
+  std::string refusal = {};
 };
 
 }  // namespace fc

@@ -18,15 +18,6 @@ struct DateTime {
   uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-// The BIOS timer tick byte (0040:006C, about 18.2 ticks a second) and a
-// byte that never changes (0040:0000), for the busy-loop calibration.
-class TickSource {
- public:
-  virtual ~TickSource() = default;
-  virtual uint8_t TickByte() = 0;
-  virtual uint8_t FixedByte() = 0;
-};
-
 // Answers of the multitasker and DOS queries, register by register, as
 // the banner's environment probes read them back. Where a service does
 // not exist the answer is the one that means "absent".
@@ -78,8 +69,19 @@ class System {
   // the run with exit code 255 (as Console::CheckBreak).
   virtual void SleepMs(uint32_t ms) = 0;
 
-  // The BIOS tick source, or nullptr where there is none (the host).
-  virtual TickSource* BiosTicks() = 0;
+  // Ctrl-Break: SIGINT, SIGTERM or SIGHUP on the host; INT 23h, the
+  // Ctrl-C or the Ctrl-Break key on DOS. A break that has arrived is
+  // pending until the run acts on it: at the next console operation or
+  // wait (Console::CheckBreak), or at a safe point (StopAtBreak,
+  // platform/platform.h). True while one is pending; takes nothing away,
+  // costs no more than reading a flag, and is false once breaks are
+  // ignored.
+  virtual bool BreakPending() = 0;
+
+  // The run has done what cannot be taken back (the fax is announced):
+  // from now on a break, pending or arriving later, no longer ends it, so
+  // it finishes and ends with the exit code it earns.
+  virtual void IgnoreBreaks() = 0;
 
   virtual EnvironmentProbes& Probes() = 0;
 

@@ -78,29 +78,25 @@ uint16_t Os2Version(Probes& p) {
   return static_cast<uint16_t>(Word(v.al, v.ah) / 10);
 }
 
-uint16_t VersionOf(RunState& state) { return MultitaskerVersion(state.os.sys.Probes(), state.MultitaskerKind); }
-Text Major(RunState& state) { return NumberText(VersionOf(state) >> 8); }
-Text Minor(RunState& state) { return NumberText(VersionOf(state) & 0xFF); }
-
 // The name, "v", major "." minor; each number asks for the version again,
 // the major first.
-Text Versioned(RunState& state, const char* name) {
-  Text major = Major(state);
-  return name + major + "." + Minor(state);
+Text Versioned(Probes& p, uint8_t kind, const char* name) {
+  Text major = NumberText(MultitaskerVersion(p, kind) >> 8);
+  return name + major + "." + NumberText(MultitaskerVersion(p, kind) & 0xFF);
 }
 
-Text KindText(RunState& state) {
+Text KindText(Probes& p, uint8_t kind) {
   namespace mt = multitasker;
-  switch (state.MultitaskerKind) {
+  switch (kind) {
     case mt::DESQview:
-      return Versioned(state, "DESQview v");
+      return Versioned(p, kind, "DESQview v");
     case mt::TopView:
-      if (VersionOf(state) == 0) return "TaskView, DESQview 2.00-2.25, OmniView, or Compatible";
-      return Versioned(state, "TopView v");
+      if (MultitaskerVersion(p, kind) == 0) return "TaskView, DESQview 2.00-2.25, OmniView, or Compatible";
+      return Versioned(p, kind, "TopView v");
     case mt::OS2:
-      return Versioned(state, "OS/2 v");
+      return Versioned(p, kind, "OS/2 v");
     case mt::WindowsEnhanced:
-      return "Windows v3." + Minor(state) + " in Enhanced Mode";
+      return "Windows v3." + NumberText(MultitaskerVersion(p, kind) & 0xFF) + " in Enhanced Mode";
     case mt::DoubleDOS:
       return "DoubleDOS";
     case mt::WindowsStandard:
@@ -110,7 +106,7 @@ Text KindText(RunState& state) {
     case mt::MultiDosPlus:
       return "MultiDos Plus";
     case mt::VMiX:
-      return Versioned(state, "VMiX v");
+      return Versioned(p, kind, "VMiX v");
     case mt::WindowsNT:
       return "Windows NT";
     default:
@@ -157,7 +153,7 @@ void ShowEnvironmentLine(RunState& state) {
   Console& con = state.os.console;
   uint8_t kind = state.MultitaskerKind;
   if (kind != multitasker::OS2 && kind != multitasker::WindowsNT) con.Write(DosVersionText(state.os.sys) + " + ");
-  con.WriteLine(KindText(state));
+  con.WriteLine(KindText(state.os.sys.Probes(), kind));
 }
 
 }  // namespace fc

@@ -4,8 +4,9 @@
 # the Debian way (gzip -9n: no file name, no time stamp), the systemd units
 # where systemd finds them with their helper, and its lintian overrides;
 # it depends on the libraries the program links; the program is built
-# with the hardening flags (bound at start, no .comment left); and lintian
-# -I --pedantic reports nothing that the overrides do not give a reason for.
+# with the hardening flags (bound at start, no .comment left); removing or
+# purging it stops and disables the fax lines' units; and lintian -I
+# --pedantic reports nothing that the overrides do not give a reason for.
 set -eu
 build=$1
 level=${2:-all}  # all: nothing without an override; errors: no error
@@ -51,6 +52,65 @@ case $depends in
   *libc6*) ;;
   *) echo "Depends does not name libc6: $depends"; fail=1 ;;
 esac
+# Removing and purging the package in a scratch root (dpkg --root, the
+# maintainer scripts run outside a chroot with DPKG_ROOT): the fax lines'
+# units are stopped through deb-systemd-invoke, their enabled instances
+# disabled (no link left to a unit that is gone), and on purge
+# deb-systemd-helper forgets the units. Stand-ins for the two helpers note
+# how they were called.
+if command -v dpkg >/dev/null 2>&1; then
+  root=$out/root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/run/systemd/system" "$out/bin"
+  : >"$root/var/lib/dpkg/status"
+  for helper in deb-systemd-invoke deb-systemd-helper systemctl; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$helper" "$out/calls" >"$out/bin/$helper"
+    chmod 755 "$out/bin/$helper"
+  done
+  in_root() {
+    PATH="$out/bin:$PATH:/usr/sbin:/sbin" dpkg --root="$root" --force-script-chrootless --force-depends \
+      --force-not-root --log=/dev/null "$@" >>"$out/dpkg.log" 2>&1
+  }
+  enable_line() {  # instance: as systemctl enable faxcrier@N.path links it
+    mkdir -p "$root/etc/systemd/system/paths.target.wants"
+    ln -sf /usr/lib/systemd/system/faxcrier@.path "$root/etc/systemd/system/paths.target.wants/faxcrier@$1.path"
+  }
+  for how in remove purge; do
+    : >"$out/calls"
+    if ! in_root -i "$deb"; then
+      echo "dpkg -i in a scratch root failed:"; cat "$out/dpkg.log"; fail=1; break
+    fi
+    enable_line 1
+    enable_line 2
+    mkdir -p "$root/etc/systemd/system/faxcrier@1.path.d"
+    echo '[Path]' >"$root/etc/systemd/system/faxcrier@1.path.d/flag.conf"
+    if [ "$how" = remove ]; then in_root -r faxcrier; else in_root -P faxcrier; fi || {
+      echo "dpkg --$how in a scratch root failed:"; cat "$out/dpkg.log"; fail=1; break
+    }
+    left=$(ls "$root/etc/systemd/system/paths.target.wants")
+    [ -z "$left" ] || { echo "$how leaves enabled instances: $left"; fail=1; }
+    [ ! -e "$root/usr/bin/faxcrier" ] || { echo "$how leaves usr/bin/faxcrier"; fail=1; }
+    grep -qxF "deb-systemd-invoke stop faxcrier@*.path faxcrier@*.service" "$out/calls" ||
+      { echo "$how does not stop the running units: $(cat "$out/calls")"; fail=1; }
+    if [ "$how" = purge ]; then
+      grep -qxF "deb-systemd-helper purge faxcrier@.path faxcrier@.service" "$out/calls" ||
+        { echo "purge does not have deb-systemd-helper forget the units: $(cat "$out/calls")"; fail=1; }
+    fi
+    [ -f "$root/etc/systemd/system/faxcrier@1.path.d/flag.conf" ] ||
+      { echo "$how takes the sysop's own drop-in"; fail=1; }
+    if grep -q '^systemctl' "$out/calls"; then
+      echo "$how calls the machine's systemctl from a scratch root: $(cat "$out/calls")"; fail=1
+    fi
+  done
+  # An upgrade keeps the lines as they are.
+  : >"$out/calls"
+  if in_root -i "$deb" && enable_line 1 && in_root -i "$deb"; then
+    [ -L "$root/etc/systemd/system/paths.target.wants/faxcrier@1.path" ] ||
+      { echo "an upgrade disables the enabled instances"; fail=1; }
+    grep -q 'stop' "$out/calls" && { echo "an upgrade stops the units: $(cat "$out/calls")"; fail=1; }
+  else
+    echo "dpkg -i over the installed package in a scratch root failed:"; cat "$out/dpkg.log"; fail=1
+  fi
+fi
 if command -v lintian >/dev/null 2>&1; then
   rc=0
   if [ "$level" = all ]; then

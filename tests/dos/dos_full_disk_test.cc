@@ -88,7 +88,9 @@ const FullDiskCase kCases[] = {
     // A record rewritten in place takes no new room: it succeeds on both.
     {"LastCallerRecord", 'c', {"D:\\ZFAX", "-L"}, 0, 0},
     {"MessageBeforeItIsPublished", 'c', {"D:\\ZFAX", "-N"}, 0, 255},
-    {"WholeRunOnTheMailersDrive", 'c', {"D:\\ZFAX", "-H", "-L", "-N"}, kTornRecord, 101},
+    // The history entry goes in once the netmail is out: on a full disk
+    // the netmail's header is the first write that runs short.
+    {"WholeRunOnTheMailersDrive", 'c', {"D:\\ZFAX", "-H", "-L", "-N"}, kTornRecord, 255},
     {"ReportBeforeTheNetmailReadsIt", 'd', {"D:\\ZFAX", "-N"}, 0, 101},
     {"ReportKept", 'd', {"D:\\ZFAX", "-H", "-L"}, 0, 101},
 };

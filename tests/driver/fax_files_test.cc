@@ -12,40 +12,10 @@
 namespace fc {
 namespace {
 
-struct TaskCase {
-  std::optional<const char*> task;  // nullopt: not set
-  bool present;
-  uint8_t number;
-};
-
-TEST(ReadTaskNumber, TakesTheLowEightBitsOfAValidNumber) {
-  const TaskCase cases[] = {
-      {std::nullopt, false, 0},
-      {"", false, 0},
-      {"abc", false, 0},
-      {"7x", false, 0},
-      {"7", true, 7},
-      {"  12", true, 12},
-      {"300", true, 44},
-      {"-1", true, 255},
-      {"$1F", true, 31},
-  };
-  for (const auto& c : cases) {
-    MemoryPlatform mem;
-    if (c.task) mem.sys.env["TASK"] = *c.task;
-    RunState state(mem.platform());
-    state.TaskPresent = true;
-    state.TaskNumber = 99;
-    ReadTaskNumber(state);
-    EXPECT_EQ(state.TaskPresent, c.present) << c.task.value_or("(unset)");
-    EXPECT_EQ(state.TaskNumber, c.number) << c.task.value_or("(unset)");
-  }
-}
-
 constexpr const char* kConfig = "D:\\ZFAX\\ZFAX.CFG";
 constexpr const char* kLog = "D:\\ZFAX\\ZFAXIN.LOG";
 
-struct OpenWithLockRetryTest : testing::ProgramTest {
+struct FaxSoftwareFileOpen : testing::ProgramTest {
   void SetUp() override {
     mem.fs.AddFile(kConfig, "cfg");
     mem.fs.AddFile(kLog, "log");
@@ -58,7 +28,7 @@ struct OpenWithLockRetryTest : testing::ProgramTest {
   }
 };
 
-TEST_F(OpenWithLockRetryTest, WaitsOutALockHalfASecondPerRefusal) {
+TEST_F(FaxSoftwareFileOpen, WaitsOutALockHalfASecondPerRefusal) {
   mem.fs.Hold(kLog, 3);
   FileHandle h = OpenWithLockRetry(state(), kLog);
   EXPECT_NE(h, kNoHandle);
@@ -68,7 +38,7 @@ TEST_F(OpenWithLockRetryTest, WaitsOutALockHalfASecondPerRefusal) {
   EXPECT_EQ(mem.console.output, "");
 }
 
-TEST_F(OpenWithLockRetryTest, OpensReadOnlyDenyingNothing) {
+TEST_F(FaxSoftwareFileOpen, OpensReadOnlyDenyingNothing) {
   FileHandle h = OpenWithLockRetry(state(), kLog);
   // Another task may still open the file for writing with deny none.
   FileHandle writer = kNoHandle;
@@ -77,7 +47,7 @@ TEST_F(OpenWithLockRetryTest, OpensReadOnlyDenyingNothing) {
   EXPECT_NE(mem.fs.Write(h, "x", 1, &put), dos::kOk);
 }
 
-TEST_F(OpenWithLockRetryTest, TwoOpensShareOneBudgetOfThirtyRetries) {
+TEST_F(FaxSoftwareFileOpen, TwoOpensShareOneBudgetOfThirtyRetries) {
   mem.fs.Hold(kConfig, 10);
   mem.fs.Hold(kLog, 20);
   OpenWithLockRetry(state(), kConfig);
@@ -86,7 +56,7 @@ TEST_F(OpenWithLockRetryTest, TwoOpensShareOneBudgetOfThirtyRetries) {
   EXPECT_EQ(mem.sys.sleeps, 30);
 }
 
-TEST_F(OpenWithLockRetryTest, TheThirtyFirstRefusalOfTheRunEndsItWith162) {
+TEST_F(FaxSoftwareFileOpen, TheThirtyFirstRefusalOfTheRunEndsItWith162) {
   mem.fs.Hold(kConfig, 10);
   mem.fs.Hold(kLog);  // held throughout
   OpenWithLockRetry(state(), kConfig);
@@ -99,7 +69,7 @@ TEST_F(OpenWithLockRetryTest, TheThirtyFirstRefusalOfTheRunEndsItWith162) {
   EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // only the configuration's
 }
 
-TEST_F(OpenWithLockRetryTest, AMissingFileEndsTheRunWith4) {
+TEST_F(FaxSoftwareFileOpen, AMissingFileEndsTheRunWith4) {
   testing::RunOutcome end = OpenExpectingEnd("D:\\ZFAX\\GONE.LOG");
   EXPECT_EQ(end.exit_code, 4);
   EXPECT_FALSE(end.runtime_error);
@@ -107,7 +77,7 @@ TEST_F(OpenWithLockRetryTest, AMissingFileEndsTheRunWith4) {
   EXPECT_EQ(mem.sys.sleeps, 0);
 }
 
-TEST_F(OpenWithLockRetryTest, AnyOtherErrorIsARuntimeErrorOfThatNumber) {
+TEST_F(FaxSoftwareFileOpen, AnyOtherErrorIsARuntimeErrorOfThatNumber) {
   testing::RunOutcome end = OpenExpectingEnd("D:\\NOWHERE\\ZFAXIN.LOG");
   EXPECT_TRUE(end.runtime_error);
   EXPECT_EQ(end.exit_code, 3);
@@ -121,7 +91,7 @@ TEST_F(OpenWithLockRetryTest, AnyOtherErrorIsARuntimeErrorOfThatNumber) {
 
 // A refusal that waiting cannot cure (permission, not a plain file) is
 // no lock: it ends the run at once as run-time error 5, without a wait.
-TEST_F(OpenWithLockRetryTest, ARefusalThatIsNoLockEndsTheRunAtOnceWith5) {
+TEST_F(FaxSoftwareFileOpen, ARefusalThatIsNoLockEndsTheRunAtOnceWith5) {
   mem.fs.AddDir("D:\\ZFAX\\DIR.LOG");
   mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "ZFAX.CFG", 1, dos::kAccessDenied);
   for (const char* path : {kConfig, "D:\\ZFAX\\DIR.LOG"}) {

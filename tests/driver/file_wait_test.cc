@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kFile = "C:\\FD\\INBOUND.HIS";
 
-struct FileWaitTest : testing::ProgramTest {
+struct FileWait : testing::ProgramTest {
   int attempts = 0;
 
   // An attempt that meets a sharing refusal `refusals` times (-1: always),
@@ -36,7 +36,7 @@ struct FileWaitTest : testing::ProgramTest {
 
 // What ends a wait for a file held throughout, policy by policy, at a
 // terminal and without one.
-TEST_F(FileWaitTest, EachPolicyEndsAHeldFileItsOwnWay) {
+TEST_F(FileWait, EachPolicyEndsAHeldFileItsOwnWay) {
   struct Case {
     const char* what;
     std::function<WaitPolicy(RunState&)> policy;
@@ -72,7 +72,7 @@ TEST_F(FileWaitTest, EachPolicyEndsAHeldFileItsOwnWay) {
   }
 }
 
-TEST_F(FileWaitTest, TheFaxSoftwaresFilesShareOneBudgetAndTheReportHasItsOwn) {
+TEST_F(FileWait, TheFaxSoftwaresFilesShareOneBudgetAndTheReportHasItsOwn) {
   EXPECT_EQ(Wait(FaxSoftwareFileWait(state().LockRetryCount), HeldFor(10)), dos::kOk);
   attempts = 0;
   EXPECT_EQ(Wait(ReportFileWait(state().ReportRetryCount), HeldFor(30)), dos::kOk);
@@ -85,7 +85,7 @@ TEST_F(FileWaitTest, TheFaxSoftwaresFilesShareOneBudgetAndTheReportHasItsOwn) {
 
 // Only a sharing refusal is waited on: every other answer comes back at
 // once, without a wait and without a word.
-TEST_F(FileWaitTest, NothingButASharingRefusalIsWaitedOn) {
+TEST_F(FileWait, NothingButASharingRefusalIsWaitedOn) {
   for (DosError e : {dos::kOk, dos::kFileNotFound, dos::kPathNotFound, dos::kTooManyOpenFiles, dos::kAccessDenied}) {
     attempts = 0;
     EXPECT_EQ(Wait(MailerFileWait(), [&] { ++attempts; return e; }), e);
@@ -97,7 +97,7 @@ TEST_F(FileWaitTest, NothingButASharingRefusalIsWaitedOn) {
 
 // The time an attempt takes (an open waiting at the host's gate) is part
 // of its 500 ms step: 31 refusals take 15.5 s however slow each is.
-TEST_F(FileWaitTest, EachStepCountsTheTimeTheAttemptTook) {
+TEST_F(FileWait, EachStepCountsTheTimeTheAttemptTook) {
   for (uint32_t attempt_ms : {0u, 200u, 499u, 500u, 800u}) {
     MemoryPlatform fresh;
     RunState s(fresh.platform());
@@ -116,7 +116,7 @@ TEST_F(FileWaitTest, EachStepCountsTheTimeTheAttemptTook) {
 }
 
 // Also a step that has no time left to wait checks for Ctrl-Break.
-TEST_F(FileWaitTest, CtrlBreakEndsEveryWaitWithinOneStep) {
+TEST_F(FileWait, CtrlBreakEndsEveryWaitWithinOneStep) {
   for (uint32_t attempt_ms : {0u, 600u}) {
     testing::ProgramFixture fresh;
     int tries = 0;
@@ -134,7 +134,7 @@ TEST_F(FileWaitTest, CtrlBreakEndsEveryWaitWithinOneStep) {
 
 // One line when the wait begins: the file (DOS path and host path) and
 // what ends the wait.
-TEST_F(FileWaitTest, TheFirstRefusalNamesTheFileAndWhatEndsTheWait) {
+TEST_F(FileWait, TheFirstRefusalNamesTheFileAndWhatEndsTheWait) {
   struct Case {
     std::function<WaitPolicy(RunState&)> policy;
     bool keyboard;
@@ -171,7 +171,7 @@ TEST_F(FileWaitTest, TheFirstRefusalNamesTheFileAndWhatEndsTheWait) {
   }
 }
 
-TEST_F(FileWaitTest, EscEndsOnlyTheWaitsItIsMeantFor) {
+TEST_F(FileWait, EscEndsOnlyTheWaitsItIsMeantFor) {
   mem.sys.on_sleep = [this](int sleeps) {
     if (sleeps == 2) mem.console.keys = {27};
   };

@@ -51,11 +51,11 @@ struct HostileRun {
   }
 };
 
-struct HostileRunTest : HostileRun, ::testing::Test {};
+struct InProcessHostileRun : HostileRun, ::testing::Test {};
 
 // A TASK text goes into the report's name: one that does not give a plain
 // file name in TEMP ends the run before anything is written.
-TEST_F(HostileRunTest, ATaskTextThatIsNoPlainNameEndsTheRunBeforeAnythingIsWritten) {
+TEST_F(InProcessHostileRun, ATaskTextThatIsNoPlainNameEndsTheRunBeforeAnythingIsWritten) {
   struct Case {
     std::string task;
     int code;
@@ -69,6 +69,11 @@ TEST_F(HostileRunTest, ATaskTextThatIsNoPlainNameEndsTheRunBeforeAnythingIsWritt
       {"C:X", 1, "\xFE TASK C:X cannot be part of a file name"},
       {"a/b", 1, "\xFE TASK a/b cannot be part of a file name"},
       {"*", 1, "\xFE TASK * cannot be part of a file name"},
+      {"3;", 1, "\xFE TASK 3; cannot be part of a file name"},
+      {"[1]", 1, "\xFE TASK [1] cannot be part of a file name"},
+      {"a,b", 1, "\xFE TASK a,b cannot be part of a file name"},
+      {"1=2", 1, "\xFE TASK 1=2 cannot be part of a file name"},
+      {"1+2", 1, "\xFE TASK 1+2 cannot be part of a file name"},
       {long_task, 1,
        "\xFE Report name D:\\ZFAX\\TEMP\\ZF" + long_task + ".TMP is longer than 79 characters"},
       {"2", 0, ""},
@@ -96,7 +101,7 @@ TEST_F(HostileRunTest, ATaskTextThatIsNoPlainNameEndsTheRunBeforeAnythingIsWritt
 // A history file refused in a way no wait cures costs its entry, not the
 // announcement: the last caller and the netmail are written, and the
 // exit code 1 tells the batch.
-TEST_F(HostileRunTest, AHistoryRefusedForGoodStillLetsTheNetmailOutAndEndsWith1) {
+TEST_F(InProcessHostileRun, AHistoryRefusedForGoodStillLetsTheNetmailOutAndEndsWith1) {
   tree.files[kHistory].attributes = dos::kAttrReadOnly;
   EXPECT_EQ(RunFax(), 1);
   EXPECT_EQ(Bytes(kHistory), Original(kHistory));
@@ -111,7 +116,7 @@ TEST_F(HostileRunTest, AHistoryRefusedForGoodStillLetsTheNetmailOutAndEndsWith1)
 
 // Without a terminal nobody can press Esc: a history held by another task
 // is given up after 31 refusals, and the run ends as after Esc, with 0.
-TEST_F(HostileRunTest, WithoutATerminalAHeldHistoryCostsTheEntryNotTheNetmail) {
+TEST_F(InProcessHostileRun, WithoutATerminalAHeldHistoryCostsTheEntryNotTheNetmail) {
   mem.console.keyboard = false;
   Lay();
   mem.fs.Hold(kHistory);
@@ -124,7 +129,7 @@ TEST_F(HostileRunTest, WithoutATerminalAHeldHistoryCostsTheEntryNotTheNetmail) {
 
 // Two runs of one task share TEMP\ZF<task>.TMP: the second waits for the
 // first to be done with it, from a budget of its own (31 refusals, 162).
-TEST_F(HostileRunTest, ASecondRunOfTheTaskWaitsForTheReportFromABudgetOfItsOwn) {
+TEST_F(InProcessHostileRun, ASecondRunOfTheTaskWaitsForTheReportFromABudgetOfItsOwn) {
   struct Case {
     int cfg_refusals;
     int report_refusals;  // -1: held throughout
@@ -183,7 +188,7 @@ class HandOverFileSystem : public testing::ForwardingFileSystem {
   bool handed_over_ = false;
 };
 
-TEST_F(HostileRunTest, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRun) {
+TEST_F(InProcessHostileRun, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRun) {
   for (NextRun next : {NextRun::kHoldsItSays32, NextRun::kHoldsItSays5, NextRun::kWasDoneWithIt}) {
     HostileRun run;
     run.Lay();
@@ -219,7 +224,7 @@ class NameTakenOverFileSystem : public testing::ForwardingFileSystem {
   bool done_ = false;
 };
 
-TEST_F(HostileRunTest, AReportWhoseNameWasTakenOverStillGoesWholeIntoTheNetmail) {
+TEST_F(InProcessHostileRun, AReportWhoseNameWasTakenOverStillGoesWholeIntoTheNetmail) {
   Lay();
   NameTakenOverFileSystem fs(mem.fs);
   through = &fs;
@@ -236,7 +241,7 @@ TEST_F(HostileRunTest, AReportWhoseNameWasTakenOverStillGoesWholeIntoTheNetmail)
 
 // The log's existence is tested by the name that is opened, also when the
 // fax directory is so long that the name passes 79 characters.
-TEST_F(HostileRunTest, ALogBehindALongFaxDirectoryIsFoundAndRead) {
+TEST_F(InProcessHostileRun, ALogBehindALongFaxDirectoryIsFoundAndRead) {
   const std::string dir = "D:\\" + std::string(62, 'Z') + "\\ZFAX";  // 70: the whole field
   samples::DosTree moved;
   for (auto& [path, file] : tree.files) {
@@ -257,7 +262,7 @@ TEST_F(HostileRunTest, ALogBehindALongFaxDirectoryIsFoundAndRead) {
 
 // A Ctrl-Z in the remote station's identification: a blank in the message
 // text, the byte itself in the report and in the history.
-TEST_F(HostileRunTest, ACtrlZInTheRemoteIdIsABlankInTheMessageOnly) {
+TEST_F(InProcessHostileRun, ACtrlZInTheRemoteIdIsABlankInTheMessageOnly) {
   std::vector<samples::LogRecordSpec> faxes = samples::SampleFaxes();
   faxes.back().faxcid = "+49\x1A" "40 1234567";
   for (bool netmail : {false, true}) {
@@ -282,7 +287,7 @@ TEST_F(HostileRunTest, ACtrlZInTheRemoteIdIsABlankInTheMessageOnly) {
 // After a run-time error of a file operation, one diagnostic line says
 // what the run did to which file (DOS path and host path) and why it
 // failed; other ends say nothing of the kind.
-TEST_F(HostileRunTest, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndItsHostPath) {
+TEST_F(InProcessHostileRun, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndItsHostPath) {
   struct Case {
     const char* what;
     std::function<void(samples::DosTree&)> spoil;

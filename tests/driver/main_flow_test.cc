@@ -6,8 +6,8 @@
 #include <new>
 
 #include "driver/run_state.h"
+#include "fax_files.h"
 #include "sample_system.h"
-#include "support/byte_codec.h"
 #include "testing/program_fixture.h"
 
 namespace fc {
@@ -30,14 +30,6 @@ const std::string kUsage =
     "\xFE \xFDUse if you have no FrontDoor / InterMail\n"
     "\n";
 
-// A ZFAX 3.1x configuration naming the fax directory.
-std::string ConfigFile(const std::string& fax_directory) {
-  std::string bytes(1268, '\0');
-  PutU16(bytes, 0, 0x0310);
-  PutChars(bytes, 3, fax_directory, 70);
-  return bytes;
-}
-
 // The whole program run on the shared fixture's state, which stays for
 // the test to read.
 struct WholeRun : testing::ProgramFixture {
@@ -47,9 +39,9 @@ struct WholeRun : testing::ProgramFixture {
   }
 };
 
-struct MainFlowTest : ::testing::Test, WholeRun {};
+struct MainFlow : ::testing::Test, WholeRun {};
 
-TEST_F(MainFlowTest, UsageIsShownWithExitCode1WithoutParameterOrWithAQuestionMark) {
+TEST_F(MainFlow, UsageIsShownWithExitCode1WithoutParameterOrWithAQuestionMark) {
   for (const char* tail : {"", "   ", "-?", "D:\\ZFAX -?", "D:\\ZFAX /?", "D:\\ZFAX -H /? -N", "/?"}) {
     WholeRun run;
     EXPECT_EQ(run.RunWith(tail), 1) << tail;
@@ -62,34 +54,31 @@ TEST_F(MainFlowTest, UsageIsShownWithExitCode1WithoutParameterOrWithAQuestionMar
   }
 }
 
-TEST_F(MainFlowTest, StartUpRunsItsStepsBeforeTheBanner) {
-  mem.sys.has_ticks = true;
-  mem.sys.ticks.tick = [](uint64_t n) { return static_cast<uint8_t>(n / 3000); };
+TEST_F(MainFlow, StartUpRunsItsStepsBeforeTheBanner) {
   mem.sys.probes.desqview = {0x00, 0x021A};
   EXPECT_EQ(RunWith(""), 1);
   EXPECT_EQ(state().MultitaskerKind, 1);
-  EXPECT_EQ(state().DelayLoopsPerMs, 54);
   EXPECT_EQ(mem.sys.handle_limit, 255);
   EXPECT_EQ(state().exit_chain.size(), 0u);  // the exit procedures have run
   EXPECT_EQ(mem.console.Lines().at(1), "\xFE\xFE\xFE DOS 5.0 + DESQview v2.26");
 }
 
-TEST_F(MainFlowTest, AnySingleParameterPassesTheUsageTestEvenASwitch) {
+TEST_F(MainFlow, AnySingleParameterPassesTheUsageTestEvenASwitch) {
   RunWith("-H");
   EXPECT_EQ(mem.console.output.find(kUsage), std::string::npos);
 }
 
-TEST_F(MainFlowTest, TheTaskNumberIsReadBeforeTheConfiguration) {
+TEST_F(MainFlow, TheTaskNumberIsReadBeforeTheConfiguration) {
   mem.sys.env["TASK"] = "300";
   RunWith("D:\\ZFAX");  // no ZFAX.CFG: the run ends in the configuration reader
   EXPECT_TRUE(state().TaskPresent);
   EXPECT_EQ(state().TaskNumber, 44);
 }
 
-TEST_F(MainFlowTest, AMissingLogInTheFaxDirectoryEndsWithExitCode1) {
+TEST_F(MainFlow, AMissingLogInTheFaxDirectoryEndsWithExitCode1) {
   for (const char* fax_directory : {"D:\\FAX", "D:\\FAX\\"}) {
     WholeRun run;
-    run.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", ConfigFile(fax_directory));
+    run.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", samples::BuildFaxConfig(0x0310, fax_directory));
     run.mem.fs.AddFile("D:\\ZFAX\\ZFAXIN.LOG", "not this one");
     run.mem.fs.AddDir("D:\\FAX");
     EXPECT_EQ(run.RunWith("D:\\ZFAX"), 1) << fax_directory;
@@ -99,7 +88,7 @@ TEST_F(MainFlowTest, AMissingLogInTheFaxDirectoryEndsWithExitCode1) {
   }
 }
 
-TEST_F(MainFlowTest, CtrlBreakEndsTheRunWith255AndNoErrorLine) {
+TEST_F(MainFlow, CtrlBreakEndsTheRunWith255AndNoErrorLine) {
   mem.console.break_after_ops = 3;
   EXPECT_EQ(RunWith(""), 255);
   EXPECT_NE(mem.console.output.find("^C\n"), std::string::npos);
@@ -114,7 +103,7 @@ struct HeapFailingConsole : MemoryConsole {
   }
 };
 
-TEST_F(MainFlowTest, AHeapThatGivesOutIsRuntimeError203AfterTheExitProcedures) {
+TEST_F(MainFlow, AHeapThatGivesOutIsRuntimeError203AfterTheExitProcedures) {
   HeapFailingConsole console;
   UseConsole(console);
   EXPECT_EQ(RunWith("D:\\ZFAX"), 203);
@@ -141,9 +130,9 @@ struct SampleRun : testing::ProgramFixture {
   static constexpr const char* kNotFound = "\xFE What's going on ? - The FaxFile was not Found";
 };
 
-struct SampleRunTest : ::testing::Test, SampleRun {};
+struct SampleSystemRun : ::testing::Test, SampleRun {};
 
-TEST_F(SampleRunTest, ANormalRunEndsWithAnEmptyLineTheLogClosedAndExitCode0) {
+TEST_F(SampleSystemRun, ANormalRunEndsWithAnEmptyLineTheLogClosedAndExitCode0) {
   EXPECT_EQ(RunSample(), 0);
   EXPECT_EQ(state().FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
   EXPECT_EQ(state().LogDirectory, "D:\\ZFAX\\");
@@ -151,18 +140,18 @@ TEST_F(SampleRunTest, ANormalRunEndsWithAnEmptyLineTheLogClosedAndExitCode0) {
   EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
 }
 
-TEST_F(SampleRunTest, AHiddenLogStillPassesTheExistenceTest) {
+TEST_F(SampleSystemRun, AHiddenLogStillPassesTheExistenceTest) {
   tree.files["D:\\ZFAX\\ZFAXIN.LOG"].attributes = dos::kAttrHidden;
   EXPECT_EQ(RunSample(), 0);
 }
 
-TEST_F(SampleRunTest, AnEmptyFaxFileIsStillAFax) {
+TEST_F(SampleSystemRun, AnEmptyFaxFileIsStillAFax) {
   tree.files[kFaxFile].bytes.clear();
   EXPECT_EQ(RunSample(), 0);
   EXPECT_EQ(state().FaxFileSize, 0);
 }
 
-TEST_F(SampleRunTest, AFaxFileThatIsMissingHiddenSystemOrADirectoryEndsWithExitCode2) {
+TEST_F(SampleSystemRun, AFaxFileThatIsMissingHiddenSystemOrADirectoryEndsWithExitCode2) {
   const std::function<void(samples::DosTree&)> spoilers[] = {
       [](samples::DosTree& t) { t.Remove(kFaxFile); },
       [](samples::DosTree& t) { t.files[kFaxFile].attributes = dos::kAttrHidden; },
@@ -183,7 +172,7 @@ TEST_F(SampleRunTest, AFaxFileThatIsMissingHiddenSystemOrADirectoryEndsWithExitC
   }
 }
 
-TEST_F(SampleRunTest, TheConfigurationAndTheLogShareOneBudgetOfLockRetries) {
+TEST_F(SampleSystemRun, TheConfigurationAndTheLogShareOneBudgetOfLockRetries) {
   Install();
   mem.fs.Hold("D:\\ZFAX\\ZFAX.CFG", 10);
   mem.fs.Hold("D:\\ZFAX\\ZFAXIN.LOG", 20);
@@ -192,7 +181,7 @@ TEST_F(SampleRunTest, TheConfigurationAndTheLogShareOneBudgetOfLockRetries) {
   EXPECT_EQ(mem.sys.slept_ms, 15000u);
 }
 
-TEST_F(SampleRunTest, ALogLockedThroughoutEndsWith162AfterThe31stRefusal) {
+TEST_F(SampleSystemRun, ALogLockedThroughoutEndsWith162AfterThe31stRefusal) {
   Install();
   mem.fs.Hold("D:\\ZFAX\\ZFAX.CFG", 10);
   mem.fs.Hold("D:\\ZFAX\\ZFAXIN.LOG");
@@ -201,7 +190,7 @@ TEST_F(SampleRunTest, ALogLockedThroughoutEndsWith162AfterThe31stRefusal) {
   EXPECT_EQ(mem.console.Lines().back(), "\xFE File is looked ! - Please try again later");
 }
 
-TEST_F(SampleRunTest, AnUnexpectedErrorClosingTheLogIsARuntimeError) {
+TEST_F(SampleSystemRun, AnUnexpectedErrorClosingTheLogIsARuntimeError) {
   mem.fs.FailNth(MemoryFileSystem::Op::kClose, "ZFAXIN.LOG", 1, dos::kInvalidHandle);
   EXPECT_EQ(RunSample(), 6);
   EXPECT_EQ(mem.console.Lines().back(), "Runtime error 006 at 0000:1A2B.");

@@ -4,20 +4,12 @@
 
 #include <regex>
 
-#include "support/byte_codec.h"
+#include "fax_files.h"
 #include "testing/run_binary.h"
 #include "testing/temp_dir.h"
 
 namespace fc {
 namespace {
-
-// A ZFAX 3.1x configuration naming the fax directory.
-std::string ConfigFile(const std::string& fax_directory) {
-  std::string bytes(1268, '\0');
-  PutU16(bytes, 0, 0x0310);
-  PutChars(bytes, 3, fax_directory, 70);
-  return bytes;
-}
 
 testing::RunResult RunOn(const testing::TempDir& dir, std::vector<std::string> args) {
   testing::RunOptions options;
@@ -37,7 +29,7 @@ TEST(DriverExitCodes, AMissingConfigurationIsNamedInUpperCaseAndEndsWith1) {
 
 TEST(DriverExitCodes, ALogMissingFromTheFaxDirectoryEndsWith1) {
   testing::TempDir dir;
-  testing::WriteHostFile(dir / "d/ZFAX/ZFAX.CFG", ConfigFile("D:\\FAX"));
+  testing::WriteHostFile(dir / "d/ZFAX/ZFAX.CFG", samples::BuildFaxConfig(0x0310, "D:\\FAX"));
   testing::WriteHostFile(dir / "d/ZFAX/ZFAXIN.LOG", "not the one the configuration names");
   testing::RunResult result = RunOn(dir, {"D:\\ZFAX"});
   EXPECT_EQ(result.exit_code, 1);
@@ -46,7 +38,7 @@ TEST(DriverExitCodes, ALogMissingFromTheFaxDirectoryEndsWith1) {
 
 TEST(DriverExitCodes, ARuntimeErrorIsReportedWithItsNumberAndCodeOffset) {
   testing::TempDir dir;
-  std::string short_config = ConfigFile("D:\\ZFAX");
+  std::string short_config = samples::BuildFaxConfig(0x0310, "D:\\ZFAX");
   short_config.pop_back();  // a read past the end: run-time error 100
   testing::WriteHostFile(dir / "d/ZFAX/ZFAX.CFG", short_config);
   testing::RunResult result = RunOn(dir, {"D:\\ZFAX"});

@@ -2,9 +2,13 @@
 // byte, name and time stamp of the tree as it was, shows the run's own
 // console text and then what the run would have changed, which is what
 // describe_run says of the same run made for real on a copy; it meets the
-// locks of other programs as the run does. And --help and --version.
+// locks of other programs as the run does; with files of gigabytes it
+// stays as small as the run and ends as the run ends, under a memory limit
+// too. And --help and --version.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +62,7 @@ std::vector<std::string> Blocks(const std::string& text) {
   return blocks;
 }
 
-struct DryRunTest : ::testing::Test {
+struct DryRunOfTheProgram : ::testing::Test {
   TempDir dir;
   samples::DosTree tree = samples::StandardSampleSystem();
 
@@ -76,7 +80,7 @@ struct DryRunTest : ::testing::Test {
   }
 };
 
-TEST_F(DryRunTest, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
+TEST_F(DryRunOfTheProgram, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
   if (!testing::HostFileExists(kFakeTime)) GTEST_SKIP() << "faketime is not installed";
   struct Scene {
     const char* what;
@@ -132,7 +136,7 @@ TEST_F(DryRunTest, LeavesTheTreeAsItWasAndTellsWhatTheRealRunWritesOnACopy) {
   }
 }
 
-TEST_F(DryRunTest, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
+TEST_F(DryRunOfTheProgram, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
   std::string drives = Write("dry");
   std::string history = dir / "dry/c/FD/INBOUND.HIS";
   auto untouched = Snapshot(dir / "dry");
@@ -149,6 +153,128 @@ TEST_F(DryRunTest, WaitsForAHistoryAnotherProgramHoldsAsTheRunDoes) {
   EXPECT_GE(took, std::chrono::milliseconds(1400)) << r.out;
   EXPECT_NE(r.out.find("History      C:\\FD\\INBOUND.HIS grows from 0 to 102 bytes"), std::string::npos) << r.out;
   EXPECT_EQ(Snapshot(dir / "dry"), untouched);
+}
+
+// AddressSanitizer reserves terabytes of address space: no memory limit
+// can hold it.
+#if defined(__SANITIZE_ADDRESS__)
+#define FC_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FC_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
+
+// Sizes and modification times of every file: the huge ones are not read.
+std::map<std::string, std::string> Stats(const std::string& root) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    struct stat st;
+    lstat(e.path().c_str(), &st);
+    entries[fs::relative(e.path(), root).string()] = std::to_string(st.st_size) + "@" +
+                                                     std::to_string(st.st_mtim.tv_sec) + "." +
+                                                     std::to_string(st.st_mtim.tv_nsec);
+  }
+  return entries;
+}
+
+// A file made `size` bytes long without taking room on the disk; false
+// where the file system cannot leave holes.
+bool MakeSparse(const std::string& path, int64_t size) {
+  if (truncate(path.c_str(), size) != 0) return false;
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && st.st_blocks * 512 < (int64_t{1} << 24);
+}
+
+// The limit the report of a dry run that held a whole 2 GiB log in memory
+// was measured under (ulimit -v 1000000); a run needs a few megabytes.
+constexpr rlim_t kAddressSpace = rlim_t{1000000} * 1024;
+constexpr long kSmallPeakKilobytes = 64 * 1024;
+
+TEST_F(DryRunOfTheProgram, OfFilesOfGigabytesStaysAsSmallAsTheRunAndEndsAsItEndsUnderAMemoryLimit) {
+#ifdef FC_RESERVES_ADDRESS_SPACE
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
+  struct Scene {
+    const char* what;
+    const char* file;  // below the tree
+    int64_t size;
+  };
+  const Scene scenes[] = {
+      {"a sparse ZFAXIN.LOG of 2 GiB", "d/ZFAX/ZFAXIN.LOG", int64_t{2} << 30},
+      {"an INBOUND.HIS just under 4 GiB", "c/FD/INBOUND.HIS", (int64_t{4} << 30) - 60},
+  };
+  for (const Scene& s : scenes) {
+    SCOPED_TRACE(s.what);
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    std::string dry_drives = Write("dry");
+    std::string real_drives = Write("real");
+    if (!MakeSparse(fs::path(dir / "dry") / s.file, s.size) || !MakeSparse(fs::path(dir / "real") / s.file, s.size))
+      GTEST_SKIP() << "the temporary directory's file system keeps no sparse files";
+    auto untouched = Stats(dir / "dry");
+    std::string history = "History      C:\\FD\\INBOUND.HIS grows from " +
+                          std::to_string(fs::file_size(dir / "dry/c/FD/INBOUND.HIS")) + " to ";
+    auto run = [&](const std::string& name, const std::string& drives, std::vector<std::string> args) {
+      RunOptions o;
+      o.args = std::move(args);
+      o.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}, {"FAXCRIER_CONSOLE", "cp437"}, {"TZ", "UTC"}};
+      o.cwd = dir / (name + "/c");
+      o.before_exec = [] {
+        struct rlimit limit{kAddressSpace, kAddressSpace};
+        return setrlimit(RLIMIT_AS, &limit) == 0;
+      };
+      return RunProgram(o);
+    };
+    auto start = std::chrono::steady_clock::now();
+    RunResult dry = run("dry", dry_drives, {"--dry-run", "D:\\ZFAX", "-H", "-L", "-N"});
+    auto took = std::chrono::steady_clock::now() - start;
+    RunResult real = run("real", real_drives, {"D:\\ZFAX", "-H", "-L", "-N"});
+    struct rusage children;
+    getrusage(RUSAGE_CHILDREN, &children);
+
+    EXPECT_EQ(dry.exit_code, real.exit_code) << dry.out << dry.err;
+    EXPECT_NE(dry.out.find("----- The run's exit code: " + std::to_string(real.exit_code) + " -----\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find(history), std::string::npos) << dry.out;
+    EXPECT_EQ(Stats(dir / "dry"), untouched) << "the dry run changed the tree";
+    EXPECT_LT(children.ru_maxrss, kSmallPeakKilobytes) << "kilobytes at the peak of the runs so far";
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
+}
+
+TEST_F(DryRunOfTheProgram, ANearMissOfAnOptionRunsNothingAndSaysSo) {
+  const char* const words[] = {
+      "--dryrun", "--dry-run=yes", "-dry-run", "\xE2\x80\x94", "\xE2\x80\224dry-run", "--DRY_RUN", "--",
+  };
+  std::string drives = Write("tree");
+  auto untouched = Snapshot(dir / "tree");
+  for (const char* word : words) {
+    SCOPED_TRACE(word);
+    for (bool last : {true, false}) {
+      RunOptions o;
+      o.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+      o.args.insert(last ? o.args.end() : o.args.begin(), word);
+      o.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
+      o.cwd = dir / "tree/c";
+      RunResult r = RunProgram(o);
+      EXPECT_EQ(r.exit_code, 1) << r.out;
+      EXPECT_EQ(r.out, "") << "the run began";
+      std::string line = "faxcrier: \"" + std::string(word) + "\" is no option of this program";
+      EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+      EXPECT_EQ(Snapshot(dir / "tree"), untouched);
+    }
+  }
+  // The known ones in any case: this one is a dry run.
+  RunOptions o;
+  o.args = {"D:\\ZFAX", "-H", "-L", "-N", "--DRY-RUN"};
+  o.env = {{"FAXCRIER_DRIVES", drives}, {"FD", "C:\\FD"}};
+  o.cwd = dir / "tree/c";
+  RunResult r = RunProgram(o);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("----- Dry run: nothing was written."), std::string::npos) << r.out;
+  EXPECT_EQ(Snapshot(dir / "tree"), untouched);
 }
 
 TEST(LinuxOptions, HelpAndVersionAnswerWithExitCode0AndTheUsageStaysAsItWas) {

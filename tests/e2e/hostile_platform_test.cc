@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -178,6 +179,17 @@ class HostileHost {
     holders_.push_back(std::make_unique<testing::LockHolder>(Host(rel), testing::HoldOptions{markers}));
   }
 
+  // A copy of the program beside the drives that every user may run.
+  std::string ProgramCopy() const {
+    const std::string copy = dir_ / "bin/faxcrier";
+    std::error_code ec;
+    fs::create_directories(dir_ / "bin", ec);
+    if (!fs::exists(copy) && !fs::copy_file(FAXCRIER_BINARY, copy, ec)) return "";
+    chmod((dir_ / "bin").c_str(), 0755);
+    chmod(copy.c_str(), 0755);
+    return copy;
+  }
+
   // Every file of the sample tree back as it was written; no link, no
   // immutable file left in the drives.
   void Repair() {
@@ -286,6 +298,8 @@ struct Outcome {
   std::vector<std::string> out_has;
   std::vector<std::string> err_has;
   bool out_empty = false;
+  // When set: whether LASTCALL.FD got the fax's record.
+  std::optional<bool> last_caller_record = std::nullopt;
 };
 
 struct HostileCase {
@@ -298,24 +312,22 @@ struct HostileCase {
   // repair is in the files alone.
   bool same_spec_next = false;
   std::function<void(HostileHost&)> repair = nullptr;  // before the files are repaired
+  double at_least_seconds = 0;  // a wait that must take its whole budget
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
 
 std::string WithRoot(std::string text, const std::string& root) {
   for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, root);
   return text;
 }
 
-enum class Check { kEverything, kHostIntact };
-
 // One case: the hostile run, then the repaired one.
-void RunCase(const HostileCase& c, Check check) {
+void RunCase(const HostileCase& c) {
   SCOPED_TRACE(c.what);
   HostileHost host;
   RunSpec spec;
-  if (std::string why = c.arrange(host, spec); !why.empty()) {
-    std::printf("  [ skipped ] %s: %s\n", c.what.c_str(), why.c_str());
-    return;
-  }
+  if (std::string why = c.arrange(host, spec); !why.empty()) GTEST_SKIP() << c.what << ": " << why;
   const Snapshot outside = host.Take(c.expected.exit_code == 250);
   const EntryState history = StateOf(host.Host("c/FD/INBOUND.HIS"));
   const EntryState last_caller = StateOf(host.Host("c/FD/LASTCALL.FD"));
@@ -325,16 +337,22 @@ void RunCase(const HostileCase& c, Check check) {
   testing::RunResult r = host.Run(spec, &seconds, static_cast<int>(c.bound_seconds) + 10);
   std::printf("  %-66s exit %3d in %6.3f s\n", c.what.c_str(), r.exit_code, seconds);
   EXPECT_LT(seconds, c.bound_seconds) << "the run did not end within its bound";
+  EXPECT_GE(seconds, c.at_least_seconds) << "the wait ended before its budget";
   EXPECT_EQ(Changed(outside, host.Take(c.expected.exit_code == 250)), "") << "changed outside the drives";
   EXPECT_EQ(HistoryProblem(history, StateOf(host.Host("c/FD/INBOUND.HIS"))), "");
   EXPECT_EQ(LastCallerProblem(last_caller, StateOf(host.Host("c/FD/LASTCALL.FD"))), "");
   std::set<std::string> now = host.Messages(spec.netmail);
   for (const auto& name : now) {
-    if (messages.count(name)) continue;
-    EXPECT_EQ(stress::FaxMessageProblem(testing::ReadHostFile(host.Host(spec.netmail + "/" + name))), "") << name;
+    const std::string path = host.Host(spec.netmail + "/" + name);
+    std::string bytes = testing::ReadHostFile(path);
+    if (!messages.count(name)) {
+      EXPECT_EQ(stress::FaxMessageProblem(bytes), "") << name;
+    } else if (StateOf(path).type == S_IFREG) {
+      EXPECT_EQ(stress::MessageProblem(bytes), "") << name;  // the old messages stay whole
+    }
   }
 
-  if (check == Check::kEverything) {
+  {  // what the run itself did
     const Outcome& want = c.expected;
     EXPECT_EQ(r.exit_code, want.exit_code) << r.out << r.err;
     EXPECT_EQ(now.size(), messages.size() + (want.netmail ? 1 : 0)) << "new messages";
@@ -343,6 +361,9 @@ void RunCase(const HostileCase& c, Check check) {
     for (const auto& part : want.err_has) EXPECT_NE(r.err.find(WithRoot(part, host.root())), std::string::npos) << r.err;
     if (want.out_empty) {
       EXPECT_EQ(r.out, "");
+    }
+    if (want.last_caller_record) {
+      EXPECT_EQ(!(StateOf(host.Host("c/FD/LASTCALL.FD")) == last_caller), *want.last_caller_record);
     }
   }
 
@@ -391,7 +412,9 @@ Arrange AsNobody(std::vector<std::string> rels, bool unreadable) {
     if (std::string why = testing::InChild([] { return testing::BecomeNobody(); }); !why.empty()) return why;
     for (const auto& rel : rels) chmod(h.Host(rel).c_str(), unreadable ? 0600 : 0644);
     spec.before_exec = [] { return testing::BecomeNobody().empty(); };
-    return std::string();
+    // The build may lie where nobody can enter (a clone in root's home).
+    spec.program = h.ProgramCopy();
+    return spec.program.empty() ? std::string("cannot copy the program for nobody") : std::string();
   };
 }
 
@@ -549,8 +572,10 @@ std::vector<HostileCase> HistoryRefusalCases() {
   return cases;
 }
 
-// Without a terminal the waits for a held file are bounded: 31 refusals
-// 500 ms apart, then the step gives up as Esc does.
+// Without a terminal nobody can press Esc: a held history or last-caller
+// file is given up after 31 refusals 500 ms apart (15.5 s) and the fax is
+// still announced, exit 0; a held setup file ends the run as a missing
+// one. Standard error names the held file.
 std::vector<HostileCase> BoundedWaitCases() {
   auto held = [](const std::string& rel, std::vector<int> markers) -> Arrange {
     return [rel, markers](HostileHost& h, RunSpec&) {
@@ -558,37 +583,60 @@ std::vector<HostileCase> BoundedWaitCases() {
       return std::string();
     };
   };
-  return {
+  auto named = [](const std::string& rel) { return "@/" + rel + ") is held by another program"; };
+  std::vector<HostileCase> cases = {
       {"INBOUND.HIS held by the mailer, no terminal", held("c/FD/INBOUND.HIS", {0, 1, 3}),
-       Outcome{0, true, false, {}, {}, false}, 20},
+       Outcome{0, true, false, {}, {named("c/FD/INBOUND.HIS")}, false, true}, 17},
       {"LASTCALL.FD held by the mailer, no terminal", held("c/FD/LASTCALL.FD", {0, 1, 3}),
-       Outcome{0, true, true, {}, {}, false}, 20},
+       Outcome{0, true, true, {}, {named("c/FD/LASTCALL.FD")}, false, false}, 17},
       {"SETUP.FD held deny-read, no terminal", held("c/FD/SETUP.FD", {0, 2}),
-       Outcome{1, false, false, {"SETUP.FD not found"}, {}, false}, 20},
+       Outcome{1, false, false, {"■ SETUP.FD not found\n■ Use FDSETUP.EXE to Create it\n"},
+               {named("c/FD/SETUP.FD")}, false, false},
+       17},
   };
+  for (auto& c : cases) c.at_least_seconds = 15.0;
+  return cases;
 }
 
-TEST(HostilePlatform, RefusalsThatWaitingCannotCureEndTheRunAtOnceAndTheHostStaysIntact) {
-  for (const auto& c : RefusedAtOnceCases()) RunCase(c, Check::kEverything);
+// Test names from the cases' words: "INBOUND.HIS held by the mailer" is
+// InboundHisHeldByTheMailer.
+std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) {
+  std::string name;
+  bool upper = true;
+  for (char ch : info.param.what) {
+    const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (!alnum) {
+      upper = true;
+      continue;
+    }
+    name += upper && ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    upper = false;
+  }
+  return name + "_" + std::to_string(info.index);
 }
 
-// What the platform alone promises for the history files, before the
-// program gives up on them: no wait, nothing outside the drives written,
-// whole records only, and a run on the repaired host succeeds.
-TEST(HostilePlatform, UnusableHistoryFilesAreNeverWaitedOnNorWrittenThrough) {
-  for (const auto& c : HistoryRefusalCases()) RunCase(c, Check::kHostIntact);
-}
+// Each scene is one test, run once with every check: the refusal, what
+// the host keeps, the console and standard error, and the repaired run.
+class RefusalsThatWaitingCannotCure : public ::testing::TestWithParam<HostileCase> {};
+TEST_P(RefusalsThatWaitingCannotCure, EndTheRunAtOnceAndTheHostStaysIntact) { RunCase(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(HostilePlatform, RefusalsThatWaitingCannotCure, ::testing::ValuesIn(RefusedAtOnceCases()),
+                         CaseName);
 
-// A history file refused for good costs only its entry: the netmail is
-// written and the batch hears of it through exit code 1.
-TEST(HostilePlatform, UnusableHistoryFilesAreGivenUpTheNetmailWrittenAndTheRunEndsWith1) {
-  for (const auto& c : HistoryRefusalCases()) RunCase(c, Check::kEverything);
+// What the platform promises for the history files before the program
+// gives up on them (no wait, nothing outside the drives written, whole
+// records only, a repaired host runs), and what the giving up costs: only
+// the entry; the netmail is written and the batch hears of it through
+// exit code 1.
+class UnusableHistoryFiles : public ::testing::TestWithParam<HostileCase> {};
+TEST_P(UnusableHistoryFiles, AreNeverWaitedOnNorWrittenThroughAndCostOnlyTheirEntryWithExitCode1) {
+  RunCase(GetParam());
 }
+INSTANTIATE_TEST_SUITE_P(HostilePlatform, UnusableHistoryFiles, ::testing::ValuesIn(HistoryRefusalCases()), CaseName);
 
 // Without a terminal no Esc can end a wait, so the waits end on their own.
-TEST(HostilePlatform, WithoutATerminalTheWaitsForHeldFilesAreBounded) {
-  for (const auto& c : BoundedWaitCases()) RunCase(c, Check::kEverything);
-}
+class WithoutATerminal : public ::testing::TestWithParam<HostileCase> {};
+TEST_P(WithoutATerminal, TheWaitsForHeldFilesEndAfterFifteenAndAHalfSeconds) { RunCase(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(HostilePlatform, WithoutATerminal, ::testing::ValuesIn(BoundedWaitCases()), CaseName);
 
 }  // namespace
 }  // namespace fc

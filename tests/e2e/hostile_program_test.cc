@@ -87,53 +87,6 @@ TEST(HostileProgram, TheLockBudgetUnderAWholeFileFlockIsFifteenAndAHalfSeconds) 
       << run.result.err;
 }
 
-// Without a terminal nobody can press Esc: a held history or last-caller
-// file is given up after 31 refusals (15.5 s) and the fax is still
-// announced, exit 0; a held setup file ends the run as a missing one.
-// (One test each, so that the three waits run side by side.)
-void HeldWithoutATerminal(const std::string& file, const testing::HoldOptions& hold, int expected_code) {
-  HostTree tree;
-  auto before = tree.Messages();
-  const std::string history = testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS"));
-  const std::string last = testing::ReadHostFile(tree.Host("c/FD/LASTCALL.FD"));
-  testing::LockHolder holder(tree.Host(file), hold);
-  ASSERT_TRUE(holder.ok());
-  TimedRun run = RunOn(tree);
-  std::printf("%s held without a terminal: exit %d after %.2f s\n", file.c_str(), run.result.exit_code, run.seconds);
-  EXPECT_EQ(run.result.exit_code, expected_code) << run.result.out;
-  EXPECT_GE(run.seconds, 15.0);
-  EXPECT_LT(run.seconds, 17.0);
-  EXPECT_NE(run.result.err.find(tree.Host(file) + ") is held by another program"), std::string::npos)
-      << run.result.err;
-  holder.Release();
-  std::string his = testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS"));
-  std::string lc = testing::ReadHostFile(tree.Host("c/FD/LASTCALL.FD"));
-  if (expected_code == 1) {
-    EXPECT_NE(run.result.out.find("■ SETUP.FD not found\n■ Use FDSETUP.EXE to Create it\n"), std::string::npos);
-    EXPECT_EQ(his, history);
-    EXPECT_EQ(lc, last);
-    EXPECT_TRUE(NewMessages(tree, before).empty());
-    return;
-  }
-  const bool history_held = file.ends_with(".HIS");
-  EXPECT_EQ(his.size(), history.size() + (history_held ? 0 : kHistoryEntrySize));
-  EXPECT_EQ(lc != last, history_held);
-  ASSERT_EQ(NewMessages(tree, before).size(), 1u);
-  EXPECT_EQ(tree.NetmailProblem(before), "");
-}
-
-TEST(HostileProgram, WithoutATerminalAHeldHistoryIsGivenUpAfterFifteenAndAHalfSeconds) {
-  HeldWithoutATerminal("c/FD/INBOUND.HIS", {.markers = {0, 1, 3}}, 0);
-}
-
-TEST(HostileProgram, WithoutATerminalAHeldLastCallerIsGivenUpAfterFifteenAndAHalfSeconds) {
-  HeldWithoutATerminal("c/FD/LASTCALL.FD", {.markers = {0, 1, 3}}, 0);
-}
-
-TEST(HostileProgram, WithoutATerminalAHeldSetupFileEndsAsAMissingOneAfterFifteenAndAHalfSeconds) {
-  HeldWithoutATerminal("c/FD/SETUP.FD", {.markers = {0, 2}}, 1);
-}
-
 // A history file refused for good (here read-only, which refuses writing
 // even to root): its entry is given up at once, the rest of the run is
 // done, and exit code 1 tells the batch; standard error says which file.
@@ -170,13 +123,19 @@ void RunsAtOnce(int rounds, int runs, const char* task, double* slowest, int* fa
   }
   HostTree tree(system);
   const std::string history = tree.Host(std::string("c/FD/") + (task ? std::string("INB") + task : "INBOUND") + ".HIS");
+  // Every other run without -H: those all announce the fax and contend for
+  // the report with the one run of -H that enters it in the history; the
+  // other -H runs find it there and write nothing (163). Each round is a
+  // new fax.
   for (int round = 0; round < rounds; ++round) {
+    if (round > 0) tree.NextFax();
     auto before = tree.Messages();
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     std::vector<pid_t> pids;
     for (int i = 0; i < runs; ++i) {
-      stress::ChildLaunch launch = tree.Launch();
+      stress::ChildLaunch launch =
+          i % 2 == 0 ? tree.Launch() : tree.Launch({"D:\\ZFAX", "-L", "-N"});
       if (task) launch.env["TASK"] = task;
       launch.gate = gate[0];
       launch.gate_writer = gate[1];
@@ -185,18 +144,23 @@ void RunsAtOnce(int rounds, int runs, const char* task, double* slowest, int* fa
     close(gate[0]);
     double start = stress::NowSeconds();
     close(gate[1]);
-    for (pid_t pid : pids) {
-      int code = stress::WaitChild(pid);
-      EXPECT_EQ(code, 0) << "round " << round;
+    int announced_once = 0;
+    for (int i = 0; i < runs; ++i) {
+      int code = stress::WaitChild(pids[i]);
+      if (i % 2 == 0 && code == 163) continue;
+      if (i % 2 == 0) ++announced_once;
+      EXPECT_EQ(code, 0) << "round " << round << " run " << i;
       if (code != 0) ++*failures;
     }
+    EXPECT_EQ(announced_once, 1) << "round " << round;
+    const size_t expected = static_cast<size_t>(runs / 2 + 1);
     *slowest = std::max(*slowest, stress::NowSeconds() - start);
     auto fresh = NewMessages(tree, before);
-    EXPECT_EQ(fresh.size(), static_cast<size_t>(runs)) << "round " << round;
+    EXPECT_EQ(fresh.size(), expected) << "round " << round;
     std::string problem = tree.NetmailProblem(before);
     EXPECT_EQ(problem, "") << "round " << round;
-    if (!problem.empty() || fresh.size() != static_cast<size_t>(runs)) ++*problems;
-    EXPECT_EQ(testing::ReadHostFile(history).size(), static_cast<size_t>((round + 1) * runs) * kHistoryEntrySize);
+    if (!problem.empty() || fresh.size() != expected) ++*problems;
+    EXPECT_EQ(testing::ReadHostFile(history).size(), static_cast<size_t>(round + 1) * kHistoryEntrySize);
     EXPECT_TRUE(WorkFiles(tree).empty()) << "round " << round;
     EXPECT_FALSE(testing::HostFileExists(tree.Host(std::string("d/ZFAX/TEMP/ZF") + (task ? task : "") + ".TMP")));
   }

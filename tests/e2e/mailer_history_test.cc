@@ -3,6 +3,8 @@
 // InterMail, with and without a task; the files are compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "mailer_files.h"
 #include "sample_system.h"
 #include "testing/run_binary.h"
@@ -46,7 +48,7 @@ class MailerHistoryRun : public ::testing::Test {
   // Writes the tree and runs faxcrier D:\ZFAX with the switches.
   testing::RunResult Run(const samples::DosTree& tree, std::map<std::string, std::string> env,
                          std::vector<std::string> switches) {
-    env["FAXCRIER_DRIVES"] = tree.WriteToHost(tmp_.path());
+    env["FAXCRIER_DRIVES"] = drives_ = tree.WriteToHost(tmp_.path());
     testing::RunOptions options;
     options.args = {"D:\\ZFAX"};
     options.args.insert(options.args.end(), switches.begin(), switches.end());
@@ -56,7 +58,16 @@ class MailerHistoryRun : public ::testing::Test {
   }
   std::string Host(const std::string& rel) { return testing::ReadHostFile(tmp_ / rel); }
 
+  // Every file below the tree's root, by its path, with its bytes.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tmp_.path()))
+      if (e.is_regular_file()) files[e.path()] = testing::ReadHostFile(e.path());
+    return files;
+  }
+
   testing::TempDir tmp_;
+  std::string drives_;  // the last Run's drive map
 };
 
 TEST_F(MailerHistoryRun, FrontDoorGetsTheFaxAppendedToItsHistoryAndAsItsLastCaller) {
@@ -119,14 +130,62 @@ TEST_F(MailerHistoryRun, InterMailWritesTheTasksOwnFilesOrTheSharedOnes) {
   }
 }
 
-TEST_F(MailerHistoryRun, AMissingHistoryEndsTheRunWithExitCodeOneBeforeTheLastCaller) {
+// A missing history or last-caller file costs its own entry only: its
+// line stays, the other entry and the netmail are written, exit code 1.
+TEST_F(MailerHistoryRun, AMissingHistoryFileIsGivenUpAndTheNetmailIsStillWritten) {
+  for (const char* missing : {"C:\\FD\\INBOUND.HIS", "C:\\FD\\LASTCALL.FD"}) {
+    testing::TempDir dir;
+    samples::DosTree tree = samples::StandardSampleSystem();
+    tree.Remove(missing);
+    testing::RunOptions options;
+    options.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+    options.env = {{"FAXCRIER_DRIVES", tree.WriteToHost(dir.path())}, {"FD", "C:\\FD"}, {"TZ", "CET-1"}};
+    options.cwd = dir.path();
+    testing::RunResult r = testing::RunProgram(options);
+    EXPECT_EQ(r.exit_code, 1) << missing << r.out;
+    EXPECT_NE(r.out.find(std::string("■ ") + missing + " not found\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("its entry is left out and the run ends with exit code 1"), std::string::npos) << r.err;
+    EXPECT_TRUE(testing::HostFileExists(dir / "c/FD/NETMAIL/18.MSG")) << missing;
+    EXPECT_FALSE(testing::HostFileExists(dir / "d/ZFAX/TEMP/ZF.TMP")) << missing;
+    if (std::string(missing).ends_with(".HIS")) {
+      EXPECT_FALSE(testing::HostFileExists(dir / "c/FD/INBOUND.HIS"));
+      EXPECT_EQ(testing::ReadHostFile(dir / "c/FD/LASTCALL.FD"), ExpectedLastCaller(kCet));
+    } else {
+      EXPECT_FALSE(testing::HostFileExists(dir / "c/FD/LASTCALL.FD"));
+      EXPECT_EQ(testing::ReadHostFile(dir / "c/FD/INBOUND.HIS"), ExpectedHistoryRecord(0));
+    }
+  }
+}
+
+// A second run for the fax that the first announced writes nothing and
+// ends with 163; without -H nothing changes, and the fax is announced
+// again.
+TEST_F(MailerHistoryRun, ASecondRunForAnAnnouncedFaxWritesNothingAndEndsWith163) {
   samples::DosTree tree = samples::StandardSampleSystem();
-  tree.Remove("C:\\FD\\INBOUND.HIS");
-  testing::RunResult r = Run(tree, {{"FD", "C:\\FD"}}, {"-H", "-L"});
-  EXPECT_EQ(r.exit_code, 1) << r.out;
-  EXPECT_NE(r.out.find("■ C:\\FD\\INBOUND.HIS not found\n"), std::string::npos) << r.out;
-  EXPECT_EQ(Host("c/FD/LASTCALL.FD"), samples::BuildLastCallerFile());
-  EXPECT_FALSE(testing::HostFileExists(tmp_ / "c/FD/INBOUND.HIS"));
+  std::map<std::string, std::string> env = {{"FD", "C:\\FD"}, {"TZ", "CET-1"}};
+  testing::RunResult first = Run(tree, env, {"-H", "-L", "-N"});
+  ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
+  auto after_first = Files();
+  testing::RunOptions again;
+  again.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+  again.env = env;
+  again.env["FAXCRIER_DRIVES"] = drives_;
+  again.cwd = tmp_.path();
+  testing::RunResult second = testing::RunProgram(again);
+  EXPECT_EQ(second.exit_code, 163) << second.out << second.err;
+  EXPECT_NE(second.out.find("■ Loading D:\\ZFAX\\ZFAXIN.LOG\n"
+                            "■ Remote Fax [Fax00012.Fax] of 07.03.1994, 09:05 is in INBOUND.HIS already\n"
+                            "■ Announced before: nothing written\n"),
+            std::string::npos)
+      << second.out;
+  EXPECT_EQ(second.out.find("Running under"), std::string::npos) << second.out;
+  EXPECT_EQ(Files(), after_first);
+
+  again.args = {"D:\\ZFAX", "-L", "-N"};
+  testing::RunResult without = testing::RunProgram(again);
+  EXPECT_EQ(without.exit_code, 0) << without.out;
+  EXPECT_TRUE(testing::HostFileExists(tmp_ / "c/FD/NETMAIL/19.MSG"));
+  EXPECT_EQ(Host("c/FD/INBOUND.HIS"), ExpectedHistoryRecord(0));
 }
 
 TEST_F(MailerHistoryRun, AShortLastCallerFileIsRunTimeError100AndStaysAsItWas) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <thread>
 
+#include "fax_files.h"
 #include "testing/background_program.h"
 #include "testing/lock_holder.h"
 #include "testing/run_binary.h"
@@ -17,15 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Version 3.10 record of 1268 bytes naming D:\ZFAX as the fax directory.
-std::string MinimalFaxConfig() {
-  std::string cfg(1268, '\0');
-  cfg[0] = '\x10';
-  cfg[1] = '\x03';
-  const std::string dir = "D:\\ZFAX";
-  cfg.replace(3, dir.size(), dir);
-  return cfg;
-}
+// Version 3.10 record naming D:\ZFAX as the fax directory.
+std::string MinimalFaxConfig() { return samples::BuildFaxConfig(0x0310, "D:\\ZFAX"); }
 
 class PlatformLockWait : public ::testing::Test {
  protected:

@@ -3,7 +3,9 @@
 // the next console operation or wait). Whatever the moment, the netmail
 // folder holds only complete messages, the inbound history only whole
 // entries and at most one torn tail, the last caller its old or its new
-// record, and the next run succeeds.
+// record, and the next run succeeds: it announces the fax, or finds the
+// fax announced (its entry in the history, its netmail out) and writes
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,12 +93,23 @@ void Trial(int sig, double delay, Outcome& out) {
     ++out.broken;
     if (out.first_problem.empty()) out.first_problem = "after " + std::to_string(delay * 1000) + " ms: " + problem;
   }
+  // A run that entered the fax in the history had announced it (the entry
+  // goes in once the netmail is out): the next run finds it there and
+  // writes nothing, 163. Any other run left the fax to the next one.
   auto after_kill = tree.Messages();
+  std::string history = testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS"));
+  bool announced = history.size() >= kHistoryEntrySize &&
+                   history.substr(history.size() / kHistoryEntrySize * kHistoryEntrySize - kHistoryEntrySize,
+                                  kHistoryEntrySize) == e.history_entry;
+  std::string rerun_problem;
+  if (announced && after_kill.size() != before.size() + 1) rerun_problem = "INBOUND.HIS holds the fax, no netmail";
+  int expected = announced ? 163 : 0;
   int rerun = WaitChild(StartChild(tree.Launch()));
-  std::string rerun_problem = rerun != 0 ? "the next run ended with " + std::to_string(rerun)
-                                         : tree.NetmailProblem(after_kill);
-  if (rerun_problem.empty() && tree.Messages().size() != after_kill.size() + 1)
-    rerun_problem = "the next run wrote no new message";
+  if (rerun_problem.empty() && rerun != expected)
+    rerun_problem = "the next run ended with " + std::to_string(rerun) + ", not " + std::to_string(expected);
+  if (rerun_problem.empty()) rerun_problem = tree.NetmailProblem(after_kill);
+  if (rerun_problem.empty() && tree.Messages().size() != after_kill.size() + (announced ? 0 : 1))
+    rerun_problem = announced ? "the next run wrote a message for an announced fax" : "the next run wrote no new message";
   if (!rerun_problem.empty()) {
     ++out.rerun_failed;
     if (out.first_problem.empty()) out.first_problem = rerun_problem;

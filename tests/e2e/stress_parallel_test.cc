@@ -1,8 +1,8 @@
 // Sixteen tasks of a multi-line system finishing their faxes at the same
 // moment: one sample system, one netmail folder and one setup file for
 // all, each task with its own inbound history and last-caller file. Every
-// round must leave sixteen new, complete messages (none replaced) and
-// each task's own history entry.
+// round (a new fax) must leave sixteen new, complete messages (none
+// replaced) and each task's own history entry.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,6 +40,7 @@ TEST(StressParallel, SixteenTasksAtOnceWriteSixteenWholeMessagesAndTheirOwnHisto
   double slowest = 0, total = 0;
   int failures = 0;
   for (int round = 1; round <= kRounds; ++round) {
+    if (round > 1) tree.NextFax();  // each round a fax of its own: -H announces each once
     auto before = MessageBytes(tree);
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);

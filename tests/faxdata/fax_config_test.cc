@@ -32,6 +32,24 @@ TEST(FaxConfig, Version310IsReadWholeAndGivesTheFaxDirectory) {
   EXPECT_EQ(r.mem.fs.OpenHandleCount(), 0u);
 }
 
+// The golden record: written byte by byte at the offsets the fax software
+// uses, without the program's own offset constants that the fixtures
+// share, so that a wrong constant cannot hide behind itself.
+TEST(FaxConfig, AGoldenRecordGivesItsVersionAndItsDirectory) {
+  std::string cfg(1268, '\x5A');
+  cfg[0] = '\x10';  // version 0x0310, low byte first
+  cfg[1] = '\x03';
+  const std::string dir = "E:\\FAXES";
+  cfg.replace(3, 70, 70, '\0');
+  cfg.replace(3, dir.size(), dir);
+  ConfigReader r;
+  r.mem.fs.AddFile("D:\\ZFAX\\ZFAX.CFG", cfg);
+  r.Run();
+  ASSERT_FALSE(r.end.ended);
+  EXPECT_EQ(r.state().config.ConfigVersion, 0x0310);
+  EXPECT_EQ(r.state().config.FaxDirectory, dir + std::string(70 - dir.size(), '\0'));
+}
+
 TEST(FaxConfig, AVersion300FileOfExactly1194BytesIsReadCompletely) {
   ConfigReader r;
   r.mem.fs.AddFile("D:\\ZFAX.CFG", BuildFaxConfig(0x0300, "C:\\ZFAX\\"));

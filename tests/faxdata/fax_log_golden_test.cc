@@ -58,6 +58,7 @@ TEST(GoldenLogRecord, EveryFieldIsReadFromItsOwnOffset) {
   mem.sys.command_tail = "D:\\ZFAX";
   RunState state(mem.platform());
   state.LogDirectory = "D:\\ZFAX\\";
+  state.LogPath = "D:\\ZFAX\\ZFAXIN.LOG";
   ASSERT_EQ(mem.fs.Open("D:\\ZFAX\\ZFAXIN.LOG", dos::kModeReadDenyNone, &state.log_file), dos::kOk);
   ASSERT_NO_THROW(ReadNewestLogRecord(state));
 

@@ -32,6 +32,7 @@ struct LogReader : testing::ProgramFixture {
     mem.fs.AddFile(log_dir + "ZFAXIN.LOG", log_bytes);
     mem.sys.command_tail = tail;
     state().LogDirectory = log_dir;
+    state().LogPath = log_dir + "ZFAXIN.LOG";
     EXPECT_EQ(mem.fs.Open(log_dir + "ZFAXIN.LOG", dos::kModeReadDenyNone, &state().log_file), dos::kOk);
     end = Run(ReadNewestLogRecord);
   }

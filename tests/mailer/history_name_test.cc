@@ -7,7 +7,7 @@
 namespace fc::testing {
 namespace {
 
-TEST(HistoryNameTest, TheHistoryDirectoryAlwaysEndsInABackslashBeforeTheName) {
+TEST(HistoryName, TheHistoryDirectoryAlwaysEndsInABackslashBeforeTheName) {
   const std::string dir71 = "C:\\" + std::string(68, 'D');  // the field's full width, no backslash
   const std::string dir80 = "C:\\" + std::string(77, 'D');
   struct Case {

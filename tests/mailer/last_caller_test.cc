@@ -6,8 +6,10 @@
 namespace fc::testing {
 namespace {
 
-// Bytes 0..83 of the fixture's fax over an old record, spelled out: the
-// text fields keep the old bytes behind their characters.
+// Bytes 0..83 of the fixture's fax over an old record, spelled out at the
+// offsets the mailer uses (the golden record: without the program's own
+// offset constants, so that a wrong constant cannot hide behind itself).
+// The text fields keep the old bytes behind their characters.
 std::string ExpectedHead(const std::string& old) {
   std::string e = old.substr(0, 84);
   e.replace(0, 26, "\x19" "Remote Fax [Fax00012.Fax]");
@@ -17,12 +19,12 @@ std::string ExpectedHead(const std::string& old) {
   return e;
 }
 
-class LastCallerTest : public MailerTest {
+class LastCallerEntry : public MailerTest {
  protected:
   void SetUp() override { mem.sys.env["TZ"] = "CET-1"; }
 };
 
-TEST_F(LastCallerTest, OnlyTheFirst84BytesOfTheFirstRecordChange) {
+TEST_F(LastCallerEntry, OnlyTheFirst84BytesOfTheFirstRecordChange) {
   for (int records : {1, 3}) {
     std::string old = samples::BuildLastCallerFile(records);
     mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
@@ -38,7 +40,7 @@ TEST_F(LastCallerTest, OnlyTheFirst84BytesOfTheFirstRecordChange) {
   }
 }
 
-TEST_F(LastCallerTest, AShorterNameKeepsTheOldCharactersBehindIt) {
+TEST_F(LastCallerEntry, AShorterNameKeepsTheOldCharactersBehindIt) {
   std::string old = samples::BuildLastCallerFile(1);
   old.replace(0, 31, "\x1E" "Remote Fax [Averylongname00001");
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
@@ -48,7 +50,7 @@ TEST_F(LastCallerTest, AShorterNameKeepsTheOldCharactersBehindIt) {
   EXPECT_EQ(after.substr(0, 31), "\x19" "Remote Fax [Fax00012.Fax]" "00001");
 }
 
-TEST_F(LastCallerTest, InterMailUnderATaskWritesLastcTaskDotIm) {
+TEST_F(LastCallerEntry, InterMailUnderATaskWritesLastcTaskDotIm) {
   mem.fs.AddFile("C:\\IM\\LASTC2.IM", samples::BuildLastCallerFile(1));
   Start("D:\\ZFAX -L");
   SetTask(2);
@@ -57,7 +59,7 @@ TEST_F(LastCallerTest, InterMailUnderATaskWritesLastcTaskDotIm) {
   EXPECT_EQ(Bytes("C:\\IM\\LASTC2.IM").substr(80, 4), std::string("\x38\xE6\xFE\x2D", 4));
 }
 
-TEST_F(LastCallerTest, AFileShorterThanARecordIsError100AndNothingIsWritten) {
+TEST_F(LastCallerEntry, AFileShorterThanARecordIsError100AndNothingIsWritten) {
   for (size_t size : {size_t{0}, size_t{223}}) {
     MailerRun run;
     std::string old(size, 'q');
@@ -71,16 +73,17 @@ TEST_F(LastCallerTest, AFileShorterThanARecordIsError100AndNothingIsWritten) {
   }
 }
 
-TEST_F(LastCallerTest, AMissingFileEndsTheRunWithExitCodeOne) {
+TEST_F(LastCallerEntry, AMissingFileIsGivenUpWithItsLineAndMarksTheRun) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -L");
   RunOutcome end = Run([&](RunState&) { UpdateLastCallerEntry(state(), "C:\\FD\\", "FD"); });
-  EXPECT_EQ(end.exit_code, 1);
+  EXPECT_FALSE(end.ended);  // the netmail is still written
+  EXPECT_TRUE(state().MailerFileRefused);  // and the run ends with exit code 1
   EXPECT_EQ(mem.console.output, "\xFE C:\\FD\\LASTCALL.FD not found\n");
   EXPECT_FALSE(mem.fs.Exists("C:\\FD\\LASTCALL.FD"));
 }
 
-TEST_F(LastCallerTest, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
+TEST_F(LastCallerEntry, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
   std::string old = samples::BuildLastCallerFile(2);
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
   mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "LASTCALL", 1, dos::kDiskWrite);
@@ -91,7 +94,7 @@ TEST_F(LastCallerTest, AWriteThatFailsIsError101AndTheFileKeepsItsSize) {
   EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
 }
 
-TEST_F(LastCallerTest, ARewriteInPlaceSucceedsOnAFullDiskAndNeverExtendsTheFile) {
+TEST_F(LastCallerEntry, ARewriteInPlaceSucceedsOnAFullDiskAndNeverExtendsTheFile) {
   // Rewriting bytes the file already holds needs no new room on the disk.
   std::string old = samples::BuildLastCallerFile(1);
   mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);

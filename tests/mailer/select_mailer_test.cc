@@ -1,6 +1,7 @@
 #include "mailer/select_mailer.h"
 
 #include "driver/text.h"
+#include "mailer/inbound_history.h"
 #include "mailer/read_mailer_setup.h"
 #include "mailer_files.h"
 #include "received_fax.h"
@@ -31,14 +32,15 @@ void AddSystems(MemoryFileSystem& fs) {
   fs.AddFile("C:\\IM\\LASTC3.IM", samples::BuildLastCallerFile(1));
 }
 
-using SelectMailerTest = MailerTest;
+using MailerSelection = MailerTest;
 
-TEST_F(SelectMailerTest, FrontDoorIsReadAndBothEntriesAreWritten) {
+TEST_F(MailerSelection, FrontDoorIsReadAndBothEntriesAreWritten) {
   AddSystems(mem.fs);
   mem.sys.env["FD"] = "C:\\FD";
   mem.sys.env["IM"] = "C:\\IM";  // FD wins without -IM
   Start("D:\\ZFAX -h /l");
   MailerSetup setup = SelectMailer(state());
+  LetGoOfInboundHistory(state());  // the fax announced: the entry goes in
   EXPECT_EQ(setup.kind, MailerKind::kFrontDoor);
   EXPECT_EQ(setup.SystemPath, "C:\\FD\\");
   EXPECT_EQ(setup.HistoryPath, "C:\\FD\\");
@@ -52,7 +54,7 @@ TEST_F(SelectMailerTest, FrontDoorIsReadAndBothEntriesAreWritten) {
   EXPECT_EQ(Bytes("C:\\IM\\INBOUND.HIS"), "");
 }
 
-TEST_F(SelectMailerTest, TheMailerLineNamesTheTask) {
+TEST_F(MailerSelection, TheMailerLineNamesTheTask) {
   struct Case {
     const char* tail;
     int task;  // -1: no task
@@ -76,12 +78,13 @@ TEST_F(SelectMailerTest, TheMailerLineNamesTheTask) {
   }
 }
 
-TEST_F(SelectMailerTest, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
+TEST_F(MailerSelection, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   AddSystems(mem.fs);
   mem.sys.env["IM"] = "C:\\IM";
   Start("D:\\ZFAX -H -L");
   SetTask(3);
   MailerSetup setup = SelectMailer(state());
+  LetGoOfInboundHistory(state());
   EXPECT_EQ(setup.kind, MailerKind::kInterMail);
   EXPECT_EQ(mem.console.output,
             "\xFE Running under InterMail\n Task 3\n\xFE Writing INB3.HIS\n\xFE Writing LASTC3.IM\n");
@@ -90,7 +93,7 @@ TEST_F(SelectMailerTest, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   EXPECT_EQ(Bytes("C:\\IM\\LASTCALL.IM"), samples::BuildLastCallerFile(1));
 }
 
-TEST_F(SelectMailerTest, WithoutAMailerNothingIsPrintedOrWritten) {
+TEST_F(MailerSelection, WithoutAMailerNothingIsPrintedOrWritten) {
   for (const char* tail : {"D:\\ZFAX -H -L -IM", "D:\\ZFAX -H -L"}) {
     MailerRun run;
     AddSystems(run.mem.fs);
@@ -105,7 +108,7 @@ TEST_F(SelectMailerTest, WithoutAMailerNothingIsPrintedOrWritten) {
   }
 }
 
-TEST_F(SelectMailerTest, TheSystemPathIsUpperCaseFullAndEndsInABackslash) {
+TEST_F(MailerSelection, TheSystemPathIsUpperCaseFullAndEndsInABackslash) {
   const std::pair<const char*, const char*> cases[] = {
       {"c:\\fd  ", "C:\\FD\\"},
       {"\\fd", "C:\\FD\\"},
@@ -121,7 +124,7 @@ TEST_F(SelectMailerTest, TheSystemPathIsUpperCaseFullAndEndsInABackslash) {
   }
 }
 
-TEST_F(SelectMailerTest, AMissingSetupFileEndsTheRunWithItsTwoLines) {
+TEST_F(MailerSelection, AMissingSetupFileEndsTheRunWithItsTwoLines) {
   struct Case {
     const char* fd;
     const char* im;
@@ -150,7 +153,7 @@ TEST_F(SelectMailerTest, AMissingSetupFileEndsTheRunWithItsTwoLines) {
   }
 }
 
-TEST_F(SelectMailerTest, OnlyTheSystemDirectorysSetupFileIsRead) {
+TEST_F(MailerSelection, OnlyTheSystemDirectorysSetupFileIsRead) {
   // A task-specific or current-directory file passes the presence test,
   // but the open of SETUP.FD in the system directory then fails.
   for (const char* found : {"C:\\SETUP.FD", "C:\\EMPTY\\SETUP0.FD"}) {
@@ -166,7 +169,7 @@ TEST_F(SelectMailerTest, OnlyTheSystemDirectorysSetupFileIsRead) {
   }
 }
 
-TEST_F(SelectMailerTest, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSystemDirectory) {
+TEST_F(MailerSelection, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSystemDirectory) {
   mem.fs.AddDir("C:\\FD");
   EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kFrontDoor, "C:\\FD\\", 2), "C:\\FD\\SETUP.FD");
   mem.fs.AddFile("C:\\SETUP.FD", "");
@@ -176,7 +179,7 @@ TEST_F(SelectMailerTest, FindSetupFileTriesTheTaskTheCurrentDirectoryThenTheSyst
   EXPECT_EQ(FindSetupFile(mem.fs, MailerKind::kInterMail, "C:\\IM\\", 2), "C:\\IM\\FD.SYS");
 }
 
-TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritten) {
+TEST_F(MailerSelection, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritten) {
   AddSystems(mem.fs);
   mem.fs.AddFile("C:\\FD\\SETUP.FD", samples::BuildSetupFile(Fields("C:\\FD"), kSetupRecordSize - 1));
   mem.sys.env["FD"] = "C:\\FD";
@@ -189,7 +192,31 @@ TEST_F(SelectMailerTest, AShortSetupFileIsError100BeforeAnythingIsPrintedOrWritt
   EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
 }
 
-TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
+// The golden record: written byte by byte at the offsets the mailer uses,
+// without the program's own offset constants that the fixtures share, so
+// that a wrong constant cannot hide behind itself.
+TEST_F(MailerSelection, AGoldenSetupRecordGivesItsFourFields) {
+  std::string setup(14699, '\xE5');
+  auto put = [&setup](size_t at, const std::string& text, size_t width) {
+    setup.replace(at, width, width, '\0');
+    setup.replace(at, text.size(), text);
+  };
+  put(9406, "C:\\FD\\HIS", 71);
+  put(9477, "C:\\FD\\NET", 71);
+  const unsigned char address[8] = {2, 0, 0x90, 0x09, 100, 0, 7, 0};  // 2:2448/100.7
+  setup.replace(9976, 8, reinterpret_cast<const char*>(address), 8);
+  put(10069, "Joe Sysop", 37);
+  mem.fs.AddFile("C:\\FD\\SETUP.FD", setup);
+  mem.sys.env["FD"] = "C:\\FD";
+  Start("D:\\ZFAX");
+  MailerSetup read = SelectMailer(state());
+  EXPECT_EQ(read.HistoryPath, "C:\\FD\\HIS\\");
+  EXPECT_EQ(read.NetmailPath, "C:\\FD\\NET\\");
+  EXPECT_EQ(read.MainAddress, (FidoAddress{2, 2448, 100, 7}));
+  EXPECT_EQ(read.SysopName, "Joe Sysop");
+}
+
+TEST_F(MailerSelection, TextFieldsLoseOnlyTheirTrailingNuls) {
   samples::SetupFields f = Fields("C:\\FD");
   f.history_path = "";
   f.netmail_path = "C:\\FD\\NETMAIL";
@@ -199,13 +226,14 @@ TEST_F(SelectMailerTest, TextFieldsLoseOnlyTheirTrailingNuls) {
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H");
   MailerSetup setup = SelectMailer(state());
+  LetGoOfInboundHistory(state());
   EXPECT_EQ(setup.HistoryPath, "");
   EXPECT_EQ(setup.NetmailPath, "C:\\FD\\NETMAIL\\");
   EXPECT_EQ(setup.SysopName, std::string("Joe\0Sysop", 9));
   EXPECT_EQ(Bytes("C:\\INBOUND.HIS").size(), 102u);
 }
 
-TEST_F(SelectMailerTest, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
+TEST_F(MailerSelection, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
   AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\SETUP.FD", 3);
   mem.console.keys = {27};
@@ -216,7 +244,7 @@ TEST_F(SelectMailerTest, AHeldSetupFileIsWaitedForWhateverKeyIsPressed) {
   EXPECT_EQ(mem.sys.slept_ms, 1500u);
 }
 
-TEST_F(SelectMailerTest, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
+TEST_F(MailerSelection, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
   AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\SETUP.FD");
   mem.sys.on_sleep = [&](int sleeps) {
@@ -232,7 +260,7 @@ TEST_F(SelectMailerTest, CtrlBreakEndsTheWaitForAHeldSetupFileWith255) {
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
 }
 
-TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
+TEST_F(MailerSelection, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   AddSystems(mem.fs);
   mem.fs.Hold("C:\\FD\\INBOUND.HIS");
   mem.sys.on_sleep = [&](int sleeps) {
@@ -248,22 +276,45 @@ TEST_F(SelectMailerTest, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   EXPECT_NE(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
 }
 
-TEST_F(SelectMailerTest, AMissingHistoryEndsTheRunBeforeTheLastCallerIsTouched) {
-  AddSystems(mem.fs);
-  mem.fs.Delete("C:\\FD\\INBOUND.HIS");
-  mem.sys.env["FD"] = "C:\\FD";
-  Start("D:\\ZFAX -H -L");
-  RunOutcome end = Run(SelectMailer);
-  EXPECT_EQ(end.exit_code, 1);
-  EXPECT_EQ(mem.console.output, "\xFE Running under FrontDoor\n\xFE C:\\FD\\INBOUND.HIS not found\n");
-  EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
-  EXPECT_FALSE(mem.fs.Exists("C:\\FD\\INBOUND.HIS"));
+// A missing history or last-caller file costs only its own entry: the
+// line stays, the other entry is written, and the run is marked to end
+// with exit code 1 once the netmail is written.
+TEST_F(MailerSelection, AMissingHistoryFileIsGivenUpAndTheOtherEntryIsWritten) {
+  struct Case {
+    const char* missing;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"C:\\FD\\INBOUND.HIS",
+       "\xFE Running under FrontDoor\n\xFE C:\\FD\\INBOUND.HIS not found\n\xFE Writing LASTCALL.FD\n"},
+      {"C:\\FD\\LASTCALL.FD",
+       "\xFE Running under FrontDoor\n\xFE Writing INBOUND.HIS\n\xFE C:\\FD\\LASTCALL.FD not found\n"},
+  };
+  for (const Case& c : cases) {
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    run.mem.fs.Delete(c.missing);
+    run.mem.sys.env["FD"] = "C:\\FD";
+    run.Start("D:\\ZFAX -H -L");
+    RunOutcome end = run.Run([](RunState& s) {
+      SelectMailer(s);
+      LetGoOfInboundHistory(s);
+    });
+    EXPECT_FALSE(end.ended) << c.missing;
+    EXPECT_TRUE(run.state().MailerFileRefused) << c.missing;
+    EXPECT_EQ(run.mem.console.output, c.output) << c.missing;
+    EXPECT_FALSE(run.mem.fs.Exists(c.missing)) << c.missing;
+    if (std::string(c.missing).ends_with(".HIS"))
+      EXPECT_NE(run.Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
+    else
+      EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS").size(), 102u);
+  }
 }
 
 // Without a terminal no Esc can come: the waits for the mailer's files
 // are bounded (31 refusals, 15.5 s) and then end as Esc ends them, and the
 // wait for the setup file ends as a missing setup file ends.
-TEST_F(SelectMailerTest, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
+TEST_F(MailerSelection, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
   struct Case {
     const char* held;
     int code;  // -1: the selection goes on
@@ -299,7 +350,7 @@ TEST_F(SelectMailerTest, WithoutATerminalTheWaitsForTheMailersFilesAreBounded) {
 // is given up at once as after Esc, the other entry is written, and the
 // run is marked to end with exit code 1; a diagnostic says which file and
 // why. The setup file refused so ends the run as a failed open does.
-TEST_F(SelectMailerTest, AHistoryFileRefusedForGoodIsGivenUpAtOnceAndMarksTheRun) {
+TEST_F(MailerSelection, AHistoryFileRefusedForGoodIsGivenUpAtOnceAndMarksTheRun) {
   struct Case {
     const char* refused;
     bool read_only;  // else the open is refused with 5

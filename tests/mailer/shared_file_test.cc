@@ -9,14 +9,14 @@ namespace {
 
 constexpr const char* kHistory = "C:\\FD\\INBOUND.HIS";
 
-class SharedFileTest : public MailerTest {
+class SharedFile : public MailerTest {
  protected:
   bool Open(const Text& name, FileHandle* handle) {
     return OpenSharedFile(state(), name, dos::kModeReadWriteDenyWrite, handle);
   }
 };
 
-TEST_F(SharedFileTest, AHeldFileIsWaitedForUntilItIsLetGo) {
+TEST_F(SharedFile, AHeldFileIsWaitedForUntilItIsLetGo) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.Hold(kHistory, 4);
   Start("D:\\ZFAX -H");
@@ -27,7 +27,7 @@ TEST_F(SharedFileTest, AHeldFileIsWaitedForUntilItIsLetGo) {
   EXPECT_EQ(mem.sys.slept_ms, 2000u);
 }
 
-TEST_F(SharedFileTest, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
+TEST_F(SharedFile, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
   struct Case {
     const char* what;
     std::deque<uint8_t> first_keys;  // typed after the 2nd wait
@@ -56,7 +56,7 @@ TEST_F(SharedFileTest, EscGivesUpTheWaitingAndOtherKeysAreDropped) {
   }
 }
 
-TEST_F(SharedFileTest, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
+TEST_F(SharedFile, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.Hold(kHistory);
   mem.console.keys = {27};
@@ -67,20 +67,31 @@ TEST_F(SharedFileTest, AnEscTypedAheadIsTakenOnlyAfterTheFirstWait) {
   EXPECT_EQ(mem.sys.slept_ms, 500u);
 }
 
-TEST_F(SharedFileTest, AMissingFileOrDirectoryIsReportedUpperCasedWithExitCodeOne) {
+// A missing file or directory keeps its line but no longer ends the run:
+// the entry is given up like an unusable file's, and the run, marked, goes
+// on to the other entry and the netmail and ends with exit code 1.
+TEST_F(SharedFile, AMissingFileOrDirectoryIsReportedUpperCasedAndGivenUp) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX");
   for (const char* name : {"c:\\fd\\inbound.his", "c:\\nofd\\inbound.his"}) {
     mem.console.output.clear();
-    FileHandle h;
-    RunOutcome end = Run([&](RunState&) { Open(name, &h); });
-    EXPECT_EQ(end.exit_code, 1);
-    EXPECT_FALSE(end.runtime_error);
+    mem.console.diagnostics.clear();
+    state().MailerFileRefused = false;
+    FileHandle h = 7;
+    bool opened = true;
+    RunOutcome end = Run([&](RunState&) { opened = Open(name, &h); });
+    EXPECT_FALSE(end.ended) << name;
+    EXPECT_FALSE(opened) << name;
+    EXPECT_EQ(h, kNoHandle) << name;
+    EXPECT_TRUE(state().MailerFileRefused) << name;
     EXPECT_EQ(mem.console.output, "\xFE " + UpperText(name) + " not found\n");
+    ASSERT_EQ(mem.console.diagnostics.size(), 1u) << name;
+    EXPECT_NE(mem.console.diagnostics[0].second.find(UpperText(name) + " cannot be opened: "), std::string::npos);
+    EXPECT_EQ(mem.sys.sleeps, 0) << name;
   }
 }
 
-TEST_F(SharedFileTest, OtherOpenErrorsAreRunTimeErrors) {
+TEST_F(SharedFile, OtherOpenErrorsAreRunTimeErrors) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "INBOUND", 1, dos::kTooManyOpenFiles);
   Start("D:\\ZFAX");
@@ -90,7 +101,7 @@ TEST_F(SharedFileTest, OtherOpenErrorsAreRunTimeErrors) {
   EXPECT_TRUE(end.runtime_error);
 }
 
-TEST_F(SharedFileTest, CtrlBreakEndsTheWaitingWithExitCode255) {
+TEST_F(SharedFile, CtrlBreakEndsTheWaitingWithExitCode255) {
   mem.fs.AddFile(kHistory, "");
   mem.fs.Hold(kHistory);
   mem.sys.on_sleep = [&](int sleeps) {

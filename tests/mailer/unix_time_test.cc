@@ -52,7 +52,7 @@ TEST(UnixTime, ZoneNamesGiveTheirHoursAndSummerTimeNamesTheirStandardHours) {
   for (auto [tz, hours] : zones) EXPECT_EQ(TimeZoneHours(tz), hours) << tz;
 }
 
-TEST(LeapYearTest, EveryFourthYearIsALeapYearCenturiesIncluded) {
+TEST(LeapYear, EveryFourthYearIsALeapYearCenturiesIncluded) {
   EXPECT_TRUE(IsLeapYear(1996));
   EXPECT_TRUE(IsLeapYear(2000));
   EXPECT_TRUE(IsLeapYear(1900));

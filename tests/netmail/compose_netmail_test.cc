@@ -9,9 +9,9 @@ namespace {
 
 using testing_netmail::kFaxFile;
 using testing_netmail::kReport;
-using testing_netmail::NetmailTest;
+using NetmailComposition = testing_netmail::NetmailTest;
 
-TEST_F(NetmailTest, ShowsFiveLinesUnderDebug) {
+TEST_F(NetmailComposition, ShowsFiveLinesUnderDebug) {
   ASSERT_FALSE(Compose("D:\\ZFAX -Nc:\\fd\\netmail -A1:234/56 -DEBUG").ended);
   EXPECT_EQ(mem.console.Lines(),
             (std::vector<std::string>{
@@ -24,14 +24,14 @@ TEST_F(NetmailTest, ShowsFiveLinesUnderDebug) {
   EXPECT_TRUE(mem.fs.Exists(Msg("18.MSG")));
 }
 
-TEST_F(NetmailTest, WritesNothingWithoutTheNetmailSwitch) {
+TEST_F(NetmailComposition, WritesNothingWithoutTheNetmailSwitch) {
   mem.fs.FailNth(MemoryFileSystem::Op::kOpen, "ZF.TMP", 1, dos::kAccessDenied);
   EXPECT_FALSE(Compose("D:\\ZFAX -A1:234/56 -DEBUG").ended);
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
   EXPECT_EQ(mem.console.output, "");
 }
 
-TEST_F(NetmailTest, ReportsABadAkaAndGoesOn) {
+TEST_F(NetmailComposition, ReportsABadAkaAndGoesOn) {
   ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:23x/56").ended);
   EXPECT_EQ(mem.console.Lines(), (std::vector<std::string>{"Error in 23x"}));
   EXPECT_TRUE(mem.fs.Exists(Msg("18.MSG")));
@@ -60,7 +60,7 @@ TEST(PrepareNetmailRequest, TakesFolderAddressAndNameFromSwitchesOrTheMailer) {
     MemoryPlatform mem;
     mem.sys.command_tail = c.tail;
     RunState state(mem.platform());
-    state.FaxFilePath = kFaxFile;
+    state.fax.FilePath = kFaxFile;
     NetmailRequest request;
     PrepareNetmailRequest(state, setup, request);
     EXPECT_EQ(request.NetmailFolder, c.folder) << c.tail;
@@ -73,7 +73,7 @@ TEST(PrepareNetmailRequest, TakesFolderAddressAndNameFromSwitchesOrTheMailer) {
   }
 }
 
-TEST_F(NetmailTest, WritesIntoTheRootWhenThereIsNoMailerAndNoFolder) {
+TEST_F(NetmailComposition, WritesIntoTheRootWhenThereIsNoMailerAndNoFolder) {
   ASSERT_FALSE(Compose("D:\\ZFAX -N").ended);
   auto bytes = mem.fs.FileBytes("C:\\2.MSG");
   ASSERT_TRUE(bytes);

@@ -41,13 +41,14 @@ struct ReportRun : testing::ProgramFixture {
     state().config = DecodeFaxConfig(BuildFaxConfig(0x0310, fax_dir));
     state().record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
     state().FaxFileSize = 23456;
+    state().fax = DecodeReceivedFax(state().record, "D:\\Zfax\\Infax\\Fax00012.Fax", 23456);
   }
   void Run() { end = ProgramFixture::Run(WriteFaxReport); }
 };
 
 TEST(FaxReport, IsTheTwelveLinesOfTheNewestFaxAndStaysWithoutN) {
   ReportRun r;
-  r.mem.sys.env["TASK"] = "2";
+  r.state().TaskText = "2";  // TASK as start-up read it
   r.mem.fs.AddFile("D:\\ZFAX\\TEMP\\ZF2.TMP", std::string(5000, 'x'));  // emptied first
   r.Run();
   ASSERT_FALSE(r.end.ended);
@@ -93,21 +94,21 @@ TEST(FaxReport, StatusNamesTheResultTextOnlyUpTo80) {
   for (const Case& c : cases) {
     FaxLogRecord record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
     record.ErrLvl = c.err_lvl;
-    EXPECT_EQ(ReportText(record, 23456), ExpectedReport("+49 40 1234567", c.status)) << c.err_lvl;
+    EXPECT_EQ(ReportText(DecodeReceivedFax(record, "", 23456)), ExpectedReport("+49 40 1234567", c.status)) << c.err_lvl;
   }
 }
 
 TEST(FaxReport, RemoteIdLosesLeadingBlanksAndTrailingNulsButKeepsAnInnerNul) {
   LogRecordSpec fax;
   fax.faxcid = std::string("   +49 40\0 99", 13);
-  std::string text = ReportText(DecodeLogRecord(EncodeLogRecord(fax)), 23456);
+  std::string text = ReportText(DecodeReceivedFax(DecodeLogRecord(EncodeLogRecord(fax)), "", 23456));
   EXPECT_EQ(text, ExpectedReport(std::string("+49 40\0 99", 10), "00h - OK"));
 }
 
 TEST(FaxReport, RemoteIdCannotBreakTheReportIntoMoreLines) {
   LogRecordSpec fax;
   fax.faxcid = "+49\r\n\x01INTL 1:1/1\x1A";
-  std::string text = ReportText(DecodeLogRecord(EncodeLogRecord(fax)), 23456);
+  std::string text = ReportText(DecodeReceivedFax(DecodeLogRecord(EncodeLogRecord(fax)), "", 23456));
   EXPECT_EQ(text, ExpectedReport("+49  \x01INTL 1:1/1\x1A", "00h - OK"));
 }
 
@@ -124,7 +125,7 @@ TEST(FaxReport, FieldsOfThreeDigitsKeepTheirFirstTwoAndTheYearStaysWhole) {
   fax.conn_page = 3;
   fax.conn_code = 4;
   fax.page_cnt = 65535;
-  std::string text = ReportText(DecodeLogRecord(EncodeLogRecord(fax)), -1);
+  std::string text = ReportText(DecodeReceivedFax(DecodeLogRecord(EncodeLogRecord(fax)), "", -1));
   EXPECT_NE(text.find(": 01.12.2003, 12:00\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Number of Pages: 65535\r\n"), std::string::npos);
   EXPECT_NE(text.find("Faxfile size: -1 Bytes\r\n"), std::string::npos);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_console.h"
-
 namespace fc {
 namespace {
 
@@ -35,9 +33,11 @@ const ParseCase kParseCases[] = {
 
 TEST(ParseFidoAddress, TakesEachPartOrItsDefaultAndReportsWhatItCannotRead) {
   for (const ParseCase& c : kParseCases) {
-    MemoryConsole con;
-    EXPECT_EQ(ParseFidoAddress(con, c.text), c.expected) << c.text;
-    EXPECT_EQ(con.output, c.console) << c.text;
+    ParsedAddress parsed = ParseFidoAddress(c.text);
+    EXPECT_EQ(parsed.address, c.expected) << c.text;
+    std::string lines;
+    for (const Text& complaint : parsed.complaints) lines += complaint + "\n";
+    EXPECT_EQ(lines, c.console) << c.text;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "driver/run_state.h"
@@ -71,13 +72,13 @@ TEST(HighestMessageNumber, SearchesTheRootForAnEmptyFolder) {
 }
 
 TEST(MessageNumberOfName, TakesTheStemBeforeTheFirstDot) {
-  MemoryConsole con;
-  EXPECT_EQ(MessageNumberOfName(con, "17.MSG"), 17);
-  EXPECT_EQ(MessageNumberOfName(con, "12"), 12);
-  EXPECT_EQ(MessageNumberOfName(con, "-3.MSG"), -3);
-  EXPECT_EQ(MessageNumberOfName(con, "1.2.MSG"), 1);
-  EXPECT_EQ(MessageNumberOfName(con, ".MSG"), 0);
-  EXPECT_EQ(con.output, "Bad Msg-Filename \n");
+  for (auto [name, number] : {std::pair{"17.MSG", 17}, {"12", 12}, {"-3.MSG", -3}, {"1.2.MSG", 1}}) {
+    EXPECT_EQ(MessageNumberOfName(name).number, number) << name;
+    EXPECT_EQ(MessageNumberOfName(name).complaint, "") << name;
+  }
+  EXPECT_EQ(MessageNumberOfName(".MSG").number, 0);
+  EXPECT_EQ(MessageNumberOfName(".MSG").complaint, "Bad Msg-Filename ");
+  EXPECT_EQ(MessageNumberOfName("X1.MSG").complaint, "Bad Msg-Filename X1");
 }
 
 }  // namespace

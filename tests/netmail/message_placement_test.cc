@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "netmail/message_numbering.h"
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
 #include "support/forwarding_file_system.h"
@@ -13,7 +14,7 @@ namespace {
 
 using testing_netmail::kFaxFile;
 using testing_netmail::kReport;
-using testing_netmail::NetmailTest;
+using MessagePlacement = testing_netmail::NetmailTest;
 
 TEST(WorkFileName, IsTheSameForEveryTaskAndNeverEndsInMsg) {
   EXPECT_EQ(WorkFileName(18), "18.TMP");
@@ -38,13 +39,13 @@ class OtherTaskFileSystem : public testing::ForwardingFileSystem {
 
 // Another task held 18.TMP while this run looked at the folder and has
 // just renamed it to 18.MSG: the run moves on before it announces a name.
-TEST_F(NetmailTest, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
+TEST_F(MessagePlacement, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   OtherTaskFileSystem fs(mem.fs, [this](const Text& path) {
     if (path == Msg("18.TMP") && !mem.fs.Exists(Msg("18.MSG"))) mem.fs.AddFile(Msg("18.MSG"), "theirs");
   });
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
@@ -64,11 +65,11 @@ class NameTakenAtRename : public testing::ForwardingFileSystem {
   }
 };
 
-TEST_F(NetmailTest, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
+TEST_F(MessagePlacement, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn) {
   NameTakenAtRename fs(mem.fs);
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
@@ -91,6 +92,103 @@ TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
   EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\18.MSG"), "theirs");
   EXPECT_EQ(mem.fs.FileBytes("C:\\NET\\20.MSG"), "mine");
   EXPECT_FALSE(mem.fs.Exists("C:\\NET\\18.TMP"));
+}
+
+// Counts what the numbering costs: the searches of the folder (each a
+// pass over its names on the host) and the exclusive creates.
+class CountingFileSystem : public testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int searches = 0, creates = 0;
+  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override {
+    ++searches;
+    return inner_.Search(p, mask);
+  }
+  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+    ++creates;
+    return inner_.CreateNew(p, m, h);
+  }
+};
+
+// Above the highest message, 18.MSG to 6017.MSG are all taken, and by
+// every kind of entry the mail reader does not count: hidden messages,
+// directories, dangling links, FIFOs, names such as "019.MSG"; between
+// them empty lower-case work files nobody holds. The run finds the next
+// free number from its listings of the folder, not by trying each one.
+TEST_F(MessagePlacement, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSearches) {
+  for (int n = 18; n < 6018; ++n) {
+    Text number = std::to_string(n);
+    switch (n % 6) {
+      case 0: mem.fs.AddFile(Msg(number + ".MSG"), "hidden", dos::kAttrHidden); break;
+      case 1: mem.fs.AddDir(Msg(number + ".MSG")); break;
+      case 2: mem.fs.AddSymlink(Msg(number + ".MSG"), "C:\\GONE\\" + number); break;
+      case 3: mem.fs.AddSpecial(Msg(number + ".MSG")); break;
+      case 4: mem.fs.AddFile(Msg("0" + number + ".MSG"), "system", dos::kAttrSystem); break;
+      case 5:
+        mem.fs.AddFile(Msg(number + ".MSG"), "hidden", dos::kAttrHidden | dos::kAttrSystem);
+        mem.fs.AddFile(Msg(number + ".tmp"), "");
+        break;
+    }
+  }
+  CountingFileSystem fs(mem.fs);
+  UseFileSystem(fs);
+  mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
+  state().FaxFilePath = kFaxFile;
+  ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
+  EXPECT_TRUE(mem.fs.Exists(Msg("6018.MSG")));
+  EXPECT_FALSE(mem.fs.Exists(Msg("6018.TMP")));
+  EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "hidden");
+  EXPECT_LE(fs.searches, 2);  // the folder once, then the new message's name
+  EXPECT_LE(fs.creates, 1);
+}
+
+// A disk where every work file name is there already, and the run's look
+// at it (for a dead one) fails for want of handles.
+class NoHandlesLeftFileSystem : public CountingFileSystem {
+ public:
+  using CountingFileSystem::CountingFileSystem;
+  DosError CreateNew(const Text&, uint8_t, FileHandle*) override {
+    ++creates;
+    return dos::kFileExists;
+  }
+  DosError Open(const Text&, uint8_t, FileHandle*) override { return dos::kTooManyOpenFiles; }
+};
+
+// The numbering stops at the first failure that is not a taken name, and
+// says which, instead of trying all 32767 numbers and calling the folder
+// full: a look at a work file that fails for want of handles, and a
+// folder text with a NUL in it (a path ends at its first NUL, so every
+// work file's path would end at one file outside the folder:
+// "C:\FD\NETMAIL\" itself, or a file in the current directory).
+TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool refusing_disk;
+    DosError error;
+    int most_creates;
+  };
+  const Case cases[] = {
+      {"no handle left for the look", "C:\\FD\\NETMAIL", true, dos::kTooManyOpenFiles, 1},
+      {"a NUL after the folder", std::string("C:\\FD\\NETMAIL\\\0\xE5\xE5", 17), false, dos::kPathNotFound, 0},
+      {"a NUL inside a name", std::string("\xE5\xE5\xE5\0\x7F*9.8", 9), false, dos::kPathNotFound, 0},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform mem;
+    mem.fs.AddFile("C:\\FD\\NETMAIL\\1.MSG", "one");
+    NoHandlesLeftFileSystem refusing(mem.fs);
+    CountingFileSystem counting(mem.fs);
+    CountingFileSystem& fs = c.refusing_disk ? refusing : counting;
+    RunState counted(Platform{fs, mem.console, mem.sys});
+    NetmailRequest request;
+    request.NetmailFolder = c.folder;
+    request.MessageNumber = 2;
+    FolderNumbers listed = ListFolderNumbers(counted, c.folder);
+    EXPECT_EQ(CreateMessageFile(counted, request, listed), c.error) << c.what;
+    EXPECT_LE(fs.creates, c.most_creates) << c.what;
+    EXPECT_EQ(mem.fs.AllFiles().size(), 1u) << c.what;
+    EXPECT_EQ(request.MessageFile, kNoHandle) << c.what;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 using testing_netmail::kFaxFile;
 using testing_netmail::kFolder;
 using testing_netmail::kReport;
-using testing_netmail::NetmailTest;
+using StoredMessage = testing_netmail::NetmailTest;
 using testing_netmail::ReportBytes;
 using testing_netmail::TwelveReportLines;
 
@@ -26,7 +26,9 @@ void Put16(std::string& b, size_t off, uint16_t v) {
 }
 
 // The message for 1:234/56 on both sides at 07 Mar 94 09:05:30, built
-// from the record layout by hand.
+// from the record layout by hand: the golden record, without the
+// program's own offset constants, so that a wrong constant cannot hide
+// behind itself.
 std::string ExpectedMessage() {
   std::string h(190, '\0');
   h.replace(0, 8, "FaxCrier");
@@ -52,7 +54,7 @@ std::string ExpectedMessage() {
 
 const char kTail[] = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
 
-TEST_F(NetmailTest, WritesTheWholeMessageByteForByte) {
+TEST_F(StoredMessage, WritesTheWholeMessageByteForByte) {
   EXPECT_FALSE(Compose(kTail).ended);
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage());
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"}));
@@ -61,7 +63,7 @@ TEST_F(NetmailTest, WritesTheWholeMessageByteForByte) {
   EXPECT_EQ(mem.console.output, "");
 }
 
-TEST_F(NetmailTest, ReadsBackAsTheFieldsItWasGiven) {
+TEST_F(StoredMessage, ReadsBackAsTheFieldsItWasGiven) {
   ASSERT_FALSE(Compose(kTail).ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.from_user_name, "FaxCrier");
@@ -73,7 +75,7 @@ TEST_F(NetmailTest, ReadsBackAsTheFieldsItWasGiven) {
   EXPECT_TRUE(m.ends_with_cr_nul);
 }
 
-TEST_F(NetmailTest, AddsFmptAndToptForPoints) {
+TEST_F(StoredMessage, AddsFmptAndToptForPoints) {
   ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56.7").ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.control_lines, (std::vector<std::string>{"INTL 1:234/56 1:234/56", "FMPT 7", "TOPT 7",
@@ -84,7 +86,7 @@ TEST_F(NetmailTest, AddsFmptAndToptForPoints) {
   EXPECT_EQ(m.orig_zone, 1);
 }
 
-TEST_F(NetmailTest, WritesNetAndNodeOnlyForZoneZero) {
+TEST_F(StoredMessage, WritesNetAndNodeOnlyForZoneZero) {
   ASSERT_FALSE(Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A0:234/56").ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.control_lines[0], "INTL 234/56 234/56");
@@ -112,7 +114,7 @@ TEST(ControlLines, NameTheDestinationFirstInIntlAndTheOriginInMsgid) {
             "\x01PID: FaxCrier 0.55P\xE1\r\x01" "FLAGS FAX\r");
 }
 
-TEST_F(NetmailTest, KeepsEveryReportLineOneLineOfTheText) {
+TEST_F(StoredMessage, KeepsEveryReportLineOneLineOfTheText) {
   std::string long_line(300, 'x');
   std::string exact(255, 'y');
   mem.fs.AddFile(kReport, ReportBytes({long_line, exact, std::string(254, 'z'), "after"}) +
@@ -128,10 +130,10 @@ TEST_F(NetmailTest, KeepsEveryReportLineOneLineOfTheText) {
   EXPECT_NE(mem.fs.FileBytes(kReport)->find(std::string("ID\0a\x01", 5)), std::string::npos);
 }
 
-TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
+TEST_F(StoredMessage, CutsALongSubjectToItsLast71Characters) {
   mem.sys.command_tail = kTail;
   const Text fax_file = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
-  state().FaxFilePath = fax_file;
+  state().fax.FilePath = fax_file;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.subject, fax_file.substr(fax_file.size() - 71));
@@ -139,7 +141,7 @@ TEST_F(NetmailTest, CutsALongSubjectToItsLast71Characters) {
   EXPECT_EQ(m.date_time, "07 Mar 94  09:05:30");  // the field behind is untouched
 }
 
-TEST_F(NetmailTest, DeletesTheMessageWhenTheDiskFillsInsideTheHeader) {
+TEST_F(StoredMessage, DeletesTheMessageWhenTheDiskFillsInsideTheHeader) {
   mem.fs.disk_free = 100;
   auto end = Compose(kTail);
   ASSERT_TRUE(end.ended);
@@ -149,7 +151,7 @@ TEST_F(NetmailTest, DeletesTheMessageWhenTheDiskFillsInsideTheHeader) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
 }
 
-TEST_F(NetmailTest, ShowsTheDeleteErrorWhenTheUnfinishedFileCannotGo) {
+TEST_F(StoredMessage, ShowsTheDeleteErrorWhenTheUnfinishedFileCannotGo) {
   mem.fs.disk_free = 100;
   mem.fs.FailNth(MemoryFileSystem::Op::kDelete, "NETMAIL", 1, dos::kAccessDenied);
   auto end = Compose(kTail);
@@ -161,7 +163,7 @@ TEST_F(NetmailTest, ShowsTheDeleteErrorWhenTheUnfinishedFileCannotGo) {
   EXPECT_FALSE(mem.fs.Exists(Msg("18.MSG")));
 }
 
-TEST_F(NetmailTest, LeavesNoFileBehindWhenTheDiskFillsAfterTheHeader) {
+TEST_F(StoredMessage, LeavesNoFileBehindWhenTheDiskFillsAfterTheHeader) {
   const size_t full = ExpectedMessage().size();
   for (size_t room : {size_t{200}, size_t{300}, full - 40, full - 1}) {
     NetmailRun run;
@@ -176,7 +178,7 @@ TEST_F(NetmailTest, LeavesNoFileBehindWhenTheDiskFillsAfterTheHeader) {
 
 // A refused write is no full disk: neither the header's message nor 101,
 // but the refusal's own code.
-TEST_F(NetmailTest, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
+TEST_F(StoredMessage, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
   for (int nth : {1, 2, 3, 15}) {  // header, control lines, first text line, end bytes
     NetmailRun run;
     run.mem.fs.FailNth(MemoryFileSystem::Op::kWrite, "NETMAIL", nth, dos::kAccessDenied);
@@ -191,7 +193,7 @@ TEST_F(NetmailTest, EndsWithTheErrorOfAWriteThatFailsOtherwise) {
 
 // Ctrl-Break at any console line between the work file's creation and
 // its rename: the run ends with 255 and the folder is as it was.
-TEST_F(NetmailTest, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
+TEST_F(StoredMessage, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
   for (int break_at : {1, 2}) {  // "Fehler beim Schreiben!", "Lösche 18.MSG"
     NetmailRun run;
     run.mem.fs.disk_free = 100;
@@ -205,20 +207,22 @@ TEST_F(NetmailTest, LeavesNoWorkFileBehindWhenABreakEndsTheRunMidway) {
 }
 
 // The -DEBUG lines come once the message has its name, so a break at one
-// of them meets a whole message.
-TEST_F(NetmailTest, ABreakAtADebugLineMeetsTheMessageWhole) {
+// of them meets a whole message; the fax is announced by then, and the
+// run goes on to its end without "^C".
+TEST_F(StoredMessage, ABreakAtADebugLineMeetsTheMessageWholeAndEndsNothing) {
   for (int break_at : {1, 5}) {
     NetmailRun run;
     run.mem.console.break_after_ops = break_at;
     auto end = run.Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG");
-    ASSERT_TRUE(end.ended) << break_at;
-    EXPECT_EQ(end.exit_code, 255);
+    EXPECT_FALSE(end.ended) << break_at;
+    EXPECT_EQ(run.mem.console.output.find("^C"), std::string::npos) << break_at;
+    EXPECT_EQ(run.mem.console.Lines().size(), 5u) << break_at;
     EXPECT_EQ(run.mem.fs.FileBytes(Msg("18.MSG")), ExpectedMessage()) << break_at;
     EXPECT_EQ(run.FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "2.MSG"})) << break_at;
   }
 }
 
-TEST_F(NetmailTest, LeavesNoFileBehindWhenTheReportCannotBeRead) {
+TEST_F(StoredMessage, LeavesNoFileBehindWhenTheReportCannotBeRead) {
   mem.fs.FailNth(MemoryFileSystem::Op::kRead, "ZF.TMP", 1, 30);
   auto end = Compose(kTail);
   ASSERT_TRUE(end.ended);
@@ -226,7 +230,7 @@ TEST_F(NetmailTest, LeavesNoFileBehindWhenTheReportCannotBeRead) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "2.MSG"}));
 }
 
-TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
+TEST_F(StoredMessage, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
   struct Case {
     const char* tail;
     int code;
@@ -246,9 +250,9 @@ TEST_F(NetmailTest, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
 
 // The text comes through the report's handle, from its start, not from a
 // new open of its name: the name may be another run's by then.
-TEST_F(NetmailTest, ReadsTheReportThroughTheHandleItIsGiven) {
+TEST_F(StoredMessage, ReadsTheReportThroughTheHandleItIsGiven) {
   mem.sys.command_tail = kTail;
-  state().FaxFilePath = kFaxFile;
+  state().fax.FilePath = kFaxFile;
   FileHandle report = OpenReport();
   ASSERT_EQ(mem.fs.Seek(report, 300), dos::kOk);  // where the writer left it
   ASSERT_EQ(mem.fs.Rename(kReport, "D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
@@ -258,7 +262,7 @@ TEST_F(NetmailTest, ReadsTheReportThroughTheHandleItIsGiven) {
   EXPECT_EQ(mem.fs.OpenHandleCount(), 1u);  // the report's: its writer closes it
 }
 
-TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
+TEST_F(StoredMessage, TakesTheNextNumberPastAHiddenMessage) {
   mem.fs.AddFile(Msg("18.MSG"), "hidden", dos::kAttrHidden);
   ASSERT_FALSE(Compose(kTail).ended);
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "hidden");
@@ -269,7 +273,7 @@ TEST_F(NetmailTest, TakesTheNextNumberPastAHiddenMessage) {
 // left by a killed run and is taken over where share modes tell the two
 // apart, unless it is empty (perhaps just made, not yet claimed) or a
 // complete message (a live run's between its close and its rename).
-TEST_F(NetmailTest, TakesOverADeadWorkFileAndPassesALiveOne) {
+TEST_F(StoredMessage, TakesOverADeadWorkFileAndPassesALiveOne) {
   const std::string complete = ExpectedMessage();
   struct Case {
     const char* what;
@@ -341,7 +345,7 @@ TEST(TakenOverWorkFile, IsEmptiedAndHeldDenyingAllUntilItIsAMessage) {
     fs.work = std::string(kFolder) + "\\18.TMP";
     run.UseFileSystem(fs);
     run.mem.sys.command_tail = kTail;
-    run.state().FaxFilePath = kFaxFile;
+    run.state().fax.FilePath = kFaxFile;
     RegisterMessageWriterExit(run.state());
     FileHandle report = kNoHandle;
     ASSERT_EQ(run.mem.fs.Open(kReport, dos::kModeReadDenyNone, &report), dos::kOk);
@@ -356,7 +360,7 @@ TEST(TakenOverWorkFile, IsEmptiedAndHeldDenyingAllUntilItIsAMessage) {
 
 // Message numbers are 1 to 32767: above the highest number (also one that
 // a name such as $7FFF.MSG holds) the lowest free number is taken.
-TEST_F(NetmailTest, AboveTheHighestNumberTakesTheLowestFreeOne) {
+TEST_F(StoredMessage, AboveTheHighestNumberTakesTheLowestFreeOne) {
   struct Case {
     std::vector<const char*> extra;  // beside 1, 2 and 17.MSG
     const char* written;
@@ -376,7 +380,7 @@ TEST_F(NetmailTest, AboveTheHighestNumberTakesTheLowestFreeOne) {
   }
 }
 
-TEST_F(NetmailTest, AFolderWithEveryNumberTakenEndsWith251AndGetsNothing) {
+TEST_F(StoredMessage, AFolderWithEveryNumberTakenEndsWith251AndGetsNothing) {
   for (int n = 1; n <= 32767; ++n) mem.fs.AddFile(Msg(std::to_string(n) + ".MSG"), "x");
   mem.fs.AddFile(kReport, ReportBytes(TwelveReportLines()));
   auto end = Compose(kTail);

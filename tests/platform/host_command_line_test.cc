@@ -1,6 +1,6 @@
-// The Linux program's own options: --help and --version only as the whole
-// first parameter, --dry-run wherever it stands and taken out before the
-// parameters are counted; everything else is the DOS program's.
+// The Linux program's own options, wherever they stand and in any case,
+// taken out before the parameters are counted; a near miss refuses the
+// run; everything else is the DOS program's.
 #include "platform/host_command_line.h"
 
 #include <gtest/gtest.h>
@@ -28,22 +28,28 @@ TEST(HostCommandLine, TakesOutOnlyTheLinuxProgramsOwnOptions) {
   const Case cases[] = {
       {{}, Request::kRun, false, {}},
       {{"D:\\ZFAX", "-H", "-L", "-N"}, Request::kRun, false, {"D:\\ZFAX", "-H", "-L", "-N"}},
-      {{"--help"}, Request::kHelp, false, {"--help"}},
-      {{"--version"}, Request::kVersion, false, {"--version"}},
-      {{"--help", "D:\\ZFAX"}, Request::kHelp, false, {"--help", "D:\\ZFAX"}},
-      // Not the whole first parameter: the DOS program's, as it always was.
-      {{"D:\\ZFAX", "--help"}, Request::kRun, false, {"D:\\ZFAX", "--help"}},
-      {{"--HELP"}, Request::kRun, false, {"--HELP"}},
-      {{"--helpme"}, Request::kRun, false, {"--helpme"}},
+      {{"--help"}, Request::kHelp, false, {}},
+      {{"--version"}, Request::kVersion, false, {}},
+      {{"--help", "D:\\ZFAX"}, Request::kHelp, false, {"D:\\ZFAX"}},
+      // Wherever they stand and in any case; the first of the two answers.
+      {{"D:\\ZFAX", "--help"}, Request::kHelp, false, {"D:\\ZFAX"}},
+      {{"--HELP"}, Request::kHelp, false, {}},
+      {{"--Version", "--help"}, Request::kVersion, false, {}},
       {{"-?"}, Request::kRun, false, {"-?"}},
       {{"/?"}, Request::kRun, false, {"/?"}},
       // --dry-run goes wherever it stands, so the switch rule sees the rest
       // as without it; a --dry-run left in would run and write.
       {{"--dry-run", "D:\\ZFAX", "-H", "-L", "-N"}, Request::kRun, true, {"D:\\ZFAX", "-H", "-L", "-N"}},
       {{"D:\\ZFAX", "-N", "--dry-run"}, Request::kRun, true, {"D:\\ZFAX", "-N"}},
-      {{"--dry-run", "--help"}, Request::kRun, true, {"--help"}},
+      {{"D:\\ZFAX", "-N", "--DRY-RUN"}, Request::kRun, true, {"D:\\ZFAX", "-N"}},
+      {{"--dry-run", "--help"}, Request::kHelp, true, {}},
       {{"--dry-run"}, Request::kRun, true, {}},
-      {{"D:\\ZFAX", "--dry-run=yes"}, Request::kRun, false, {"D:\\ZFAX", "--dry-run=yes"}},
+      {{"--check", "D:\\ZFAX", "-H"}, Request::kRun, true, {"D:\\ZFAX", "-H"}},
+      // A near miss refuses the run, before all else.
+      {{"D:\\ZFAX", "--dry-run=yes"}, Request::kRefuse, false, {"D:\\ZFAX"}},
+      {{"--helpme"}, Request::kRefuse, false, {}},
+      {{"--help", "--dryrun"}, Request::kRefuse, false, {}},
+      {{"D:\\ZFAX", "-H", "-dry-run"}, Request::kRefuse, false, {"D:\\ZFAX", "-H"}},
   };
   for (const Case& c : cases) {
     std::string trace;

@@ -59,8 +59,7 @@ TEST(HostConsole, DiagnosticsGoToStandardErrorWithThePriorityUnderTheJournal) {
   };
   for (const Case& c : {Case{false, Severity::kError, "faxcrier: it broke\n"},
                         Case{true, Severity::kError, "<3>faxcrier: it broke\n"},
-                        Case{true, Severity::kWarning, "<4>faxcrier: it broke\n"},
-                        Case{true, Severity::kInfo, "<6>faxcrier: it broke\n"}}) {
+                        Case{true, Severity::kWarning, "<4>faxcrier: it broke\n"}}) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ConsoleOptions o;

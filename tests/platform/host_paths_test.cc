@@ -132,6 +132,28 @@ TEST_F(HostNames, AnUnmappedDriveIsPathNotFoundAndDirectoriesMatchAnyCase) {
   EXPECT_EQ(fs.HostPathFor("C:\\ZFAX\\ZFAX.CFG"), "");
 }
 
+// DOS drops the trailing blanks and dots of each name before it looks the
+// name up, on every path of every service.
+TEST_F(HostNames, TrailingBlanksAndDotsOfEachNameAreDroppedAsDosDrops) {
+  testing::WriteHostFile(tmp_ / "d/ZFAX/INFAX/FAX00012.FAX", "fax");
+  HostFileSystem fs(ParseDriveMap("D=" + tmp_.path() + "/d", "/"), "/");
+  FileHandle h = kNoHandle;
+  for (const char* path : {"D:\\ZFAX\\INFAX\\FAX00012.FAX ", "D:\\ZFAX.\\INFAX\\FAX00012.FAX", "D:\\ZFAX . \\INFAX.. \\FAX00012.FAX."}) {
+    ASSERT_EQ(fs.Open(path, dos::kModeReadDenyNone, &h), dos::kOk) << path;
+    fs.Close(h);
+    EXPECT_EQ(fs.FullPath(path), "D:\\ZFAX\\INFAX\\FAX00012.FAX") << path;
+  }
+  EXPECT_EQ(fs.FullPath("D:\\ZFAX.\\"), "D:\\ZFAX\\");
+  ASSERT_EQ(fs.CreateNew("D:\\ZFAX.\\TEMP.MSG  ", dos::kModeCreate, &h), dos::kOk);
+  fs.Close(h);
+  EXPECT_TRUE(testing::HostFileExists(tmp_ / "d/ZFAX/TEMP.MSG"));
+  EXPECT_EQ(fs.Delete("D:\\ZFAX\\TEMP.MSG."), dos::kOk);
+  std::unique_ptr<DirSearch> search = fs.Search("D:\\ZFAX.\\INFAX \\*.FAX", dos::kAttrArchive);
+  DirEntry entry;
+  ASSERT_EQ(search->Next(&entry), dos::kOk);
+  EXPECT_EQ(entry.name, "FAX00012.FAX");
+}
+
 // The sysop may link directories into a drive's tree: they are followed.
 // ".." still stops at the drive's root, whatever link led below it.
 TEST_F(HostNames, DirectoryLinksInADriveAreFollowedAndDotDotStopsAtItsRoot) {

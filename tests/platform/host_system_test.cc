@@ -15,13 +15,6 @@
 namespace fc {
 namespace {
 
-TEST(HostSystem, JoinsTheParametersWithOneBlank) {
-  char a0[] = "faxcrier", a1[] = "D:\\ZFAX", a2[] = "-H", a3[] = "-N";
-  char* argv[] = {a0, a1, a2, a3, nullptr};
-  EXPECT_EQ(CommandTailOf(4, argv), "D:\\ZFAX -H -N");
-  EXPECT_EQ(CommandTailOf(1, argv), "");
-}
-
 TEST(HostSystem, ProbesAnswerAsThePlainDosOfTheTests) {
   HostProbes host;
   MemoryProbes plain;
@@ -46,7 +39,6 @@ TEST(HostSystem, ProbesAnswerAsThePlainDosOfTheTests) {
 TEST(HostSystem, SleepsOnTheClockAndEndsOnABreak) {
   MemoryConsole console;
   HostSystem sys(console, "");
-  EXPECT_EQ(sys.BiosTicks(), nullptr);
   auto start = std::chrono::steady_clock::now();
   sys.SleepMs(120);
   auto slept = std::chrono::steady_clock::now() - start;
@@ -86,7 +78,7 @@ TEST(HostSystem, TellsLocalTimeAndCodeOffsetsFromTheImageStart) {
   unsetenv("TZ");
   EXPECT_EQ((utc.hour + 3) % 24, east.hour);
   EXPECT_GE(utc.year, 2024);
-  uint32_t offset = sys.CodeOffset(reinterpret_cast<const void*>(&CommandTailOf));
+  uint32_t offset = sys.CodeOffset(reinterpret_cast<const void*>(&HostErrorText));
   EXPECT_GT(offset, 0u);
   EXPECT_LT(offset, 64u << 20);
   EXPECT_EQ(sys.CodeOffset(nullptr), 0u);  // an error raised nowhere in particular
@@ -101,6 +93,45 @@ TEST(HostErrors, HostErrorsBecomeTheirDosCodes) {
   for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
   EXPECT_EQ(DosErrorFromErrno(ENOENT, "/tmp/none.txt"), dos::kFileNotFound);
   EXPECT_EQ(DosErrorFromErrno(ENOENT, "/tmp/no-such-dir-here/none.txt"), dos::kPathNotFound);
+}
+
+// The same errno means another DOS code after another kind of call: a
+// refused lock is another program's hold, a refused open is not; a link
+// met by an open that never follows one is access denied, not a path
+// that loops; any failed write is a failed write.
+TEST(HostErrors, WhatAnErrnoMeansDependsOnTheKindOfCall) {
+  struct Case {
+    int err;
+    HostCall call;
+    DosError dos;
+    const char* text;
+  } cases[] = {
+      {EWOULDBLOCK, HostCall::kOpen, 32, "held by another program under a lease"},
+      {EWOULDBLOCK, HostCall::kOpenNoFollow, 32, "held by another program under a lease"},
+      {EWOULDBLOCK, HostCall::kPath, 5, nullptr},
+      {ELOOP, HostCall::kOpenNoFollow, 5, "a symbolic link"},
+      {ELOOP, HostCall::kOpen, 3, "too many symbolic links"},
+      {EACCES, HostCall::kOpen, 5, "permission denied"},
+      {EACCES, HostCall::kLock, 32, "held by another program"},
+      {EAGAIN, HostCall::kLock, 32, "held by another program"},
+      {ENOLCK, HostCall::kLock, 5, "the file system keeps no locks for sharing modes"},
+      {EINVAL, HostCall::kLock, 5, "the file system keeps no locks for sharing modes"},
+      {EIO, HostCall::kWrite, 5, nullptr},
+      {ENOENT, HostCall::kWrite, 101, nullptr},
+      {ENOSPC, HostCall::kWrite, 101, "no space left on the device"},
+      {EBADF, HostCall::kWrite, 6, nullptr},
+      {EROFS, HostCall::kWrite, 5, "read-only file system"},
+      {EIO, HostCall::kFlush, 101, nullptr},
+      {EINVAL, HostCall::kFlush, 0, nullptr},
+      {EROFS, HostCall::kFlush, 0, nullptr},
+      {EXDEV, HostCall::kPath, 17, "not on the same drive"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DosErrorFromErrno(c.err, c.call), c.dos) << c.err << " after call kind " << static_cast<int>(c.call);
+    if (c.text) {
+      EXPECT_EQ(HostErrorText(c.err, c.call), c.text) << c.err;
+    }
+  }
 }
 
 TEST(HostAttributes, ReadsTheAttributeByteWrittenAsHexText) {

@@ -1,12 +1,14 @@
 // The dry run's overlay over the in-memory file system: every change stays
 // in the overlay, the run sees its own changes, the file system underneath
 // still decides sharing, permissions and missing paths, and the list of
-// changes says what a run would have written.
+// changes says what a run would have written. It holds only what the run
+// changed: the rest of a large file stays on the disk underneath.
 #include "platform/overlay_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <set>
 
 #include "platform/memory_file_system.h"
@@ -14,8 +16,8 @@
 namespace fc {
 namespace {
 
-struct OverlayTest : ::testing::Test {
-  OverlayTest() {
+struct Overlay : ::testing::Test {
+  Overlay() {
     base.AddDrive('D');
     base.AddFile("C:\\FD\\INBOUND.HIS", "0123456789");
     base.AddFile("C:\\FD\\LASTCALL.FD", "lastcall");
@@ -57,7 +59,7 @@ struct OverlayTest : ::testing::Test {
 // What the program does in a run: appends to the history, rewrites the
 // last caller, writes the report and deletes it, writes a netmail under a
 // work name and renames it.
-void DoARun(OverlayTest& t) {
+void DoARun(Overlay& t) {
   OverlayFileSystem& fs = t.overlay;
   FileHandle h = kNoHandle;
   ASSERT_EQ(fs.Create("D:\\ZFAX\\TEMP\\ZF.TMP", dos::kModeCreate, &h), dos::kOk);
@@ -77,7 +79,7 @@ void DoARun(OverlayTest& t) {
   ASSERT_EQ(fs.Delete("D:\\ZFAX\\TEMP\\ZF.TMP"), dos::kOk);
 }
 
-TEST_F(OverlayTest, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
+TEST_F(Overlay, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
   auto before = BaseFiles();
   DoARun(*this);
   EXPECT_EQ(BaseFiles(), before);
@@ -91,7 +93,7 @@ TEST_F(OverlayTest, EveryChangeStaysInTheOverlayWhileTheRunSeesItsOwnChanges) {
   EXPECT_EQ(Found("D:\\ZFAX\\TEMP\\*.*"), std::set<std::string>{});
 }
 
-TEST_F(OverlayTest, TheChangesSayWhatTheRunWouldHaveWritten) {
+TEST_F(Overlay, TheChangesSayWhatTheRunWouldHaveWritten) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.Open("D:\\ZFAX\\ZFAXIN.LOG", dos::kModeReadDenyNone, &h), dos::kOk);  // only read
   overlay.Close(h);
@@ -129,7 +131,7 @@ TEST_F(OverlayTest, TheChangesSayWhatTheRunWouldHaveWritten) {
   }
 }
 
-TEST_F(OverlayTest, TheFileSystemUnderneathStillDecides) {
+TEST_F(Overlay, TheFileSystemUnderneathStillDecides) {
   base.AddFile("C:\\FD\\RO.DAT", "keep", dos::kAttrReadOnly);
   base.AddFile("C:\\FD\\NETMAIL\\19.MSG", "hidden", dos::kAttrHidden);
   base.AddFile("D:\\OTHER.DAT", "other drive");
@@ -169,7 +171,7 @@ TEST_F(OverlayTest, TheFileSystemUnderneathStillDecides) {
   EXPECT_TRUE(overlay.Changes().empty());
 }
 
-TEST_F(OverlayTest, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
+TEST_F(Overlay, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
   // Another task holds the history: the dry run meets the refusal a run
   // would meet, and waits as the run would.
   base.Hold("C:\\FD\\INBOUND.HIS", 1);
@@ -191,7 +193,7 @@ TEST_F(OverlayTest, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
   EXPECT_EQ(Read(overlay, "C:\\FD\\INBOUND.HIS"), "XY23456789");
 }
 
-TEST_F(OverlayTest, HandlesAnswerAsTheFileSystemsDo) {
+TEST_F(Overlay, HandlesAnswerAsTheFileSystemsDo) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.Open("C:\\FD\\LASTCALL.FD", dos::kModeReadDenyNone, &h), dos::kOk);
   size_t n = 0;
@@ -216,7 +218,7 @@ TEST_F(OverlayTest, HandlesAnswerAsTheFileSystemsDo) {
   EXPECT_EQ(base.FileBytes("C:\\FD\\INBOUND.HIS"), "0123456789");
 }
 
-TEST_F(OverlayTest, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDirectories) {
+TEST_F(Overlay, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDirectories) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(overlay.CreateNew("C:\\FD\\NETMAIL\\20.MSG", dos::kModeCreate, &h), dos::kOk);
   overlay.Close(h);
@@ -228,6 +230,164 @@ TEST_F(OverlayTest, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDi
   EXPECT_EQ(names, (std::set<std::string>{"17.MSG", "20.MSG"}));
   EXPECT_EQ(overlay.Search("C:\\NONE\\*.*", dos::kAttrAny)->Next(&e), dos::kPathNotFound);
   EXPECT_EQ(overlay.Search("D:\\ZFAX\\TEMP\\*.*", dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
+}
+
+// Passes every call on and counts the bytes read underneath.
+class CountingFileSystem : public FileSystem {
+ public:
+  explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
+  int64_t bytes_read = 0;
+
+  DosError Open(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Open(p, m, h); }
+  DosError Create(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Create(p, m, h); }
+  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override { return inner_.CreateNew(p, m, h); }
+  DosError Read(FileHandle h, void* b, size_t n, size_t* got) override {
+    DosError rc = inner_.Read(h, b, n, got);
+    bytes_read += static_cast<int64_t>(*got);
+    return rc;
+  }
+  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override { return inner_.Write(h, d, n, put); }
+  DosError Seek(FileHandle h, int64_t pos) override { return inner_.Seek(h, pos); }
+  DosError Size(FileHandle h, int64_t* size) override { return inner_.Size(h, size); }
+  DosError Flush(FileHandle h) override { return inner_.Flush(h); }
+  DosError Truncate(FileHandle h) override { return inner_.Truncate(h); }
+  DosError Close(FileHandle h) override { return inner_.Close(h); }
+  DosError Delete(const Text& p) override { return inner_.Delete(p); }
+  DosError Rename(const Text& f, const Text& t) override { return inner_.Rename(f, t); }
+  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t m) override { return inner_.Search(p, m); }
+  Text FullPath(const Text& p) override { return inner_.FullPath(p); }
+
+ private:
+  FileSystem& inner_;
+};
+
+// The same writes, seeks, truncations and reads, in the overlay and on a
+// disk of its own that takes them for real: every read and size agrees,
+// across the ranges the run wrote, the bytes underneath and the holes.
+TEST_F(Overlay, ReadsAsTheDiskWouldAfterAnyMixOfWritesSeeksAndTruncations) {
+  std::string original(3000, '\0');
+  std::mt19937 random(18);
+  for (char& c : original) c = static_cast<char>('a' + random() % 26);
+  for (bool created : {false, true}) {
+    SCOPED_TRACE(created ? "a new file" : "a file underneath");
+    MemoryFileSystem under;
+    under.AddFile("C:\\FD\\DATA.DAT", original);
+    MemoryFileSystem disk;
+    disk.AddFile("C:\\FD\\DATA.DAT", original);
+    OverlayFileSystem dry(under);
+    FileHandle o = kNoHandle, d = kNoHandle;
+    if (created) {
+      ASSERT_EQ(dry.Create("C:\\FD\\DATA.DAT", dos::kModeCreate, &o), dos::kOk);
+      ASSERT_EQ(disk.Create("C:\\FD\\DATA.DAT", dos::kModeCreate, &d), dos::kOk);
+    } else {
+      ASSERT_EQ(dry.Open("C:\\FD\\DATA.DAT", dos::kModeReadWriteDenyWrite, &o), dos::kOk);
+      ASSERT_EQ(disk.Open("C:\\FD\\DATA.DAT", dos::kModeReadWriteDenyWrite, &d), dos::kOk);
+    }
+    for (int step = 0; step < 2000; ++step) {
+      SCOPED_TRACE(step);
+      int64_t pos = random() % 3600;
+      ASSERT_EQ(dry.Seek(o, pos), dos::kOk);
+      ASSERT_EQ(disk.Seek(d, pos), dos::kOk);
+      size_t n = 1 + random() % 300, a = 0, b = 0;  // a write of 0 bytes differs between the disks
+      switch (random() % 8) {
+        case 0: {
+          // Behind the end the in-memory disk leaves the file as it is.
+          int64_t size = 0;
+          ASSERT_EQ(disk.Size(d, &size), dos::kOk);
+          ASSERT_EQ(dry.Seek(o, std::min(pos, size)), dos::kOk);
+          ASSERT_EQ(disk.Seek(d, std::min(pos, size)), dos::kOk);
+          ASSERT_EQ(dry.Truncate(o), dos::kOk);
+          ASSERT_EQ(disk.Truncate(d), dos::kOk);
+          break;
+        }
+        case 1:
+        case 2:
+        case 3: {
+          // In two pieces, the second written on where the first ended.
+          std::string bytes(n, static_cast<char>('A' + step % 26));
+          bytes.back() = '.';
+          size_t first = n / 2;
+          ASSERT_EQ(dry.Write(o, bytes.data(), first, &a), dos::kOk);
+          ASSERT_EQ(dry.Write(o, bytes.data() + first, n - first, &a), dos::kOk);
+          ASSERT_EQ(disk.Write(d, bytes.data(), n, &b), dos::kOk);
+          break;
+        }
+        default: {
+          std::string x(n, '?'), y(n, '!');
+          ASSERT_EQ(dry.Read(o, x.data(), n, &a), dos::kOk);
+          ASSERT_EQ(disk.Read(d, y.data(), n, &b), dos::kOk);
+          ASSERT_EQ(a, b);
+          ASSERT_EQ(x.substr(0, a), y.substr(0, b));
+        }
+      }
+      int64_t x = 0, y = 0;
+      ASSERT_EQ(dry.Size(o, &x), dos::kOk);
+      ASSERT_EQ(disk.Size(d, &y), dos::kOk);
+      ASSERT_EQ(x, y);
+    }
+    dry.Close(o);
+    disk.Close(d);
+    EXPECT_EQ(under.FileBytes("C:\\FD\\DATA.DAT"), original) << "the overlay wrote underneath";
+    std::vector<FileChange> changes = dry.Changes();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].before, original);
+    EXPECT_EQ(changes[0].after, disk.FileBytes("C:\\FD\\DATA.DAT"));
+  }
+}
+
+// A history of 48 MiB: the run reads its start, appends a record, renames
+// a work file of the same size and deletes another; the overlay reads only
+// what the run reads and tells each file by the part around its change.
+TEST_F(Overlay, ALargeFileStaysOnTheDiskAndIsToldByThePartTheRunChanged) {
+  constexpr int64_t kBig = int64_t{48} << 20;
+  std::string big(static_cast<size_t>(kBig), 'h');
+  for (int64_t at = 0; at < kBig; at += 4096) big[static_cast<size_t>(at)] = static_cast<char>('0' + at / 4096 % 10);
+  base.AddFile("C:\\FD\\INB.HIS", big);
+  base.AddFile("C:\\FD\\NETMAIL\\40.TMP", big);
+  base.AddFile("C:\\FD\\OLD.DAT", big);
+  CountingFileSystem counting(base);
+  OverlayFileSystem dry(counting);
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(dry.Open("C:\\FD\\INB.HIS", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
+  char head[245];
+  size_t got = 0;
+  ASSERT_EQ(dry.Read(h, head, sizeof head, &got), dos::kOk);
+  ASSERT_EQ(std::string(head, got), big.substr(0, sizeof head));
+  ASSERT_EQ(dry.Seek(h, kBig), dos::kOk);
+  std::string record(102, 'R');
+  size_t put = 0;
+  ASSERT_EQ(dry.Write(h, record.data(), record.size(), &put), dos::kOk);
+  dry.Close(h);
+  ASSERT_EQ(dry.Rename("C:\\FD\\NETMAIL\\40.TMP", "C:\\FD\\NETMAIL\\40.MSG"), dos::kOk);
+  ASSERT_EQ(dry.Delete("C:\\FD\\OLD.DAT"), dos::kOk);
+  EXPECT_LT(counting.bytes_read, 4096) << "read underneath during the run";
+
+  std::vector<FileChange> changes = dry.Changes();
+  ASSERT_EQ(changes.size(), 4u);
+  int64_t held = 0;
+  for (const FileChange& c : changes) {
+    SCOPED_TRACE(c.path);
+    held += static_cast<int64_t>(c.before.size() + c.after.size() + c.last_contents.size());
+    size_t from = static_cast<size_t>(c.from);
+    if (c.existed) {
+      EXPECT_EQ(c.before, big.substr(from, c.before.size()));
+    }
+    if (c.path == "C:\\FD\\INB.HIS") {
+      EXPECT_EQ(c.BeforeSize(), kBig);
+      EXPECT_EQ(c.AfterSize(), kBig + 102);
+      EXPECT_GT(c.from, 0);
+      EXPECT_EQ(c.after, big.substr(from) + record);
+    } else if (c.path == "C:\\FD\\NETMAIL\\40.MSG") {
+      EXPECT_EQ(c.AfterSize(), kBig);
+      EXPECT_EQ(c.after, big.substr(from, c.after.size()));
+    } else {
+      EXPECT_FALSE(c.exists);
+      EXPECT_EQ(c.AfterSize(), 0);
+      EXPECT_EQ(c.last_contents, big.substr(from, c.last_contents.size()));
+    }
+  }
+  EXPECT_LT(held, int64_t{8} << 20) << "bytes the changes hold";
+  EXPECT_LT(counting.bytes_read, int64_t{16} << 20) << "read underneath for the changes";
 }
 
 }  // namespace

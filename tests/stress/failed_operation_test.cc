@@ -3,7 +3,8 @@
 // file the run touches): the run ends with an exit code of the program's
 // table, the mailer's history files hold their old bytes or exactly the
 // new entry, the netmail folder holds no partial message, and the next run
-// succeeds.
+// succeeds: it announces the fax, or, when the failed run had announced it
+// already (its entry in the history), finds it there and writes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "driver/text.h"
+#include "mailer/announced_once.h"
 #include "stress/sample_run.h"
 #include "stress/tracing_file_system.h"
 
@@ -90,13 +92,23 @@ TEST(FailedOperation, EveryOperationOfEveryFileFailingInTurnLeavesWholeFiles) {
         std::string last = run.Bytes(kLastCallerFile);
         if (problem.empty() && last != last_before && last != last_after) problem = "LASTCALL.FD is neither old nor new";
         if (problem.empty()) problem = NetmailProblem(run, messages_before);
+        // A run that entered the fax in the history announced it: its
+        // netmail is out, and the next run finds it and writes nothing.
+        // Any other run left the fax to the next one, which announces it.
+        bool announced = his == history_after;
+        if (problem.empty() && announced && run.Messages().size() != messages_before.size() + 1)
+          problem = "INBOUND.HIS holds the fax but no netmail was written";
         if (problem.empty()) {
           SampleRun next;
           next.tree = Snapshot(run.mem.fs);
           next.Lay();
           auto names = next.Messages();
-          if (next.Run() != 0) problem = "the next run ended with " + std::to_string(next.code);
-          else if (next.Messages().size() != names.size() + 1) problem = "the next run wrote no new message";
+          auto disk = next.mem.fs.AllFiles();
+          int expected = announced ? kExitAnnouncedBefore : 0;
+          if (next.Run() != expected)
+            problem = "the next run ended with " + std::to_string(next.code) + ", not " + std::to_string(expected);
+          else if (announced && next.mem.fs.AllFiles() != disk) problem = "the next run wrote for an announced fax";
+          else if (!announced && next.Messages().size() != names.size() + 1) problem = "the next run wrote no new message";
         }
         if (!problem.empty()) {
           ++t.broken;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "faxdata/fax_record_decode.h"
 #include "platform/ascii.h"
 #include "sample_system.h"
 #include "stress/child_process.h"
@@ -27,6 +29,23 @@ struct HostTree {
 
   std::string Host(const std::string& relative) const { return dir / relative; }
   std::string Netmail() const { return Host("c/FD/NETMAIL"); }
+
+  // Makes the log's newest record a fax that no run has announced yet, as
+  // ZFAX logs each fax it receives: the same file, a minute later. Runs
+  // with -H announce each fax once.
+  void NextFax() const {
+    std::fstream log(Host("d/ZFAX/ZFAXIN.LOG"), std::ios::in | std::ios::out | std::ios::binary);
+    char count[2];
+    log.seekg(log_header_field::kRecCnt);
+    log.read(count, 2);
+    int newest = static_cast<unsigned char>(count[0]) | static_cast<unsigned char>(count[1]) << 8;
+    std::streamoff minute = kLogHeaderSize + (newest - 1) * kLogRecordSize + log_field::kMinute;
+    char m = 0;
+    log.seekg(minute);
+    log.get(m);
+    log.seekp(minute);
+    log.put(static_cast<char>((m + 1) % 60));
+  }
 
   ChildLaunch Launch(const std::vector<std::string>& args = {"D:\\ZFAX", "-H", "-L", "-N"}) const {
     ChildLaunch launch;

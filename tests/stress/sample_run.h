@@ -100,14 +100,38 @@ inline bool IsRuntimeErrorNumber(int code) {
          (code >= 100 && code <= 106) || (code >= 150 && code <= 162) || (code >= 200 && code <= 214);
 }
 
+// The exit codes of the program's table that a run on the in-memory
+// platform can end with, beside the run-time errors (250, a bad drive
+// map, and 252, a CPU the DOS program cannot run on, end a run before it
+// has a platform). When the program's table gains a code, it goes here.
+inline constexpr int kTableExitCodes[] = {
+    0,    // the fax was announced
+    1,    // usage, a missing or unusable file, a history entry given up
+    2,    // the fax file is missing
+    4,    // ZFAX.CFG or ZFAXIN.LOG vanished between the test and the open
+    5,    // the receive log holds no fax yet
+    162,  // a file of the fax software stayed locked
+    163,  // -H: the fax was announced by an earlier run
+    251,  // the netmail folder has no free number
+    255,  // the netmail's header could not be written; Ctrl-Break
+};
+
 // Empty when the run ended in a way the program's table knows.
 inline std::string ExitProblem(int code, const std::string& console) {
-  for (int known : {0, 1, 2, 4, 5, 162, 255})
+  for (int known : kTableExitCodes)
     if (code == known) return "";
   char line[32];
   std::snprintf(line, sizeof line, "Runtime error %03d at ", code);
   if (IsRuntimeErrorNumber(code) && console.find(line) != std::string::npos) return "";
   return "exit code " + std::to_string(code) + " is not in the program's table";
+}
+
+// A folder "with no free number" that in fact has some: numbering that
+// met a failure and took it for a taken name.
+inline std::string FullFolderProblem(const SampleRun& run) {
+  if (run.code != 251) return "";
+  size_t messages = run.Messages().size();
+  return messages < 32767 ? "251 for a folder of " + std::to_string(messages) + " messages" : "";
 }
 
 // Empty when every *.MSG of the folder is complete; the names in `fresh`

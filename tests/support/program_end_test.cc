@@ -9,13 +9,13 @@
 namespace fc {
 namespace {
 
-struct FinishRunTest : ::testing::Test {
+struct FinishingARun : ::testing::Test {
   MemoryPlatform mem;
   RunState state{mem.platform()};
   std::string order;
 };
 
-TEST_F(FinishRunTest, RunsTheExitProceduresNewestFirstAndOnlyOnce) {
+TEST_F(FinishingARun, RunsTheExitProceduresNewestFirstAndOnlyOnce) {
   state.exit_chain.Register([this] { order += "a"; });
   state.exit_chain.Register([this] {
     order += "b";
@@ -28,25 +28,25 @@ TEST_F(FinishRunTest, RunsTheExitProceduresNewestFirstAndOnlyOnce) {
   EXPECT_EQ(mem.console.output, "");
 }
 
-TEST_F(FinishRunTest, ARuntimeErrorWritesItsLineAfterTheExitProcedures) {
+TEST_F(FinishingARun, ARuntimeErrorWritesItsLineAfterTheExitProcedures) {
   state.exit_chain.Register([this] { order = mem.console.output.empty() ? "before" : "after"; });
   EXPECT_EQ(FinishRun(state, RunEnd{5, true, nullptr}), 5);
   EXPECT_EQ(order, "before");
   EXPECT_EQ(mem.console.output, "Runtime error 005 at 0000:1A2B.\n");
 }
 
-TEST_F(FinishRunTest, AnExplicitEndGivesItsCodeWithoutALine) {
+TEST_F(FinishingARun, AnExplicitEndGivesItsCodeWithoutALine) {
   EXPECT_EQ(FinishRun(state, RunEnd{162, false, nullptr}), 162);
   EXPECT_EQ(FinishRun(state, RunEnd{255, false, nullptr}), 255);
   EXPECT_EQ(mem.console.output, "");
 }
 
-TEST_F(FinishRunTest, AnErrorNumberAbove255ShowsWholeButExitsModulo256) {
+TEST_F(FinishingARun, AnErrorNumberAbove255ShowsWholeButExitsModulo256) {
   EXPECT_EQ(FinishRun(state, RunEnd{300, true, nullptr}), 44);
   EXPECT_EQ(mem.console.output, "Runtime error 300 at 0000:1A2B.\n");
 }
 
-TEST_F(FinishRunTest, ACtrlBreakDuringTheEndLosesNeitherCleanUpNorTheLine) {
+TEST_F(FinishingARun, ACtrlBreakDuringTheEndLosesNeitherCleanUpNorTheLine) {
   state.exit_chain.Register([this] { order += "a"; });
   state.exit_chain.Register([this] {
     order += "b";

@@ -110,6 +110,19 @@ log=$d/ZFAX/ZFAXIN.LOG
 journal=$work/journal.log
 : >"$journal"
 
+# Each flag stands for a fax that ZFAX has just logged: before each run
+# the newest record of the log becomes a new fax (a minute later), since
+# FaxCrier announces each fax once under -H. The script lies on a drive,
+# where the sandboxed service can reach it.
+next_fax=$d/NEXTFAX.SH
+cat >"$next_fax" <<'SCRIPT'
+log=$1
+count=$(od -An -tu2 -j10 -N2 "$log" | tr -d ' ')
+at=$((16 + (count - 1) * 245 + 4))
+minute=$(od -An -tu1 -j"$at" -N1 "$log" | tr -d ' ')
+printf "\\$(printf %03o $(( (minute + 1) % 60 )))" | dd of="$log" bs=1 seek="$at" conv=notrunc status=none
+SCRIPT
+
 failures=0
 rows=()
 row() { rows+=("$(printf '%-62s %-22s %s' "$1" "$2" "$3")"); }
@@ -150,6 +163,12 @@ line_dropin() {  # instance [extra lines]
     echo "Environment=ASAN_OPTIONS=detect_leaks=0"
     echo "StandardOutput=append:$journal"
     echo "StandardError=append:$journal"
+    # The new fax comes before the flag helper has FaxCrier check the
+    # settings, as ZFAX logs it before the batch raises the flag: the
+    # unit's own step is given again after it.
+    echo "ExecStartPre="
+    echo "ExecStartPre=/bin/sh $next_fax $log"
+    grep '^ExecStartPre=' "$units/faxcrier@.service"
     printf '%s\n' "$@"
   } >"$dropins/faxcrier@$instance.service.d/line.conf"
   mkdir -p "$dropins/faxcrier@$instance.path.d"
@@ -286,6 +305,11 @@ setting_fails "the instance is no task number" "no task number" "Environment=TAS
 chown nobody "$d/ZFAX"
 setting_fails "root on a tree another user owns" "set User=nobody"
 chown root "$d/ZFAX"
+# FaxCrier's own check of the settings, and a flag every user may raise.
+setting_fails "a malformed drive map" "has no '='" "Environment=\"FAXCRIER_DRIVES=$drives;X\""
+chmod o+w "$d/ZFAX"
+setting_fails "root, a flag directory every user may write" "chmod o-w $d/ZFAX"
+chmod o-w "$d/ZFAX"
 # Mended: the kept flag is announced, once.
 line_dropin fax
 sc reset-failed faxcrier@fax.service faxcrier@fax.path 2>/dev/null || true

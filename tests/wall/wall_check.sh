@@ -5,12 +5,17 @@
 # Linux program and the DOS program, so it may not include a host header,
 # call the C library's I/O, time or environment, test the target in the
 # preprocessor, or unwind with exceptions (the DOS program has none).
+# Above the platform, a folder includes another folder's header only where
+# allowed_arrows, kept beside this script, has a line for it.
 # Prints each breach as file:line: what, and fails when there is one.
 set -u
 src=${1:?usage: wall_check.sh <src-dir>}
+allowed="$(cd "$(dirname "$0")" && pwd)/allowed_arrows"
+[ -r "$allowed" ] || { echo "wall check: $allowed is missing"; exit 1; }
 cd "$src" || exit 1
 breaches=$(mktemp)
-trap 'rm -f "$breaches"' EXIT
+used=$(mktemp)
+trap 'rm -f "$breaches" "$used"' EXIT
 
 above=$(find . -path ./platform -prune -o \( -name '*.h' -o -name '*.cc' \) -print | sort)
 platform=$(find ./platform \( -name '*.h' -o -name '*.cc' -o -name '*.S' -o -name '*.s' \) | sort)
@@ -31,6 +36,29 @@ for f in $above; do
   grep -nE "$target_test" "$f" | sed "s|^|$f:|; s|\$| (a target test above the platform)|" >>"$breaches"
   code_lines "$f" | grep -E "$unwinding" | sed "s|^|$f:|; s|\$| (exceptions above the platform)|" >>"$breaches"
 done
+# The allowed arrows, "from to" a line, comments and reasons dropped.
+arrows=$(sed -e 's/#.*//' "$allowed" | awk 'NF >= 2 { print $1 " " $2 }')
+for f in $above; do
+  from=${f#./}
+  from=${from%%/*}
+  grep -nE '^[ ]*#[ ]*include[ ]*"[A-Za-z0-9_]+/' "$f" | sed -E 's|^([0-9]+):[ ]*#[ ]*include[ ]*"([^"]*)".*|\1 \2|' |
+    while read -r line header; do
+      to=${header%%/*}
+      [ "$to" = "$from" ] && continue
+      if printf '%s\n' "$arrows" | grep -qxF "$from $header"; then
+        echo "$from $header" >>"$used"
+      elif printf '%s\n' "$arrows" | grep -qxF "$from $to"; then
+        echo "$from $to" >>"$used"
+      else
+        echo "$f:$line: $from includes $header (no arrow $from -> $to in tests/wall/allowed_arrows)" >>"$breaches"
+      fi
+    done
+done
+# The list stays the map: an arrow no include takes is taken out of it.
+printf '%s\n' "$arrows" | while read -r from to; do
+  grep -qxF "$from $to" "$used" || echo "tests/wall/allowed_arrows: $from -> $to is allowed but no include takes it" >>"$breaches"
+done
+
 for f in $platform; do
   grep -nE '^[ ]*#[ ]*include[ ]*"' "$f" | grep -vE '#[ ]*include[ ]*"platform/' |
     sed "s|^|$f:|; s|\$| (the platform includes something above it)|" >>"$breaches"
@@ -44,4 +72,5 @@ if [ "$count" -ne 0 ]; then
   echo "wall check: $count breaches"
   exit 1
 fi
-echo "wall check: $n_above files above the platform, $n_platform in it, no breach"
+n_arrows=$(printf '%s\n' "$arrows" | grep -c .)
+echo "wall check: $n_above files above the platform, $n_platform in it, $n_arrows allowed arrows, no breach"

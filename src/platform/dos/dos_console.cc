@@ -167,17 +167,27 @@ void DosConsole::TakeBreakKey() {
   break_from_key_ = true;
 }
 
+void DosConsole::NoteBreak() {
+  TakeBreakKey();
+  if (TakeBreakNoted()) break_from_dos_ = true;
+  if (breaks_ignored_) break_from_dos_ = break_from_key_ = false;
+}
+
+bool DosConsole::BreakPending() {
+  NoteBreak();
+  return break_from_dos_ || break_from_key_;
+}
+
 // A Ctrl-C or Ctrl-Break key acts at the next console operation, as a
 // signal does on the host, also while standard output is a file (DOS then
 // checks for it only with BREAK ON). DOS writes "^C" on the console itself
 // before it calls INT 23h; the program writes it to standard output unless
 // that is the same console.
 void DosConsole::CheckBreak() {
-  TakeBreakKey();
-  bool from_dos = TakeBreakNoted();
-  if (!from_dos && !break_from_key_) return;
-  bool echoed = from_dos && !break_from_key_;
-  break_from_key_ = false;
+  NoteBreak();
+  if (!break_from_dos_ && !break_from_key_) return;
+  bool echoed = break_from_dos_ && !break_from_key_;
+  break_from_dos_ = break_from_key_ = false;
   if (!(echoed && to_console_)) WithCrLf("^C\n", [this](std::string_view part) { Emit(part); });
   EndRunByBreak();
 }

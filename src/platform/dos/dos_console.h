@@ -24,16 +24,24 @@ class DosConsole : public Console {
   uint8_t ReadKey() override;
   void Diagnostic(Severity severity, std::string_view line) override;
   void CheckBreak() override;
+  // The break service of the system (platform/system.h).
+  bool BreakPending();
+  void IgnoreBreaks() { breaks_ignored_ = true; }
 
  private:
   void Emit(std::string_view bytes);
   void EmitColoured(std::string_view bytes);
   // Takes a waiting Ctrl-C or Ctrl-Break key as a break.
   void TakeBreakKey();
+  // Takes a Ctrl-C or Ctrl-Break key and the INT 23h handler's note into
+  // the console's own flags, where they stay until acted on.
+  void NoteBreak();
 
   bool to_console_ = false;  // standard output is the console device
   uint8_t color_ = 7;
   bool break_from_key_ = false;
+  bool break_from_dos_ = false;
+  bool breaks_ignored_ = false;
   int pending_scan_ = -1;  // the second code of an extended key
 };
 

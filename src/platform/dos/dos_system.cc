@@ -8,7 +8,6 @@ namespace fc::dosx {
 namespace {
 
 constexpr uint32_t kTickCount = 0x46C;         // 0040:006C, ticks since midnight
-constexpr uint32_t kFixedByte = 0x400;         // 0040:0000
 constexpr uint32_t kTicksPerDay = 0x1800B0;    // where the BIOS count wraps
 // 1193180 / 65536 ticks a second: 10000 ms are 182.0648 ticks.
 constexpr uint64_t kMsPer1e6Ticks = 54925494;  // ms for a million ticks
@@ -27,13 +26,6 @@ Registers Ask(uint8_t n, uint32_t eax, uint32_t ebx = 0, uint32_t ecx = 0, uint3
 }
 
 }  // namespace
-
-uint8_t BiosTickSource::TickByte() {
-  LetInterruptsIn();
-  return PeekByte(kTickCount);
-}
-
-uint8_t BiosTickSource::FixedByte() { return PeekByte(kFixedByte); }
 
 EnvironmentProbes::DesqviewAnswer DosProbes::DesqviewQuery() {
   Registers r = Ask(0x21, 0x2B01, 0, 0x4445, 0x5351);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/dos/dos_console.h"
 #include "platform/system.h"
 
 namespace fc::dosx {
@@ -24,36 +25,28 @@ class DosProbes : public EnvironmentProbes {
   uint16_t DrDosQuery() override;
 };
 
-// The BIOS timer tick byte at 0040:006C. Each read first lets real mode
-// take the timer interrupts that are due (they are served only there).
-class BiosTickSource : public TickSource {
- public:
-  uint8_t TickByte() override;
-  uint8_t FixedByte() override;
-};
-
 class DosSystem : public System {
  public:
-  explicit DosSystem(Console& console) : console_(console) {}
+  explicit DosSystem(DosConsole& console) : console_(console) {}
 
   std::string GetEnv(const std::string& name) override;
   Text CommandTail() override;
   DateTime Now() override;
   uint32_t ElapsedMs() override;
   void SleepMs(uint32_t ms) override;
-  TickSource* BiosTicks() override { return &ticks_; }
   EnvironmentProbes& Probes() override { return probes_; }
   void RaiseHandleLimit(int handles) override;
   bool ShareModesEnforced() override;
   bool HeapCanSupply(size_t bytes) override;
   uint32_t CodeOffset(const void* code_address) override;
+  bool BreakPending() override { return console_.BreakPending(); }
+  void IgnoreBreaks() override { console_.IgnoreBreaks(); }
 
  private:
   // The BIOS tick count since the first call, past midnight too.
   uint32_t Ticks();
 
-  Console& console_;
-  BiosTickSource ticks_;
+  DosConsole& console_;
   DosProbes probes_;
   bool ticks_started_ = false;
   uint32_t last_tick_ = 0;

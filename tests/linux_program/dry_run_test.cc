@@ -9,9 +9,9 @@
 #include <functional>
 #include <map>
 
-#include "driver/dry_run_summary.h"
-#include "driver/main_flow.h"
 #include "driver/run_state.h"
+#include "linux_program/dry_run_summary.h"
+#include "linux_program/linux_program.h"
 #include "platform/memory_platform.h"
 #include "platform/overlay_file_system.h"
 #include "sample_system.h"
@@ -71,7 +71,7 @@ Outcome RunScene(MemoryPlatform& mem, const Scene& s, FileSystem* fs_override, c
   Platform platform{fs_override ? *fs_override : mem.fs, mem.console, mem.sys};
   RunState state(platform);
   Outcome out;
-  out.code = RunFaxCrier(state);
+  out.code = RunLinuxProgram(state);
   out.output = mem.console.output;
   out.sleeps = mem.sys.sleeps;
   return out;
@@ -113,12 +113,58 @@ TEST(DryRun, LeavesTheDiskAsItWasAndTellsWhatTheRunWritesOnACopy) {
   }
 }
 
+// --check: a dry run for a service's helper, which keeps its flag unless
+// the check ends with 0. It ends as the run would, writes nothing, shows the
+// run's own text and no summary, and adds a line only when it fails.
+TEST(DryRun, ACheckEndsAsTheRunWouldWritesNothingAndSaysOnlyWhatIsWrong) {
+  auto check = [](MemoryPlatform& mem) { mem.sys.options.check = true; };
+  const Scene scenes[] = {
+      {"a whole run", "D:\\ZFAX -H -L -N", "C:\\FD", nullptr, check},
+      {"no fax file", "D:\\ZFAX -H -L -N", "C:\\FD",
+       [](samples::DosTree& t) { t.Remove("D:\\ZFAX\\INFAX\\FAX00012.FAX"); }, check},
+      {"no history file", "D:\\ZFAX -H -L -N", "C:\\FD", [](samples::DosTree& t) { t.Remove("C:\\FD\\INBOUND.HIS"); },
+       check},
+      {"no mailer", "D:\\ZFAX -H -L -N", nullptr, nullptr, check},
+      {"no TEMP directory: a run-time error", "D:\\ZFAX -N", "C:\\FD",
+       [](samples::DosTree& t) { t.Remove("D:\\ZFAX\\TEMP"); }, check},
+  };
+  for (const Scene& s : scenes) {
+    SCOPED_TRACE(s.what);
+    Scene as_run = s;
+    as_run.change_platform = nullptr;
+    MemoryPlatform real;
+    Outcome written = RunScene(real, as_run, nullptr, nullptr);
+
+    MemoryPlatform dry;
+    samples::DosTree tree = samples::StandardSampleSystem();
+    if (s.change_tree) s.change_tree(tree);
+    tree.WriteTo(dry.fs);
+    std::map<Text, std::string> before = dry.fs.AllFiles();
+    OverlayFileSystem overlay(dry.fs);
+    Outcome checked = RunScene(dry, s, &overlay, &overlay);
+
+    EXPECT_EQ(dry.fs.AllFiles(), before) << "the check wrote";
+    EXPECT_EQ(checked.code, written.code);
+    EXPECT_EQ(checked.output, written.output) << "no summary";
+    if (written.code == 0) {
+      EXPECT_TRUE(dry.console.diagnostics.empty());
+    } else {
+      ASSERT_FALSE(dry.console.diagnostics.empty());
+      EXPECT_EQ(dry.console.diagnostics.back().first, Severity::kError);
+      EXPECT_NE(dry.console.diagnostics.back().second.find("--check: a run would end with exit code " +
+                                                           std::to_string(written.code)),
+                std::string::npos)
+          << dry.console.diagnostics.back().second;
+    }
+  }
+}
+
 TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
   MemoryPlatform mem;
   mem.sys.command_tail = "--help";
   mem.sys.options.request = RunOptions::Request::kHelp;
   RunState help(mem.platform());
-  EXPECT_EQ(RunFaxCrier(help), 0);
+  EXPECT_EQ(RunLinuxProgram(help), 0);
   EXPECT_EQ(mem.console.output,
             "\xFE FAXCRIER <Path to ZFAX.CFG> [-A<Aka>|-H|-L|-N[<Path>]|-IM|-?]\n"
             "\n"
@@ -131,6 +177,7 @@ TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
             "\xFE \xFDUse if you have no FrontDoor / InterMail\n"
             "\n"
             "\xFE --dry-run   Does the whole run, writes nothing, shows what it would change\n"
+            "\xFE --check     As --dry-run without the summary: the exit code tells\n"
             "\xFE --version   Shows the version\n"
             "\n"
             "\xFE Every switch, the environment, the files and the exit codes: man faxcrier\n");
@@ -139,7 +186,7 @@ TEST(DryRun, HelpAndVersionAnswerWithExitCode0AndRunNothing) {
   MemoryPlatform ver;
   ver.sys.options.request = RunOptions::Request::kVersion;
   RunState version(ver.platform());
-  EXPECT_EQ(RunFaxCrier(version), 0);
+  EXPECT_EQ(RunLinuxProgram(version), 0);
   EXPECT_EQ(ver.console.output, "faxcrier " FAXCRIER_VERSION "\n");
 }
 

@@ -1,4 +1,4 @@
-#include "driver/dry_run_summary.h"
+#include "linux_program/dry_run_summary.h"
 
 #include <string_view>
 
@@ -131,55 +131,60 @@ Text DescribeReport(const FileChange& c) {
 
 // The record behind the last whole one of the old file is the new entry.
 Text DescribeHistory(const FileChange& c) {
-  Text out = Line("History", c.path + " grows from " + Number(c.before.size()) + " to " + Number(c.after.size()) +
-                                 " bytes");
-  constexpr size_t kSize = kInboundHistoryRecordSize;
-  size_t at = c.before.size() / kSize * kSize;
-  if (!c.exists || c.after.size() < at + kSize) return out;
-  std::string_view e = std::string_view(c.after).substr(at, kSize);
-  out += More(TwoDigits(GetU16(e, 4)) + "." + TwoDigits(GetU16(e, 2)) + "." + Number(GetU16(e, 0)) + " " +
-              TwoDigits(GetU16(e, 6)) + ":" + TwoDigits(GetU16(e, 8)) + "  " + Visible(PString(e, 20, 30)) +
-              "  from " + Visible(PString(e, 51, 37)));
-  out += More("task " + Number(GetU8(e, 89)) + ", connected " + Number(GetU16(e, 90)) + " s, " +
-              Number(GetU32(e, 92)) + " bytes, " + Number(GetU16(e, 100)) + " pages");
+  Text out = Line("History", c.path + " grows from " + Number(static_cast<uint64_t>(c.BeforeSize())) + " to " +
+                                 Number(static_cast<uint64_t>(c.AfterSize())) + " bytes");
+  constexpr int64_t kSize = kInboundHistoryRecordSize;
+  int64_t at = c.BeforeSize() / kSize * kSize;
+  if (!c.exists || at < c.from || c.from + static_cast<int64_t>(c.after.size()) < at + kSize) return out;
+  std::string_view e = std::string_view(c.after).substr(static_cast<size_t>(at - c.from), kSize);
+  using namespace inbound_field;
+  out += More(TwoDigits(GetU16(e, kDay)) + "." + TwoDigits(GetU16(e, kMonth)) + "." + Number(GetU16(e, kYear)) + " " +
+              TwoDigits(GetU16(e, kHour)) + ":" + TwoDigits(GetU16(e, kMinute)) + "  " +
+              Visible(PString(e, kName, kNameWidth)) + "  from " + Visible(PString(e, kStation, kStationWidth)));
+  out += More("task " + Number(GetU8(e, kTask)) + ", connected " + Number(GetU16(e, kSeconds)) + " s, " +
+              Number(GetU32(e, kFileSize)) + " bytes, " + Number(GetU16(e, kPages)) + " pages");
   return out;
 }
 
 Text DescribeLastCaller(const FileChange& c) {
   constexpr size_t kSize = kLastCallerRecordSize;
-  if (!c.exists || c.after.size() < kSize) return Line("Last caller", c.path + ": changed");
+  if (!c.exists || c.from != 0 || c.after.size() < kSize) return Line("Last caller", c.path + ": changed");
   std::string_view r = std::string_view(c.after).substr(0, kSize);
-  int64_t when = static_cast<int32_t>(GetU32(r, 80));
-  bool rest_kept = c.before.size() >= kSize && std::string_view(c.before).substr(84, kSize - 84) == r.substr(84);
-  Text out = Line("Last caller", c.path + " record 0: " + Visible(PString(r, 0, 30)) + "  from " +
-                                     Visible(PString(r, 31, 40)));
+  using namespace last_caller_field;
+  int64_t when = static_cast<int32_t>(GetU32(r, kUnixTime));
+  bool rest_kept = c.before.size() >= kSize &&
+                   std::string_view(c.before).substr(kMailersOwn, kSize - kMailersOwn) == r.substr(kMailersOwn);
+  Text out = Line("Last caller", c.path + " record 0: " + Visible(PString(r, kName, kNameWidth)) + "  from " +
+                                     Visible(PString(r, kStation, kStationWidth)));
   out += More("at " + UtcText(when) + " (Unix time " + (when < 0 ? "-" : "") +
-              Number(static_cast<uint64_t>(when < 0 ? -when : when)) + "); bytes 84-223 " +
-              (rest_kept ? "as the mailer left them" : "changed"));
+              Number(static_cast<uint64_t>(when < 0 ? -when : when)) + "); bytes " + Number(kMailersOwn) + "-" +
+              Number(kSize - 1) + " " + (rest_kept ? "as the mailer left them" : "changed"));
   return out;
 }
 
 Text DescribeNetmail(const FileChange& c) {
   const std::string& m = c.after;
-  if (m.size() < kMessageHeaderSize) return Line("Netmail", c.path + ", " + Number(m.size()) + " bytes, no whole header");
+  Text size = Number(static_cast<uint64_t>(c.AfterSize()));
+  if (c.from != 0 || m.size() < kMessageHeaderSize)
+    return Line("Netmail", c.path + ", " + size + " bytes, no whole header");
   std::string_view b = m;
   std::string_view text = b.substr(kMessageHeaderSize);
   size_t nul = text.find('\0');
   bool complete = nul != std::string_view::npos && nul + 1 == text.size() && nul > 0 && text[nul - 1] == '\r';
   text = text.substr(0, nul);
   if (complete) text.remove_suffix(1);  // the CR in front of the NUL ends the text
-  Text out = Line("Netmail", c.path + ", " + Number(m.size()) + " bytes, " + (complete ? "complete" : "INCOMPLETE"));
-  out += More("from " + UpToNul(b.substr(msg::kFromUserName, 36)) + " (" +
+  Text out = Line("Netmail", c.path + ", " + size + " bytes, " + (complete ? "complete" : "INCOMPLETE"));
+  out += More("from " + UpToNul(b.substr(msg::kFromUserName, msg::kUserNameWidth)) + " (" +
               Address(GetU16(b, msg::kOrigZone), GetU16(b, msg::kOrigNet), GetU16(b, msg::kOrigNode),
                       GetU16(b, msg::kOrigPoint)) +
-              ") to " + UpToNul(b.substr(msg::kToUserName, 36)) + " (" +
+              ") to " + UpToNul(b.substr(msg::kToUserName, msg::kUserNameWidth)) + " (" +
               Address(GetU16(b, msg::kDestZone), GetU16(b, msg::kDestNet), GetU16(b, msg::kDestNode),
                       GetU16(b, msg::kDestPoint)) +
               ")");
-  out += More("subject (the attached fax) " + UpToNul(b.substr(msg::kSubject, 72)));
+  out += More("subject (the attached fax) " + UpToNul(b.substr(msg::kSubject, msg::kSubjectWidth)));
   uint16_t attribute = GetU16(b, msg::kAttribute);
   out += More("attributes " + Hex4(attribute) + " (" + AttributeNames(attribute) + "), date " +
-              UpToNul(b.substr(msg::kDateTime, 20)));
+              UpToNul(b.substr(msg::kDateTime, msg::kDateTimeWidth)));
   size_t text_lines = 0;
   for (size_t start = 0; start < text.size();) {
     size_t cr = text.find('\r', start);
@@ -198,10 +203,10 @@ Text DescribeNetmail(const FileChange& c) {
 
 Text DescribeOther(const FileChange& c) {
   if (!c.existed && !c.exists) return Line("File", c.path + ": written, then deleted");
-  if (!c.existed) return Line("File", c.path + ": created, " + Number(c.after.size()) + " bytes");
+  if (!c.existed) return Line("File", c.path + ": created, " + Number(static_cast<uint64_t>(c.AfterSize())) + " bytes");
   if (!c.exists) return Line("File", c.path + ": deleted");
-  return Line("File", c.path + ": changed, " + Number(c.before.size()) + " bytes before, " + Number(c.after.size()) +
-                          " after");
+  return Line("File", c.path + ": changed, " + Number(static_cast<uint64_t>(c.BeforeSize())) + " bytes before, " +
+                          Number(static_cast<uint64_t>(c.AfterSize())) + " after");
 }
 
 Text Describe(const FileChange& c) {

@@ -1,7 +1,10 @@
 // The dry run's summary as a function of the changes: each kind of file
 // FaxCrier writes told field by field from its bytes, anything else by its
-// sizes, a renamed work file only under its new name.
-#include "driver/dry_run_summary.h"
+// sizes, a renamed work file only under its new name. The records are
+// written at the layouts' own offsets as numbers, not through the owners'
+// constants that the summary reads them with, so a summary that read the
+// wrong field would show.
+#include "linux_program/dry_run_summary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,34 @@
+// The newest received fax as the run announces it, decoded once from its
+// log record and the fax file found for it: the report, both history
+// entries and the netmail take it from here.
+#pragma once
+
+#include <cstdint>
+
+#include "faxdata/fax_records.h"
+#include "platform/dos.h"
+
+namespace fc {
+
+struct ReceivedFax {
+  Text FilePath;  // the fax file, as found: D:\Zfax\Infax\Fax00012.Fax
+  Text FileName;  // the log's name of it, trailing NULs gone, proper case: Fax00012.Fax
+  Text RemoteId;  // the calling station's ID, trailing NULs gone
+  uint16_t year = 0;
+  uint8_t month = 0, day = 0, hour = 0, minute = 0;
+  uint8_t connect_minutes = 0, connect_seconds = 0;
+  uint16_t pages = 0;
+  int32_t size = 0;  // the fax file's, from the directory search
+  // The log's codes, told by the report through the code tables.
+  uint16_t speed = 0, page_format = 0, coding = 0, status = 0;
+};
+
+// The log record's bare file name as the program shows it: trailing NULs
+// dropped, proper case.
+Text FaxFileNameOf(const FaxLogRecord& record);
+
+// The fax of the newest record, whose file `file_path` was found with
+// `size` bytes.
+ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int32_t size);
+
+}  // namespace fc

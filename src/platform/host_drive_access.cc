@@ -1,0 +1,228 @@
+#include "platform/host_drive_access.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace fc {
+namespace {
+
+#ifdef SYS_openat2
+constexpr long kSysOpenat2 = SYS_openat2;
+#else
+constexpr long kSysOpenat2 = 437;
+#endif
+
+constexpr int kWritingFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC;
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Within(const std::string& dir, const std::string& path) {
+  if (dir == "/") return true;
+  return path.compare(0, dir.size(), dir) == 0 && (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+int Refused(int err) {
+  errno = err;
+  return -1;
+}
+
+// An escape that openat2 refuses (EXDEV: above the root or absolute;
+// ELOOP from a magic link is left as it is) is access denied, as the
+// kernel's Landlock answers it.
+int EscapeIsAccessDenied(int result) {
+  if (result < 0 && errno == EXDEV) errno = EACCES;
+  return result;
+}
+
+}  // namespace
+
+DriveAccess::DriveAccess(const DriveMap& drives, Confinement mode, bool read_only)
+    : mode_(mode), read_only_(read_only), drives_(drives) {
+  roots_.fill(-1);
+  if (mode_ != Confinement::kBeneath) return;
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (!drives_.dirs[i].empty()) roots_[i] = open(drives_.dirs[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+DriveAccess::~DriveAccess() {
+  for (int fd : roots_)
+    if (fd >= 0) close(fd);
+}
+
+int DriveAccess::DriveOf(const std::string& path) const {
+  int best = -1;
+  for (int i = 0; i < kDriveCount; ++i) {
+    const std::string& dir = drives_.dirs[static_cast<size_t>(i)];
+    if (dir.empty() || !Within(dir, path)) continue;
+    if (best < 0 || dir.size() > drives_.dirs[static_cast<size_t>(best)].size()) best = i;
+  }
+  return best;
+}
+
+std::string DriveAccess::Below(int drive, const std::string& path) const {
+  const std::string& dir = drives_.dirs[static_cast<size_t>(drive)];
+  std::string rel = path.substr(dir == "/" ? 1 : dir.size());
+  while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
+  return rel.empty() ? "." : rel;
+}
+
+int DriveAccess::Openat2(int drive, const std::string& rel, int flags, mode_t perms) const {
+  int root = roots_[static_cast<size_t>(drive)];
+  if (root < 0) return Refused(ENOENT);
+  struct open_how how {};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) ? perms : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return EscapeIsAccessDenied(static_cast<int>(syscall(kSysOpenat2, root, rel.c_str(), &how, sizeof how)));
+}
+
+bool DriveAccess::ResolvesInside(const std::string& path) const {
+  int drive = DriveOf(path);
+  if (drive < 0) return false;
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return true;  // nothing there to lead anywhere
+  bool inside = Within(drives_.dirs[static_cast<size_t>(drive)], real);
+  free(real);
+  return inside;
+}
+
+bool DriveAccess::DirectoryInside(const std::string& path) const {
+  int drive = DriveOf(path);
+  // A drive's root is checked itself: a link swapped in for it leads out.
+  if (drive >= 0 && drives_.dirs[static_cast<size_t>(drive)] == path) return ResolvesInside(path);
+  return ResolvesInside(ParentOf(path));
+}
+
+bool DriveAccess::PlaceOf(const std::string& path, Place* place) const {
+  *place = Place{AT_FDCWD, path, -1};
+  if (mode_ == Confinement::kKernel) return true;
+  int drive = DriveOf(path);
+  if (drive < 0 || (mode_ == Confinement::kChecked && !DirectoryInside(path))) {
+    errno = EACCES;
+    return false;
+  }
+  if (mode_ == Confinement::kChecked) return true;
+  std::string rel = Below(drive, path);
+  size_t slash = rel.find_last_of('/');
+  std::string parent = slash == std::string::npos ? "." : rel.substr(0, slash);
+  int fd = Openat2(drive, parent, O_PATH | O_DIRECTORY, 0);
+  if (fd < 0) return false;
+  *place = Place{fd, slash == std::string::npos ? rel : rel.substr(slash + 1), fd};
+  return true;
+}
+
+int DriveAccess::Open(const std::string& path, int flags, mode_t perms) const {
+  if (read_only_ && (flags & kWritingFlags)) return Refused(EACCES);
+  switch (mode_) {
+    case Confinement::kKernel:
+      return open(path.c_str(), flags | O_CLOEXEC, perms);
+    case Confinement::kBeneath: {
+      int drive = DriveOf(path);
+      if (drive < 0) return Refused(EACCES);
+      return Openat2(drive, Below(drive, path), flags, perms);
+    }
+    case Confinement::kChecked:
+      if (!DirectoryInside(path)) return Refused(EACCES);
+      if (!(flags & O_NOFOLLOW) && !ResolvesInside(path)) return Refused(EACCES);
+      return open(path.c_str(), flags | O_CLOEXEC, perms);
+  }
+  return Refused(EACCES);
+}
+
+int DriveAccess::Stat(const std::string& path, bool follow, struct stat* st) const {
+  if (mode_ != Confinement::kBeneath) return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
+  if (follow) {
+    int drive = DriveOf(path);
+    if (drive < 0) return Refused(EACCES);
+    int fd = Openat2(drive, Below(drive, path), O_PATH, 0);
+    if (fd < 0) return -1;
+    int result = fstat(fd, st);
+    int err = errno;
+    close(fd);
+    errno = err;
+    return result;
+  }
+  Place at;
+  if (!PlaceOf(path, &at)) return -1;
+  int result = fstatat(at.dir_fd, at.name.c_str(), st, AT_SYMLINK_NOFOLLOW);
+  int err = errno;
+  if (at.owned_fd >= 0) close(at.owned_fd);
+  errno = err;
+  return result;
+}
+
+DIR* DriveAccess::OpenDirectory(const std::string& path) const {
+  int fd = Open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return dir;
+}
+
+namespace {
+
+struct Closer {
+  int fd;
+  ~Closer() {
+    if (fd >= 0) {
+      int err = errno;
+      close(fd);
+      errno = err;
+    }
+  }
+};
+
+}  // namespace
+
+int DriveAccess::Unlink(const std::string& path) const {
+  if (read_only_) return Refused(EACCES);
+  Place at;
+  if (!PlaceOf(path, &at)) return -1;
+  Closer closer{at.owned_fd};
+  return unlinkat(at.dir_fd, at.name.c_str(), 0);
+}
+
+int DriveAccess::Link(const std::string& from, const std::string& to) const {
+  if (read_only_) return Refused(EACCES);
+  Place src, dst;
+  if (!PlaceOf(from, &src)) return -1;
+  Closer src_closer{src.owned_fd};
+  if (!PlaceOf(to, &dst)) return -1;
+  Closer dst_closer{dst.owned_fd};
+  return linkat(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str(), 0);
+}
+
+int DriveAccess::RenameNoReplace(const std::string& from, const std::string& to) const {
+  if (read_only_) return Refused(EACCES);
+  Place src, dst;
+  if (!PlaceOf(from, &src)) return -1;
+  Closer src_closer{src.owned_fd};
+  if (!PlaceOf(to, &dst)) return -1;
+  Closer dst_closer{dst.owned_fd};
+  return renameat2(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str(), RENAME_NOREPLACE);
+}
+
+int DriveAccess::Rename(const std::string& from, const std::string& to) const {
+  if (read_only_) return Refused(EACCES);
+  Place src, dst;
+  if (!PlaceOf(from, &src)) return -1;
+  Closer src_closer{src.owned_fd};
+  if (!PlaceOf(to, &dst)) return -1;
+  Closer dst_closer{dst.owned_fd};
+  return renameat(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str());
+}
+
+}  // namespace fc

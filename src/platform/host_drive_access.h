@@ -1,0 +1,75 @@
+// The calls that open, create, link, rename and delete names on the
+// drives, kept inside them as the confinement in force asks
+// (host_confinement.h): plain calls where the kernel confines the
+// process, openat2 beneath the drive's root directory where it cannot,
+// the program's own check of each directory where neither exists.
+// Looking at a name (Stat) goes the same way, so that a run sees the
+// entries it opens; a file's attributes are read by its path.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <array>
+#include <string>
+
+#include "platform/dos_path.h"
+#include "platform/host_confinement.h"
+#include "platform/host_paths.h"
+
+namespace fc {
+
+class DriveAccess {
+ public:
+  // Opens each drive's root directory once, for kBeneath. With
+  // `read_only` every call that would change a drive is refused (EACCES).
+  DriveAccess(const DriveMap& drives, Confinement mode, bool read_only = false);
+  ~DriveAccess();
+  DriveAccess(const DriveAccess&) = delete;
+  DriveAccess& operator=(const DriveAccess&) = delete;
+
+  Confinement mode() const { return mode_; }
+
+  // As open(2) on a host path of a drive: a descriptor, or -1 with errno
+  // set; EACCES for a path that leads out of its drive.
+  int Open(const std::string& path, int flags, mode_t perms = 0) const;
+  // As stat(2) (`follow`) or lstat(2): 0, or -1 with errno set.
+  int Stat(const std::string& path, bool follow, struct stat* st) const;
+  // As opendir(3); nullptr with errno set.
+  DIR* OpenDirectory(const std::string& path) const;
+  // As unlink(2), link(2), renameat2(2) with RENAME_NOREPLACE and
+  // rename(2): 0, or -1 with errno set.
+  int Unlink(const std::string& path) const;
+  int Link(const std::string& from, const std::string& to) const;
+  int RenameNoReplace(const std::string& from, const std::string& to) const;
+  int Rename(const std::string& from, const std::string& to) const;
+
+ private:
+  struct Place {
+    int dir_fd;        // the directory the name is in (AT_FDCWD: name is the whole path)
+    std::string name;  // the last component, or the whole path
+    int owned_fd;      // dir_fd when this call opened it
+  };
+  // The drive that holds `path`: its number, or -1.
+  int DriveOf(const std::string& path) const;
+  // `path` below drive `drive`'s root, "." for the root itself.
+  std::string Below(int drive, const std::string& path) const;
+  // Where the last component of `path` lives, opened as the mode asks;
+  // false with errno set when its directory leads out of the drive.
+  bool PlaceOf(const std::string& path, Place* place) const;
+  // kChecked: whether `path`, its links resolved, lies inside its drive
+  // (true when it does not exist).
+  bool ResolvesInside(const std::string& path) const;
+  // kChecked: whether the directory that holds `path` (a drive's root:
+  // the root itself) lies inside the drive.
+  bool DirectoryInside(const std::string& path) const;
+  int Openat2(int drive, const std::string& rel, int flags, mode_t perms) const;
+
+  Confinement mode_;
+  bool read_only_;
+  DriveMap drives_;
+  std::array<int, kDriveCount> roots_;  // kBeneath: each drive's root directory, or -1
+};
+
+}  // namespace fc

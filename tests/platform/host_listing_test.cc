@@ -1,0 +1,132 @@
+// The host's case-insensitive names: each directory is read at most once
+// while nobody changes it, and read again once anybody did.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host_file_system.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+// Counts the times each watched directory is opened for reading its
+// entries (an open and a close apart, so that the kernel does not fold
+// two opens into one event).
+class DirectoryOpens {
+ public:
+  DirectoryOpens() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~DirectoryOpens() { close(fd_); }
+  void Watch(const std::string& dir) {
+    watches_[inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR)] = dir;
+  }
+  // Opens of each watched directory since the last call.
+  std::map<std::string, int> Take() {
+    std::map<std::string, int> opens;
+    alignas(struct inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        auto* e = reinterpret_cast<struct inotify_event*>(at);
+        if ((e->mask & IN_OPEN) && (e->mask & IN_ISDIR) && e->len == 0) ++opens[watches_[e->wd]];
+        at += sizeof(struct inotify_event) + e->len;
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_;
+  std::map<int, std::string> watches_;
+};
+
+// A directory changed a second ago, as the drives of a running system
+// are: a listing read now is kept (one read in the tick of the last
+// change is not, since a change later in that tick leaves the times).
+void MakeOld(const std::string& dir) {
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 1;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+}
+
+class HostListings : public ::testing::Test {
+ protected:
+  // A fax tree in lower case, as Linux tools often write one.
+  HostListings() {
+    testing::WriteHostFile(tmp_ / "d/zfax/zfax.cfg", "cfg");
+    testing::WriteHostFile(tmp_ / "d/zfax/infax/fax00012.fax", "fax");
+    mkdir((tmp_ / "d/zfax/temp").c_str(), 0755);
+    for (const char* dir : {"d", "d/zfax", "d/zfax/infax", "d/zfax/temp"}) {
+      MakeOld(tmp_ / dir);
+      opens_.Watch(tmp_ / dir);
+    }
+  }
+  DosError OpenAndClose(const char* path) {
+    FileHandle h = kNoHandle;
+    DosError e = fs_.Open(path, dos::kModeReadDenyNone, &h);
+    if (e == dos::kOk) fs_.Close(h);
+    return e;
+  }
+
+  testing::TempDir tmp_;
+  DirectoryOpens opens_;
+  HostFileSystem fs_{ParseDriveMap("D=" + tmp_.path() + "/d", "/"), "/"};
+};
+
+TEST_F(HostListings, EachDirectoryIsReadOnceWhileNobodyChangesIt) {
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(OpenAndClose("D:\\ZFAX\\ZFAX.CFG"), dos::kOk);
+    EXPECT_EQ(OpenAndClose("D:\\ZFAX\\INFAX\\FAX00012.FAX"), dos::kOk);
+    EXPECT_EQ(OpenAndClose("D:\\ZFAX\\INFAX\\FAX00013.FAX"), dos::kFileNotFound);
+    DirEntry entry;
+    EXPECT_EQ(fs_.Search("D:\\ZFAX\\INFAX\\FAX00012.FAX", dos::kAttrArchive)->Next(&entry), dos::kOk);
+    EXPECT_EQ(entry.name, "fax00012.fax");
+  }
+  std::map<std::string, int> opens = opens_.Take();
+  for (const char* dir : {"d", "d/zfax", "d/zfax/infax"}) EXPECT_EQ(opens[tmp_ / dir], 1) << dir;
+  EXPECT_EQ(opens[tmp_ / "d/zfax/temp"], 0);
+}
+
+// Another program changes a directory while the run waits: a name it
+// made, renamed or removed is seen at the next lookup.
+TEST_F(HostListings, ANameAnotherProgramMadeOrTookAwayIsSeenAtTheNextLookup) {
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\ZF3.TMP"), dos::kFileNotFound);
+  testing::WriteHostFile(tmp_ / "d/zfax/temp/zf3.tmp", "made by another task");
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\ZF3.TMP"), dos::kOk);
+  DirEntry entry;
+  EXPECT_EQ(fs_.Search("D:\\ZFAX\\TEMP\\ZF3.TMP", dos::kAttrArchive)->Next(&entry), dos::kOk);
+  ASSERT_EQ(rename((tmp_ / "d/zfax/temp/zf3.tmp").c_str(), (tmp_ / "d/zfax/temp/Zf3.tmp").c_str()), 0);
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\ZF3.TMP"), dos::kOk);
+  ASSERT_EQ(unlink((tmp_ / "d/zfax/temp/Zf3.tmp").c_str()), 0);
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\ZF3.TMP"), dos::kFileNotFound);
+  EXPECT_EQ(fs_.Search("D:\\ZFAX\\TEMP\\ZF3.TMP", dos::kAttrArchive)->Next(&entry), dos::kNoMoreFiles);
+}
+
+// The run's own creates, renames and deletes are seen at once, however
+// quickly the lookups follow them.
+TEST_F(HostListings, TheRunsOwnChangesAreSeenAtOnce) {
+  FileHandle h = kNoHandle;
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.TMP"), dos::kFileNotFound);
+  ASSERT_EQ(fs_.CreateNew("D:\\ZFAX\\TEMP\\18.tmp", dos::kModeCreate, &h), dos::kOk);
+  fs_.Close(h);
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.TMP"), dos::kOk);
+  ASSERT_EQ(fs_.Rename("D:\\ZFAX\\TEMP\\18.TMP", "D:\\ZFAX\\TEMP\\18.msg"), dos::kOk);
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.TMP"), dos::kFileNotFound);
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.MSG"), dos::kOk);
+  EXPECT_EQ(fs_.CreateNew("D:\\ZFAX\\TEMP\\18.MSG", dos::kModeCreate, &h), dos::kFileExists);
+  ASSERT_EQ(fs_.Delete("D:\\ZFAX\\TEMP\\18.MSG"), dos::kOk);
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.MSG"), dos::kFileNotFound);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp_ / "d/zfax/temp"));
+}
+
+}  // namespace
+}  // namespace fc
