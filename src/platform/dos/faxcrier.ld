@@ -12,12 +12,11 @@
    byte for byte with objcopy -O binary. */
 ENTRY(dos_start16)
 
-/* A run uses at most 35 KiB of heap (33 KiB of it the netmail's work
-   buffer) and 3 KiB of stack, measured over the DOS tests' scenes; the
-   heap grows with memory from DOS beyond this (heap.cc), the stack has
-   room to spare. */
-HEAP_BYTES = 38K;
-STACK_BYTES = 8K;
+/* A run uses at most 44 KiB of heap (33 KiB of it the netmail's work
+   buffer) and 3.6 KiB of stack, measured over the DOS tests' scenes; the
+   heap grows with memory from DOS beyond this (heap.cc). */
+HEAP_BYTES = 46K;
+STACK_BYTES = 6K;
 
 SECTIONS
 {

@@ -377,8 +377,9 @@ dos_tss:
         .endif
 
         // The real-mode stack: DOS, the BIOS and the hardware interrupts
-        // served during a call run on it.
+        // served during a call run on it (DOS switches to stacks of its
+        // own; a DPMI host brings its own).
         .balign 16
-        .fill   4096, 1, 0
+        .fill   3072, 1, 0
         .globl dos_real_stack_top
 dos_real_stack_top:
