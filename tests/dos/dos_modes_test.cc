@@ -46,8 +46,8 @@ const char kCtrlC[] = "\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21";
 // Twenty runs in one DOSBox session, with a run-time error (TEMP\ taken
 // away), a Ctrl-C typed ahead and a critical error on the first open
 // among them: DOS's free conventional memory, the VCPI server's free
-// pages and the DPMI host's free memory are the same after the last run
-// as before the first.
+// pages and the DPMI host's free memory are the same after each run as
+// before the first.
 class DosSession : public ::testing::TestWithParam<Way> {};
 
 TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
@@ -68,6 +68,9 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
     batch.push_back("IF ERRORLEVEL " + std::to_string(run.lowest) + below + " ECHO " + std::to_string(i) +
                     " >> E:\\ENDS.TXT");
     batch.insert(batch.end(), run.after.begin(), run.after.end());
+    // The free memory after each run, by a program that shrinks its own
+    // block first, as DOS leaves it to the next program.
+    batch.push_back("E:\\MEMPROBE.COM >> E:\\EACH.TXT");
   }
   batch.push_back("E:\\MEMPROBE.COM > E:\\AFTER.TXT");
 
@@ -93,6 +96,15 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
   const std::string before = r.files["BEFORE.TXT"], after = r.files["AFTER.TXT"];
   ASSERT_EQ(before.rfind("DOS ", 0), 0u) << r.log;
   EXPECT_EQ(after, before);
+  const std::string each = r.files["EACH.TXT"];
+  size_t runs_probed = 0;
+  for (size_t at = 0; at < each.size(); ++runs_probed) {
+    size_t end = each.find('\n', at);
+    end = end == std::string::npos ? each.size() : end + 1;
+    EXPECT_EQ(each.substr(at, end - at), before) << "after run " << runs_probed;
+    at = end;
+  }
+  EXPECT_EQ(runs_probed, runs.size());
   const std::string out = r.files["OUT.TXT"];
   EXPECT_EQ(out.find("Abort"), std::string::npos) << out;
   std::printf("%s: before %s      after  %s", testing::WayName(way), before.c_str(), after.c_str());
