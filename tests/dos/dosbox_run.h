@@ -52,13 +52,21 @@ inline std::string DosTestsMissing() {
 #define SKIP_WITHOUT_DOSBOX() SKIP_WITHOUT_DOSBOX_FOR(::fc::testing::Way::kReal)
 
 // The same for a run on one of the ways, whose peers must be there too.
+// The peers are not part of the project: a clone without their folder
+// skips the runs that need them, also under CI; where the folder is there,
+// a peer missing from it fails under CI like a missing DOSBox.
 #define SKIP_WITHOUT_DOSBOX_FOR(way)                                                   \
   do {                                                                                 \
+    const char* required = std::getenv("FAXCRIER_REQUIRE_DOSBOX");                     \
+    const bool must_run = required && std::string(required) == "1";                    \
     std::string missing = ::fc::testing::DosTestsMissing();                            \
-    if (missing.empty()) missing = ::fc::testing::PeersMissing(way);                   \
     if (!missing.empty()) {                                                            \
-      const char* required = std::getenv("FAXCRIER_REQUIRE_DOSBOX");                   \
-      if (required && std::string(required) == "1") FAIL() << missing << " (required)"; \
+      if (must_run) FAIL() << missing << " (required)";                                \
+      GTEST_SKIP() << missing;                                                         \
+    }                                                                                  \
+    missing = ::fc::testing::PeersMissing(way);                                        \
+    if (!missing.empty()) {                                                            \
+      if (must_run && ::fc::testing::DosPeersFolderThere()) FAIL() << missing << " (required)"; \
       GTEST_SKIP() << missing;                                                         \
     }                                                                                  \
   } while (0)
@@ -121,6 +129,9 @@ inline std::string DosPeersDir() {
   if (set && *set) return set;
   return std::string(FAXCRIER_SOURCE_DIR) + "/../shared/dos-peers";
 }
+
+// Whether the peers' folder is there at all (a fresh clone has none).
+inline bool DosPeersFolderThere() { return HostFileExists(DosPeersDir() + "/README.md"); }
 
 // Empty when the way's peers are there, else what is missing.
 inline std::string PeersMissing(Way way) {
