@@ -56,6 +56,10 @@ struct Command {
   std::vector<std::string> argv;
   std::vector<std::string> env;  // NAME=value, added to PATH
   std::string cwd;
+  // Outside the timed part: what puts the tree back before each run, and
+  // what reads the program's exit code after it (DOSBox ends with its own).
+  std::function<void()> prepare = [] {};
+  std::function<int(int)> exit_of = [](int process_exit) { return process_exit; };
 };
 
 struct Sample {
@@ -66,6 +70,7 @@ struct Sample {
 
 // One run: wall time from fork to reaped child, its peak resident size.
 Sample RunOnce(const Command& c) {
+  c.prepare();
   std::vector<std::string> env = c.env;
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
   std::vector<char*> argv, envp;
@@ -88,8 +93,57 @@ Sample RunOnce(const Command& c) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  return {Now() - start, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+  const double seconds = Now() - start;
+  return {seconds, usage.ru_maxrss, c.exit_of(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status))};
 }
+
+std::string g_work;  // the bench's work folder, taken away on a failure too
+
+// A timed run that did not end as the case needs times something else (a
+// run stopped early, a tree left changed by the run before): no figure is
+// written, and the bench fails.
+void FailUnless(bool right, const std::string& what, int exit_code, int expected) {
+  if (right) return;
+  std::fprintf(stderr, "faxcrier_bench: %s ended with exit code %d, not %d: no figures written\n", what.c_str(),
+               exit_code, expected);
+  if (!g_work.empty()) fs::remove_all(g_work);
+  std::exit(1);
+}
+
+Sample TimedRun(const Command& c, const std::string& what, int expected) {
+  Sample s = RunOnce(c);
+  FailUnless(s.exit_code == expected, what, s.exit_code, expected);
+  return s;
+}
+
+// What a full run changes in the sample system's tree: its inbound history
+// and last caller rewritten, a new message in the netmail folder. Taken
+// before the first run and put back before each (a fax in the history is
+// announced already: the run would end early with 163).
+class TreeReset {
+ public:
+  explicit TreeReset(const std::string& dir) : fd_(dir + "/c/FD") {
+    for (const char* name : {"INBOUND.HIS", "LASTCALL.FD"}) {
+      std::ifstream in(fd_ + "/" + name, std::ios::binary);
+      files_[name].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (const auto& entry : fs::directory_iterator(fd_ + "/NETMAIL")) netmail_.push_back(entry.path().filename());
+    std::sort(netmail_.begin(), netmail_.end());
+  }
+  void operator()() const {
+    for (const auto& [name, bytes] : files_)
+      std::ofstream(fd_ + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+    std::vector<fs::path> added;
+    for (const auto& entry : fs::directory_iterator(fd_ + "/NETMAIL"))
+      if (!std::binary_search(netmail_.begin(), netmail_.end(), entry.path().filename())) added.push_back(entry.path());
+    for (const fs::path& path : added) fs::remove_all(path);
+  }
+
+ private:
+  std::string fd_;
+  std::map<std::string, std::string> files_;
+  std::vector<fs::path> netmail_;
+};
 
 struct Stats {
   double median = 0;
@@ -107,14 +161,22 @@ Stats Summarise(std::vector<Sample>& samples) {
 }
 
 // Runs the two commands in turn, n times each, so that drift of the
-// machine touches both alike.
-std::pair<Stats, Stats> Compare(const Command& subject, const Command& baseline, int n) {
+// machine touches both alike; every run of each, the warm-up's too, must
+// end with its expected exit code.
+struct Expect {
+  std::string what;
+  int exit_code;
+};
+
+std::pair<Stats, Stats> Compare(const Command& subject, const Command& baseline, int n, const Expect& subject_ends,
+                                const Expect& baseline_ends) {
   std::vector<Sample> a, b;
-  RunOnce(subject);
-  RunOnce(baseline);
+  TimedRun(subject, subject_ends.what + " (warm-up)", subject_ends.exit_code);
+  TimedRun(baseline, baseline_ends.what + " (warm-up)", baseline_ends.exit_code);
   for (int i = 0; i < n; ++i) {
-    a.push_back(RunOnce(subject));
-    b.push_back(RunOnce(baseline));
+    const std::string turn = " (run " + std::to_string(i + 1) + " of " + std::to_string(n) + ")";
+    a.push_back(TimedRun(subject, subject_ends.what + turn, subject_ends.exit_code));
+    b.push_back(TimedRun(baseline, baseline_ends.what + turn, baseline_ends.exit_code));
   }
   return {Summarise(a), Summarise(b)};
 }
@@ -155,8 +217,11 @@ std::string LaySystem(const std::string& build, const std::string& dir, int mess
   return drives;
 }
 
+// A full run on the tree in `dir`, put back as laid before each run.
 Command FullRun(const std::string& build, const std::string& dir, const std::string& drives) {
-  return {{build + "/faxcrier", "D:\\ZFAX", "-H", "-L", "-N"}, {"FAXCRIER_DRIVES=" + drives, "FD=C:\\FD"}, dir};
+  Command c{{build + "/faxcrier", "D:\\ZFAX", "-H", "-L", "-N"}, {"FAXCRIER_DRIVES=" + drives, "FD=C:\\FD"}, dir};
+  c.prepare = TreeReset(dir);
+  return c;
 }
 
 // Holds a file the way another DOS program with "deny read" sharing does:
@@ -243,22 +308,17 @@ void NumberingFigures(const std::string& build, const std::string& work, std::os
     md << "Not measured: the folder could not be laid out here (no symbolic links or extended attributes).\n";
     return;
   }
-  // Each run writes 3.MSG and the fax's history entry: both are taken away
-  // again before the next one (a fax in the history is announced already).
+  // Each run writes 3.MSG and the fax's history entry: the full run's reset
+  // takes both away again before the next one.
   const std::string written = dir + "/c/FD/NETMAIL/3.MSG";
-  const std::string history_path = dir + "/c/FD/INBOUND.HIS";
-  std::ifstream history_in(history_path, std::ios::binary);
-  const std::string history{std::istreambuf_iterator<char>(history_in), std::istreambuf_iterator<char>()};
   Command run = FullRun(build, dir, drives);
   Command ls{{"/bin/ls", "-f", dir + "/c/FD/NETMAIL"}, {}, ""};
   std::vector<Sample> runs, lists;
   bool right_number = true;
   for (int i = 0; i < 12; ++i) {
-    std::ofstream(history_path, std::ios::binary | std::ios::trunc) << history;
-    runs.push_back(RunOnce(run));
+    runs.push_back(TimedRun(run, "the full run on the crowded folder (run " + std::to_string(i + 1) + " of 12)", 0));
     right_number = right_number && fs::exists(written);
-    fs::remove(written);
-    lists.push_back(RunOnce(ls));
+    lists.push_back(TimedRun(ls, "ls -f of the crowded folder", 0));
   }
   Stats full = Summarise(runs), base = Summarise(lists);
   double r = full.median / base.median;
@@ -278,12 +338,24 @@ struct DosboxRun {
   std::vector<std::string> peers;  // autoexec lines that load the way's peers from F:
   std::string peers_dir;           // mounted as F: when there are peers
   bool jemm = false;               // JEMM386 takes INT 67h: DOSBox's EMS stays out
+  std::function<void()> reset = [] {};  // puts c/ and d/ back as laid
 };
+
+// The batch file ends by writing the errorlevel its last program left to
+// E:\LEVEL.TXT; a run that ends with 0 passes two lines only.
+std::string ErrorlevelLines() {
+  std::string bat = "IF ERRORLEVEL 1 GOTO FAILED\r\nECHO 0 > E:\\LEVEL.TXT\r\nGOTO DONE\r\n:FAILED\r\n";
+  for (int level = 255; level >= 1; --level)
+    bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO L" + std::to_string(level) + "\r\n";
+  for (int level = 255; level >= 1; --level)
+    bat += ":L" + std::to_string(level) + "\r\nECHO " + std::to_string(level) + " > E:\\LEVEL.TXT\r\nGOTO DONE\r\n";
+  return bat + ":DONE\r\n";
+}
 
 Command Dosbox(const DosboxRun& run, const std::string& cycles = "max") {
   std::string bat;
   for (const std::string& line : run.lines) bat += line + "\r\n";
-  std::ofstream(run.dir + "/e/RUN.BAT", std::ios::binary) << bat;
+  std::ofstream(run.dir + "/e/RUN.BAT", std::ios::binary) << bat + ErrorlevelLines();
   std::ofstream conf(run.dir + "/dosbox.conf");
   conf << "[sdl]\noutput=surface\n[cpu]\ncycles=" << cycles << "\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
        << (run.jemm ? "[dos]\nxms=true\nems=false\n" : "")
@@ -294,9 +366,20 @@ Command Dosbox(const DosboxRun& run, const std::string& cycles = "max") {
   conf << "SET FD=C:\\FD\nc:\ncall E:\\RUN.BAT\nexit\n";
   conf.close();
   std::string dosbox = Capture("command -v dosbox");
-  return {{dosbox, "-conf", run.dir + "/dosbox.conf", "-noconsole"},
-          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + run.dir},
-          run.dir};
+  Command c{{dosbox, "-conf", run.dir + "/dosbox.conf", "-noconsole"},
+            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + run.dir},
+            run.dir};
+  const std::string level = run.dir + "/e/LEVEL.TXT";
+  c.prepare = [reset = run.reset, level] {
+    reset();
+    fs::remove(level);
+  };
+  c.exit_of = [level](int) {
+    std::ifstream in(level);
+    int code = -1;
+    return in >> code ? code : -1;
+  };
+  return c;
 }
 
 uint16_t Word(const std::string& bytes, size_t at) {
@@ -314,7 +397,7 @@ struct HeldMemory {
 HeldMemory MemoryHeld(DosboxRun run) {
   run.lines = {"@ECHO OFF", "E:\\MCBWATCH.COM", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"};
   fs::remove(run.dir + "/e/MCB.DAT");
-  RunOnce(Dosbox(run));
+  TimedRun(Dosbox(run), "FAXCRIER.EXE under MCBWATCH.COM in DOSBox", 0);
   std::string blocks;
   if (fs::exists(run.dir + "/e/MCB.DAT")) {
     std::ifstream in(run.dir + "/e/MCB.DAT", std::ios::binary);
@@ -368,9 +451,11 @@ void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostrings
     HeldMemory m = MemoryHeld(run);
     DosboxRun quit = run, full = run;
     quit.dir = work + "/dos-quit";
+    quit.reset = [] {};
     quit.lines = {"@ECHO OFF", "E:\\QUIT.COM > NUL"};
     full.lines = {"@ECHO OFF", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"};
-    auto [f, q] = Compare(Dosbox(full), Dosbox(quit), 11);
+    auto [f, q] = Compare(Dosbox(full), Dosbox(quit), 11, {std::string("the full run in DOSBox, ") + way.name, 0},
+                          {std::string("QUIT.COM in DOSBox, ") + way.name, 0});
     double r = f.median / q.median;
     char line[512];
     std::snprintf(line, sizeof line, "| %s | %.1f KiB | %.1f KiB (%d blocks) | %s / %s = %.2fx | <= 1.5x | %s |\n",
@@ -395,6 +480,7 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
   DosboxRun run;
   run.dir = work + "/dos";
   LaySystem(build, run.dir, 0, 0);
+  run.reset = TreeReset(run.dir);
   fs::create_directories(run.dir + "/e");
   fs::copy_file(exe, run.dir + "/e/FAXCRIER.EXE", fs::copy_options::overwrite_existing);
   fs::copy_file(watch, run.dir + "/e/MCBWATCH.COM", fs::copy_options::overwrite_existing);
@@ -421,12 +507,13 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
   // for each, in turn.
   DosboxRun quit = run, full = run;
   quit.dir = work + "/dos-quit";
+  quit.reset = [] {};
   fs::remove_all(quit.dir);
   fs::create_directories(quit.dir);
   fs::copy(run.dir, quit.dir, fs::copy_options::recursive);
   quit.lines = {"@ECHO OFF", "E:\\QUIT.COM > NUL"};
   full.lines = {"@ECHO OFF", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"};
-  auto [f, q] = Compare(Dosbox(full), Dosbox(quit), 15);
+  auto [f, q] = Compare(Dosbox(full), Dosbox(quit), 15, {"the full run in DOSBox", 0}, {"QUIT.COM in DOSBox", 0});
   double r = f.median / q.median;
   std::snprintf(line, sizeof line,
                 "| full run -H -L -N in DOSBox (cycles=max) / DOSBox running a program that ends at once | "
@@ -434,23 +521,48 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
                 Ms(f.median).c_str(), Ms(q.median).c_str(), r, verdict(r <= 1.2));
   md << line;
   // For comparison: an emulated CPU of fixed speed, about a fast 486.
-  auto [f2, q2] = Compare(Dosbox(full, "fixed 50000"), Dosbox(quit, "fixed 50000"), 15);
+  auto [f2, q2] = Compare(Dosbox(full, "fixed 50000"), Dosbox(quit, "fixed 50000"), 15,
+                          {"the full run in DOSBox at fixed 50000", 0}, {"QUIT.COM in DOSBox at fixed 50000", 0});
   std::snprintf(line, sizeof line,
                 "| the same with cycles=fixed 50000 (for comparison) | %s / %s = %.2fx | | |\n",
                 Ms(f2.median).c_str(), Ms(q2.median).c_str(), f2.median / q2.median);
+  md << line;
+  // The program's start alone: loaded, in protected mode, its usage text
+  // written, ended; what the full run does beyond that is its work.
+  DosboxRun usage = run;
+  usage.lines = {"@ECHO OFF", "E:\\FAXCRIER.EXE > NUL"};
+  auto [u, q3] = Compare(Dosbox(usage), Dosbox(quit), 15, {"the usage text in DOSBox", 1}, {"QUIT.COM in DOSBox", 0});
+  std::snprintf(line, sizeof line,
+                "| the usage text alone (no parameter, exit 1) in DOSBox (cycles=max), for comparison | %s / %s = "
+                "%.2fx | | |\n",
+                Ms(u.median).c_str(), Ms(q3.median).c_str(), u.median / q3.median);
+  md << line;
+  // And at a slow emulated CPU: what of the run's work is instructions
+  // shrinks with the speed, what is waiting does not.
+  auto [f3, q4] = Compare(Dosbox(full, "fixed 3000"), Dosbox(quit, "fixed 3000"), 15,
+                          {"the full run in DOSBox at fixed 3000", 0}, {"QUIT.COM in DOSBox at fixed 3000", 0});
+  std::snprintf(line, sizeof line, "| the same with cycles=fixed 3000 (for comparison) | %s / %s = %.2fx | | |\n",
+                Ms(f3.median).c_str(), Ms(q4.median).c_str(), f3.median / q4.median);
+  md << line;
+  const double above = f.median - q.median, start = u.median - q3.median;
+  std::snprintf(line, sizeof line,
+                "\nDOSBox's own start (%s) dominates every run. Above it, at cycles=max, the full run costs %s: "
+                "%s of it the program's start alone (loading FAXCRIER.EXE, the switch to protected mode, the "
+                "usage text), the other %s the run itself. That part hardly depends on the emulated CPU's "
+                "speed: above DOSBox's start the full run costs %s at cycles=fixed 3000 and %s at fixed 50000, "
+                "17 times the speed. ",
+                Ms(q.median).c_str(), Ms(above).c_str(), Ms(start).c_str(), Ms(above - start).c_str(),
+                Ms(f3.median - q4.median).c_str(), Ms(f2.median - q2.median).c_str());
   md << line
-     << "\nDOSBox's own start dominates both runs. What shows above it was measured inside DOSBox with the "
-        "program's own instrumentation (trips through its real-mode gate counted by function, the PIT read at "
-        "each trip): under cycles=max DOSBox 0.74 emulates some 3,000 cycles a millisecond while the program runs "
-        "(the speed it starts at; it adjusts only later), 17 times fewer than under fixed 50000. There the run "
-        "costs some 15 ms before the calibration and 170 to 230 ms after it: some 105 trips to DOS (a trip costs about as much "
-        "as 300 instructions in DOSBox) and the program's own work, some 200,000 instructions, mostly the "
-        "program's text handling (report lines read a character at a time, strings built by concatenation), "
-        "which lies outside the platform; and the delay calibration, which waits for a BIOS tick to begin and "
-        "counts through the next (55 to 110 ms) on any CPU. Adding core=dynamic or "
-        "105% to cycles=max (for both programs) changed nothing measurable. A fixed speed alone does not "
-        "meet the target: the emulated CPU must be fast enough (at cycles=fixed 3000, the speed cycles=max "
-        "starts at, a full run measured 1.27x; at fixed 50000, 1.15x to 1.17x).\n";
+     << "Most of the run the emulated CPU is halted, and DOSBox sleeps (a full run made it sleep some 230 "
+        "times, 1 ms each, QUIT.COM's session not once): on the raw switch and under VCPI every read of the "
+        "platform's clock (the BIOS tick count) first waits in real or V86 mode for a hardware interrupt to be "
+        "served, the timer's 18.2 times a second being the one that comes, and the run reads the clock before "
+        "and after each attempt to open a file that another program could hold (ZFAX.CFG, ZFAXIN.LOG, the "
+        "setup file, the report, the inbound history, the last caller): each such read costs up to a tick, 55 "
+        "ms, and together they are most of the run. Under DPMI the host serves the interrupts all along and "
+        "no read waits: see the DPMI ways below. So the target of 1.2x is missed by the waits on the clock, "
+        "not by the program's own work.\n";
   DosWayFigures(run, work, md, verdict);
 }
 
@@ -463,6 +575,7 @@ int main(int argc, char** argv) {
   }
   const std::string build = fs::absolute(argv[1]).string();
   const std::string work = build + "/bench-work";
+  g_work = work;
   const Command truth{{"/bin/true"}, {}, ""};
   std::ostringstream md;
   bool all_met = true;
@@ -480,7 +593,8 @@ int main(int argc, char** argv) {
   // The usage path and the full run against a process that does nothing.
   md << "## Start-up and a whole run\n\n| case | faxcrier | baseline | ratio | target | |\n|---|---|---|---|---|---|\n";
   {
-    auto [usage, base] = Compare({{build + "/faxcrier"}, {}, ""}, truth, 101);
+    auto [usage, base] =
+        Compare({{build + "/faxcrier"}, {}, ""}, truth, 101, {"the usage text", 1}, {"/bin/true", 0});
     double r = usage.median / base.median;
     md << "| usage text (no parameter), exit " << usage.exit_code << " | " << Ms(usage.median) << " | /bin/true "
        << Ms(base.median) << " | " << Ratio(r) << " | <= 2x | " << verdict(r <= 2 && usage.exit_code == 1) << " |\n";
@@ -488,7 +602,8 @@ int main(int argc, char** argv) {
   {
     std::string dir = work + "/sample";
     std::string drives = LaySystem(build, dir, 0, 0);
-    auto [full, base] = Compare(FullRun(build, dir, drives), truth, 101);
+    auto [full, base] =
+        Compare(FullRun(build, dir, drives), truth, 101, {"the full run on the sample system", 0}, {"/bin/true", 0});
     double r = full.median / base.median;
     md << "| full run -H -L -N on the sample system, exit " << full.exit_code << " | " << Ms(full.median)
        << " | /bin/true " << Ms(base.median) << " | " << Ratio(r) << " | <= 4x | "
@@ -499,7 +614,8 @@ int main(int argc, char** argv) {
   if (access("/dev/shm", W_OK) == 0) {
     std::string dir = "/dev/shm/faxcrier-bench-" + std::to_string(getpid());
     std::string drives = LaySystem(build, dir, 0, 0);
-    auto [full, base] = Compare(FullRun(build, dir, drives), truth, 101);
+    auto [full, base] = Compare(FullRun(build, dir, drives), truth, 101,
+                                {"the full run on the sample system on tmpfs", 0}, {"/bin/true", 0});
     md << "| the same, its files on tmpfs (for comparison), exit " << full.exit_code << " | " << Ms(full.median)
        << " | /bin/true " << Ms(base.median) << " | " << Ratio(full.median / base.median) << " | | |\n";
     fs::remove_all(dir);
@@ -515,7 +631,8 @@ int main(int argc, char** argv) {
     std::string drives = LaySystem(build, dir, messages, 5000);
     Command ls{{"/bin/ls", "-f", dir + "/c/FD/NETMAIL", dir + "/d/ZFAX/INFAX"}, {}, ""};
     int n = messages >= 10000 ? 21 : 41;
-    auto [full, base] = Compare(FullRun(build, dir, drives), ls, n);
+    const std::string size = " with " + std::to_string(messages) + " messages";
+    auto [full, base] = Compare(FullRun(build, dir, drives), ls, n, {"the full run" + size, 0}, {"ls -f" + size, 0});
     full_by_size[messages] = full;
     ls_by_size[messages] = base;
     double r = full.median / base.median;
