@@ -139,8 +139,10 @@ struct ChangeOnBothSides {
   bool other_first;             // the other program's change comes before the run's own
   const char* other_makes;      // a name the other program makes, or nullptr
   const char* other_removes;    // a name the other program takes away, or nullptr
-  const char* own_rename_from;  // the run renames this into 18.MSG, else it makes 18.TMP
+  enum Own { kCreate, kRename, kDelete } own;  // makes 18.TMP, renames 17.TMP to 18.MSG, deletes GONE.TMP
 };
+
+void PrintTo(const ChangeOnBothSides& c, std::ostream* os) { *os << c.name; }
 
 class OwnAndOtherChanges : public HostListings, public ::testing::WithParamInterface<ChangeOnBothSides> {};
 
@@ -148,7 +150,8 @@ TEST_P(OwnAndOtherChanges, LeaveNoStaleListing) {
   const ChangeOnBothSides& c = GetParam();
   const std::string temp = tmp_ / "d/zfax/temp";
   testing::WriteHostFile(temp + "/old.tmp", "there before the run");
-  testing::WriteHostFile(temp + "/17.tmp", "the run's work file");
+  testing::WriteHostFile(temp + "/17.TMP", "the run's work file");
+  testing::WriteHostFile(temp + "/GONE.TMP", "the run's report");
   MakeOld(temp);
   // The listing is read (no name as spelled) and kept.
   EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\OLD.TMP"), dos::kOk);
@@ -161,8 +164,12 @@ TEST_P(OwnAndOtherChanges, LeaveNoStaleListing) {
   if (c.other_first) {
     other();
   }
-  if (c.own_rename_from) {
-    ASSERT_EQ(fs_.Rename(std::string("D:\\ZFAX\\TEMP\\") + c.own_rename_from, "D:\\ZFAX\\TEMP\\18.MSG"), dos::kOk);
+  // A name spelled as it is needs no listing: nothing looks at the
+  // directory between the other program's change and the run's delete.
+  if (c.own == ChangeOnBothSides::kDelete) {
+    ASSERT_EQ(fs_.Delete("D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
+  } else if (c.own == ChangeOnBothSides::kRename) {
+    ASSERT_EQ(fs_.Rename("D:\\ZFAX\\TEMP\\17.TMP", "D:\\ZFAX\\TEMP\\18.MSG"), dos::kOk);
   } else {
     FileHandle h = kNoHandle;
     ASSERT_EQ(fs_.CreateNew("D:\\ZFAX\\TEMP\\18.TMP", dos::kModeCreate, &h), dos::kOk);
@@ -182,21 +189,31 @@ TEST_P(OwnAndOtherChanges, LeaveNoStaleListing) {
     EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\OLD.TMP"), dos::kFileNotFound);
   }
   // The run's own change is in the listing either way.
-  EXPECT_EQ(OpenAndClose(c.own_rename_from ? "D:\\ZFAX\\TEMP\\18.msg" : "D:\\ZFAX\\TEMP\\18.tmp"), dos::kOk);
-  if (c.own_rename_from) {
-    EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\17.TMP"), dos::kFileNotFound);
+  switch (c.own) {
+    case ChangeOnBothSides::kCreate:
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.tmp"), dos::kOk);
+      break;
+    case ChangeOnBothSides::kRename:
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.msg"), dos::kOk);
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\17.tmp"), dos::kFileNotFound);
+      break;
+    case ChangeOnBothSides::kDelete:
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\gone.tmp"), dos::kFileNotFound);
+      break;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HostListings, OwnAndOtherChanges,
-    ::testing::Values(ChangeOnBothSides{"MadeBeforeTheRunsCreate", true, "zf3.tmp", nullptr, nullptr},
-                      ChangeOnBothSides{"MadeAfterTheRunsCreate", false, "zf3.tmp", nullptr, nullptr},
-                      ChangeOnBothSides{"RemovedBeforeTheRunsCreate", true, nullptr, "old.tmp", nullptr},
-                      ChangeOnBothSides{"RemovedAfterTheRunsCreate", false, nullptr, "old.tmp", nullptr},
-                      ChangeOnBothSides{"MadeBeforeTheRunsRename", true, "zf3.tmp", nullptr, "17.TMP"},
-                      ChangeOnBothSides{"MadeAfterTheRunsRename", false, "zf3.tmp", nullptr, "17.TMP"},
-                      ChangeOnBothSides{"RemovedBeforeTheRunsRename", true, nullptr, "old.tmp", "17.TMP"}),
+    ::testing::Values(ChangeOnBothSides{"MadeBeforeTheRunsCreate", true, "zf3.tmp", nullptr, ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"MadeAfterTheRunsCreate", false, "zf3.tmp", nullptr, ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"RemovedBeforeTheRunsCreate", true, nullptr, "old.tmp", ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"RemovedAfterTheRunsCreate", false, nullptr, "old.tmp", ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"MadeBeforeTheRunsRename", true, "zf3.tmp", nullptr, ChangeOnBothSides::kRename},
+                      ChangeOnBothSides{"MadeAfterTheRunsRename", false, "zf3.tmp", nullptr, ChangeOnBothSides::kRename},
+                      ChangeOnBothSides{"MadeBeforeTheRunsDelete", true, "zf3.tmp", nullptr, ChangeOnBothSides::kDelete},
+                      ChangeOnBothSides{"MadeAfterTheRunsDelete", false, "zf3.tmp", nullptr, ChangeOnBothSides::kDelete},
+                      ChangeOnBothSides{"RemovedBeforeTheRunsDelete", true, nullptr, "old.tmp", ChangeOnBothSides::kDelete}),
     [](const ::testing::TestParamInfo<ChangeOnBothSides>& info) { return std::string(info.param.name); });
 
 // On a local file system the run's own changes are written into the
