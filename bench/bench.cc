@@ -17,6 +17,10 @@
 //   (where built, with    its conventional memory, from DOS's MCBs       <= 192 KiB
 //   dosbox installed)     full run in DOSBox vs DOSBox running a program
 //                         that ends at once                              <= 1.2x
+//                         and per way (real, VCPI under JEMM386, DPMI
+//                         under HDPMI32, DPMI over VCPI): memory held,
+//                         full run vs the same peers and a program that
+//                         ends at once                                   <= 1.5x
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -271,16 +275,24 @@ void NumberingFigures(const std::string& build, const std::string& work, std::os
 struct DosboxRun {
   std::string dir;  // holds c/, d/, e/ and dosbox.conf
   std::vector<std::string> lines;  // the batch file's
+  std::vector<std::string> peers;  // autoexec lines that load the way's peers from F:
+  std::string peers_dir;           // mounted as F: when there are peers
+  bool jemm = false;               // JEMM386 takes INT 67h: DOSBox's EMS stays out
 };
 
 Command Dosbox(const DosboxRun& run, const std::string& cycles = "max") {
   std::string bat;
   for (const std::string& line : run.lines) bat += line + "\r\n";
   std::ofstream(run.dir + "/e/RUN.BAT", std::ios::binary) << bat;
-  std::ofstream(run.dir + "/dosbox.conf")
-      << "[sdl]\noutput=surface\n[cpu]\ncycles=" << cycles << "\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
-      << "[autoexec]\nmount c \"" << run.dir << "/c\"\nmount d \"" << run.dir << "/d\"\nmount e \"" << run.dir
-      << "/e\"\nSET FD=C:\\FD\nc:\ncall E:\\RUN.BAT\nexit\n";
+  std::ofstream conf(run.dir + "/dosbox.conf");
+  conf << "[sdl]\noutput=surface\n[cpu]\ncycles=" << cycles << "\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+       << (run.jemm ? "[dos]\nxms=true\nems=false\n" : "")
+       << "[autoexec]\nmount c \"" << run.dir << "/c\"\nmount d \"" << run.dir << "/d\"\nmount e \"" << run.dir
+       << "/e\"\n";
+  if (!run.peers.empty()) conf << "mount f \"" << run.peers_dir << "\"\n";
+  for (const std::string& line : run.peers) conf << line << "\n";
+  conf << "SET FD=C:\\FD\nc:\ncall E:\\RUN.BAT\nexit\n";
+  conf.close();
   std::string dosbox = Capture("command -v dosbox");
   return {{dosbox, "-conf", run.dir + "/dosbox.conf", "-noconsole"},
           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + run.dir},
@@ -289,6 +301,86 @@ Command Dosbox(const DosboxRun& run, const std::string& cycles = "max") {
 
 uint16_t Word(const std::string& bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+// What DOS's memory-control blocks give the program while it runs: the
+// resident MCBWATCH.COM records the chain when the program ends. Bytes
+// held by the program's PSP and the number of its blocks and the largest.
+struct HeldMemory {
+  size_t held = 0, largest = 0;
+  int count = 0;
+};
+
+HeldMemory MemoryHeld(DosboxRun run) {
+  run.lines = {"@ECHO OFF", "E:\\MCBWATCH.COM", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"};
+  fs::remove(run.dir + "/e/MCB.DAT");
+  RunOnce(Dosbox(run));
+  std::string blocks;
+  if (fs::exists(run.dir + "/e/MCB.DAT")) {
+    std::ifstream in(run.dir + "/e/MCB.DAT", std::ios::binary);
+    blocks.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  HeldMemory m;
+  if (blocks.size() < 8) return m;
+  uint16_t psp = Word(blocks, 0);
+  for (size_t at = 2; at + 6 <= blocks.size(); at += 6) {
+    if (Word(blocks, at + 2) != psp) continue;
+    size_t bytes = size_t{Word(blocks, at + 4)} * 16;
+    m.held += bytes;
+    m.largest = std::max(m.largest, bytes);
+    ++m.count;
+  }
+  return m;
+}
+
+// Each of the program's ways to protected mode, with the peers that put
+// it there (../shared/dos-peers, or FAXCRIER_DOS_PEERS): the memory it
+// holds, and a full run against a program that ends at once in the same
+// session with the same peers loaded.
+void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostringstream& md,
+                   const std::function<const char*(bool)>& verdict) {
+  const char* set = std::getenv("FAXCRIER_DOS_PEERS");
+  const std::string peers = fs::absolute(set && *set ? set : "../shared/dos-peers").string();
+  md << "\n### Per way to protected mode\n\n";
+  if (!fs::exists(peers + "/JEMM386.EXE") || !fs::exists(peers + "/HDPMI32.EXE")) {
+    md << "Not measured: JEMM386.EXE and HDPMI32.EXE are not in " << peers << " (FAXCRIER_DOS_PEERS).\n";
+    return;
+  }
+  struct Way {
+    const char* name;
+    std::vector<std::string> peers;
+    bool jemm;
+  };
+  const Way ways[] = {
+      {"real mode (raw switch)", {}, false},
+      {"V86 under JEMM386 (VCPI)", {"F:\\JEMM386.EXE LOAD > NUL"}, true},
+      {"HDPMI32 on real mode (DPMI)", {"F:\\HDPMI32.EXE -r > NUL"}, false},
+      {"HDPMI32 over JEMM386 (DPMI over VCPI)", {"F:\\JEMM386.EXE LOAD > NUL", "F:\\HDPMI32.EXE -r > NUL"}, true},
+  };
+  md << "| way | FAXCRIER.EXE | conventional memory held while running | full run / the same session with a "
+        "program that ends at once (cycles=max) | target <= 1.5x | |\n|---|---|---|---|---|---|\n";
+  const double size_kib = static_cast<double>(fs::file_size(base.dir + "/e/FAXCRIER.EXE")) / 1024;
+  for (const Way& way : ways) {
+    DosboxRun run = base;
+    run.peers = way.peers;
+    run.peers_dir = peers;
+    run.jemm = way.jemm;
+    HeldMemory m = MemoryHeld(run);
+    DosboxRun quit = run, full = run;
+    quit.dir = work + "/dos-quit";
+    quit.lines = {"@ECHO OFF", "E:\\QUIT.COM > NUL"};
+    full.lines = {"@ECHO OFF", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"};
+    auto [f, q] = Compare(Dosbox(full), Dosbox(quit), 11);
+    double r = f.median / q.median;
+    char line[512];
+    std::snprintf(line, sizeof line, "| %s | %.1f KiB | %.1f KiB (%d blocks) | %s / %s = %.2fx | <= 1.5x | %s |\n",
+                  way.name, size_kib, static_cast<double>(m.held) / 1024, m.count, Ms(f.median).c_str(),
+                  Ms(q.median).c_str(), r, verdict(m.held > 0 && r <= 1.5));
+    md << line;
+  }
+  md << "\nThe memory is what DOS's memory-control blocks give the program's PSP when it ends: under VCPI it "
+        "holds its page directory and first-megabyte page table (12 KiB with their alignment) besides, under DPMI "
+        "the host's private data.\n";
 }
 
 void DosFigures(const std::string& build, const std::string& work, std::ostringstream& md,
@@ -300,7 +392,8 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
     md << "Not measured: FAXCRIER.EXE, MCBWATCH.COM or dosbox is missing.\n";
     return;
   }
-  DosboxRun run{work + "/dos", {}};
+  DosboxRun run;
+  run.dir = work + "/dos";
   LaySystem(build, run.dir, 0, 0);
   fs::create_directories(run.dir + "/e");
   fs::copy_file(exe, run.dir + "/e/FAXCRIER.EXE", fs::copy_options::overwrite_existing);
@@ -312,32 +405,13 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
   std::snprintf(line, sizeof line, "| FAXCRIER.EXE | %.1f KiB | <= 128 KiB | %s |\n", size_kib, verdict(size_kib <= 128));
   md << "| figure | value | target | |\n|---|---|---|---|\n" << line;
 
-  // What DOS's memory-control blocks give the program while it runs: the
-  // resident MCBWATCH.COM records the chain when the program ends.
-  run.lines = {"@ECHO OFF", "E:\\MCBWATCH.COM", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"};
-  fs::remove(run.dir + "/e/MCB.DAT");
-  RunOnce(Dosbox(run));
-  std::string blocks;
-  if (fs::exists(run.dir + "/e/MCB.DAT")) {
-    std::ifstream in(run.dir + "/e/MCB.DAT", std::ios::binary);
-    blocks.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  if (blocks.size() >= 8) {
-    uint16_t psp = Word(blocks, 0);
-    size_t held = 0, largest = 0;
-    int count = 0;
-    for (size_t at = 2; at + 6 <= blocks.size(); at += 6) {
-      if (Word(blocks, at + 2) != psp) continue;
-      size_t bytes = size_t{Word(blocks, at + 4)} * 16;
-      held += bytes;
-      largest = std::max(largest, bytes);
-      ++count;
-    }
-    double kib = static_cast<double>(held) / 1024;
+  HeldMemory m = MemoryHeld(run);
+  if (m.held > 0) {
+    double kib = static_cast<double>(m.held) / 1024;
     std::snprintf(line, sizeof line,
                   "| conventional memory held while running (%d blocks of its PSP: the program's own %.1f KiB, "
                   "its environment) | %.1f KiB | <= 192 KiB | %s |\n",
-                  count, static_cast<double>(largest) / 1024, kib, verdict(held > 0 && kib <= 192));
+                  m.count, static_cast<double>(m.largest) / 1024, kib, verdict(kib <= 192));
     md << line;
   } else {
     md << "| conventional memory held while running | not recorded | <= 192 KiB | " << verdict(false) << " |\n";
@@ -377,6 +451,7 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
         "105% to cycles=max (for both programs) changed nothing measurable. A fixed speed alone does not "
         "meet the target: the emulated CPU must be fast enough (at cycles=fixed 3000, the speed cycles=max "
         "starts at, a full run measured 1.27x; at fixed 50000, 1.15x to 1.17x).\n";
+  DosWayFigures(run, work, md, verdict);
 }
 
 }  // namespace

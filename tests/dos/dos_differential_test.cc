@@ -2,7 +2,10 @@
 // scene: the same bytes in every file of the drives, the same console bytes
 // (the Linux program's under FAXCRIER_CONSOLE=cp437, LF read as CR LF; a
 // run-time error line up to its address, which is each program's own) and
-// the same exit code. Both clocks are fixed at the same moment.
+// the same exit code. Both clocks are fixed at the same moment. Every scene
+// runs on each of the DOS program's ways to protected mode: DOSBox's real
+// mode, V86 mode under a VCPI server, a DPMI host on real mode, and the
+// host over the VCPI server.
 //
 // DOSBox cannot show two behaviours of a real DOS: it enforces no sharing
 // modes between programs (two deny-all opens of one file both succeed) and
@@ -17,6 +20,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dosbox_run.h"
@@ -123,11 +127,12 @@ const Scene kScenes[] = {
 
 void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
 
-class DosDifferential : public ::testing::TestWithParam<Scene> {};
+class DosDifferential : public ::testing::TestWithParam<std::tuple<testing::Way, Scene>> {};
 
 TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
-  SKIP_WITHOUT_DOSBOX();
-  const Scene& scene = GetParam();
+  const testing::Way way = std::get<0>(GetParam());
+  SKIP_WITHOUT_DOSBOX_FOR(way);
+  const Scene& scene = std::get<1>(GetParam());
   DosTree tree = samples::StandardSampleSystem();
   if (scene.change) scene.change(tree);
   testing::TempDir dir;
@@ -158,6 +163,7 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   dos.env = scene.env;
   dos.args = scene.args;
   dos.clock = clock;
+  dos.way = way;
   testing::DosResult dos_run = testing::RunInDosbox(dos);
 
   EXPECT_EQ(linux_run.exit_code, scene.exit_code) << linux_run.out << linux_run.err;
@@ -186,12 +192,17 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   }
   for (const auto& [path, bytes] : before)
     if (!linux_files.count(path)) written += " -" + path;
-  std::printf("%s: exit %d, %zu entries compared, written:%s\n", scene.name, linux_run.exit_code,
+  std::printf("%s on %s: exit %d, %zu entries compared, written:%s\n", scene.name, testing::WayName(way),
+              linux_run.exit_code,
               linux_files.size(), written.empty() ? " nothing" : written.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, DosDifferential, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, DosDifferential,
+                         ::testing::Combine(::testing::ValuesIn(testing::kEveryWay), ::testing::ValuesIn(kScenes)),
+                         [](const ::testing::TestParamInfo<DosDifferential::ParamType>& info) {
+                           return std::string(testing::WayName(std::get<0>(info.param))) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace fc

@@ -1,5 +1,6 @@
 // The DOS program in DOSBox as the mailer's batch file runs it: the
-// errorlevel tests of the README's batch lines, and a Ctrl-C typed ahead.
+// errorlevel tests of the README's batch lines, and a Ctrl-C typed ahead,
+// in real mode, under JEMM386 (VCPI) and under HDPMI32 (DPMI).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,8 +68,12 @@ struct BatchCase {
   const char* answer;
 };
 
-TEST(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
-  SKIP_WITHOUT_DOSBOX();
+using testing::Way;
+
+class DosBatch : public ::testing::TestWithParam<Way> {};
+
+TEST_P(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
+  SKIP_WITHOUT_DOSBOX_FOR(GetParam());
   for (BatchCase c : {BatchCase{nullptr, "errorlevel 0: the fax was announced"},
                       BatchCase{"D:\\ZFAX\\INFAX\\FAX00012.FAX", "errorlevel 2: no fax file"},
                       BatchCase{"C:\\FD\\INBOUND.HIS", "errorlevel 1: a file is missing"},
@@ -81,6 +86,7 @@ TEST(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
     run.root = dir.path();
     run.env = {{"FD", "C:\\FD"}};
     run.own_batch = MailerBatch();
+    run.way = GetParam();
     testing::DosResult r = testing::RunInDosbox(run);
     EXPECT_NE(r.batch_out.find(c.answer), std::string::npos) << r.batch_out << r.log;
     if (!c.remove) {
@@ -93,8 +99,10 @@ TEST(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
 // Ctrl-C in the keyboard buffer before the program starts: it acts at the
 // first console operation, "^C" and errorlevel 255, nothing written, as a
 // signal that arrives at the start does on the host.
-TEST(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
-  SKIP_WITHOUT_DOSBOX();
+class DosBreak : public ::testing::TestWithParam<Way> {};
+
+TEST_P(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
+  SKIP_WITHOUT_DOSBOX_FOR(GetParam());
   samples::DosTree tree = samples::StandardSampleSystem();
   testing::TempDir dir;
   tree.WriteToHost(dir.path());
@@ -105,6 +113,7 @@ TEST(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
   // INT 16h AH=05h CX=2E03h: the Ctrl-C key into the keyboard buffer.
   run.tools["CTRLC.COM"] = std::string("\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21", 12);
   run.batch_before = {"E:\\CTRLC.COM"};
+  run.way = GetParam();
   testing::DosResult r = testing::RunInDosbox(run);
   EXPECT_EQ(r.errorlevel, 255) << r.log;
   EXPECT_EQ(r.out, "^C\r\n");
@@ -114,6 +123,11 @@ TEST(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
   EXPECT_EQ(testing::ReadHostFile(dir / "c/FD/INBOUND.HIS"), testing::ReadHostFile(fresh / "c/FD/INBOUND.HIS"));
   EXPECT_FALSE(testing::HostFileExists(dir / "c/FD/NETMAIL/18.MSG"));
 }
+
+const Way kPeerWays[] = {Way::kReal, Way::kVcpi, Way::kDpmi};
+auto WayCaseName = [](const ::testing::TestParamInfo<Way>& info) { return std::string(testing::WayName(info.param)); };
+INSTANTIATE_TEST_SUITE_P(Ways, DosBatch, ::testing::ValuesIn(kPeerWays), WayCaseName);
+INSTANTIATE_TEST_SUITE_P(Ways, DosBreak, ::testing::ValuesIn(kPeerWays), WayCaseName);
 
 // With the screen as standard output the console writes through the BIOS
 // (colours, the cleared screen, the empty-log notice's own colours); the files and the errorlevel are those of

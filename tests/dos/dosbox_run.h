@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,12 +49,24 @@ inline std::string DosTestsMissing() {
 }
 
 // CI sets FAXCRIER_REQUIRE_DOSBOX=1: there a DOS test that cannot run fails.
-#define SKIP_WITHOUT_DOSBOX()                                                          \
+#define SKIP_WITHOUT_DOSBOX() SKIP_WITHOUT_DOSBOX_FOR(::fc::testing::Way::kReal)
+
+// The same for a run on one of the ways, whose peers must be there too.
+// The peers are not part of the project: a clone without their folder
+// skips the runs that need them, also under CI; where the folder is there,
+// a peer missing from it fails under CI like a missing DOSBox.
+#define SKIP_WITHOUT_DOSBOX_FOR(way)                                                   \
   do {                                                                                 \
+    const char* required = std::getenv("FAXCRIER_REQUIRE_DOSBOX");                     \
+    const bool must_run = required && std::string(required) == "1";                    \
     std::string missing = ::fc::testing::DosTestsMissing();                            \
     if (!missing.empty()) {                                                            \
-      const char* required = std::getenv("FAXCRIER_REQUIRE_DOSBOX");                   \
-      if (required && std::string(required) == "1") FAIL() << missing << " (required)"; \
+      if (must_run) FAIL() << missing << " (required)";                                \
+      GTEST_SKIP() << missing;                                                         \
+    }                                                                                  \
+    missing = ::fc::testing::PeersMissing(way);                                        \
+    if (!missing.empty()) {                                                            \
+      if (must_run && ::fc::testing::DosPeersFolderThere()) FAIL() << missing << " (required)"; \
       GTEST_SKIP() << missing;                                                         \
     }                                                                                  \
   } while (0)
@@ -88,6 +102,57 @@ struct Clock {
   }
 };
 
+// How DOS runs when FAXCRIER.EXE starts: DOSBox's real mode; V86 mode
+// under JEMM386 with VCPI; a DPMI host (HDPMI32) on real mode; the host
+// over JEMM386's VCPI; V86 mode without VCPI (JEMM386 NOVCPI).
+enum class Way { kReal, kVcpi, kDpmi, kDpmiOverVcpi, kV86WithoutVcpi };
+
+inline const char* WayName(Way way) {
+  switch (way) {
+    case Way::kReal: return "Real";
+    case Way::kVcpi: return "Vcpi";
+    case Way::kDpmi: return "Dpmi";
+    case Way::kDpmiOverVcpi: return "DpmiOverVcpi";
+    case Way::kV86WithoutVcpi: return "V86WithoutVcpi";
+  }
+  return "?";
+}
+
+inline void PrintTo(Way way, std::ostream* os) { *os << WayName(way); }
+
+inline const Way kEveryWay[] = {Way::kReal, Way::kVcpi, Way::kDpmi, Way::kDpmiOverVcpi};
+
+// The peers' folder: FAXCRIER_DOS_PEERS, else dos-peers/ in the shared
+// folder beside the source tree.
+inline std::string DosPeersDir() {
+  const char* set = std::getenv("FAXCRIER_DOS_PEERS");
+  if (set && *set) return set;
+  return std::string(FAXCRIER_SOURCE_DIR) + "/../shared/dos-peers";
+}
+
+// Whether the peers' folder is there at all (a fresh clone has none).
+inline bool DosPeersFolderThere() { return HostFileExists(DosPeersDir() + "/README.md"); }
+
+// Empty when the way's peers are there, else what is missing.
+inline std::string PeersMissing(Way way) {
+  const bool jemm = way == Way::kVcpi || way == Way::kDpmiOverVcpi || way == Way::kV86WithoutVcpi;
+  const bool hdpmi = way == Way::kDpmi || way == Way::kDpmiOverVcpi;
+  if (jemm && !HostFileExists(DosPeersDir() + "/JEMM386.EXE"))
+    return "JEMM386.EXE is not in " + DosPeersDir() + " (FAXCRIER_DOS_PEERS)";
+  if (hdpmi && !HostFileExists(DosPeersDir() + "/HDPMI32.EXE"))
+    return "HDPMI32.EXE is not in " + DosPeersDir() + " (FAXCRIER_DOS_PEERS)";
+  return {};
+}
+
+// The autoexec lines that load the way's peers from F:.
+inline std::vector<std::string> PeerLines(Way way) {
+  std::vector<std::string> lines;
+  if (way == Way::kVcpi || way == Way::kDpmiOverVcpi) lines.push_back("F:\\JEMM386.EXE LOAD > NUL");
+  if (way == Way::kV86WithoutVcpi) lines.push_back("F:\\JEMM386.EXE LOAD NOVCPI > NUL");
+  if (way == Way::kDpmi || way == Way::kDpmiOverVcpi) lines.push_back("F:\\HDPMI32.EXE -r > NUL");
+  return lines;
+}
+
 struct DosRun {
   std::string root;                          // holds c/ and d/ (the scene's drives)
   std::map<std::string, std::string> env;    // SET in the autoexec
@@ -105,6 +170,9 @@ struct DosRun {
   std::vector<std::string> own_batch;
   // False: FAXCRIER.EXE writes to DOSBox's screen, not to E:\OUT.TXT.
   bool redirect = true;
+  // The peers loaded in the session before the batch runs: the memory
+// manager and DPMI host that put FAXCRIER.EXE on each of its ways.
+  Way way = Way::kReal;
   // DOSBox's speed. Fixed cycles make a run take the same emulated time
   // however busy the machine is, so the clock cannot pass into the next
   // second during it.
@@ -116,6 +184,7 @@ struct DosResult {
   std::string out;       // what FAXCRIER.EXE wrote to standard output
   std::string batch_out; // what the batch lines wrote to E:\SCREEN.TXT
   std::string log;       // DOSBox's own output, for failures
+  std::map<std::string, std::string> files;  // every file left on E:, by name
 };
 
 // The batch file: the clock, the program, then the errorlevel found by
@@ -136,12 +205,18 @@ inline std::string BatchFile(const DosRun& run) {
 }
 
 inline std::string DosboxConf(const DosRun& run, const std::string& e_drive) {
+  // JEMM386 takes INT 67h itself: DOSBox's own EMS must stay out.
+  const bool jemm = run.way == Way::kVcpi || run.way == Way::kDpmiOverVcpi || run.way == Way::kV86WithoutVcpi;
   std::string conf =
       "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=" + run.cycles + "\n"
-      "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n";
+      "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
+  if (jemm) conf += "[dos]\nxms=true\nems=false\n";
+  conf += "[autoexec]\n";
   conf += "mount c \"" + run.root + "/c\"\n";
   conf += "mount d \"" + run.root + "/d\"\n";
   conf += "mount e \"" + e_drive + "\"\n";
+  if (run.way != Way::kReal) conf += "mount f \"" + DosPeersDir() + "\"\n";
+  for (const auto& line : PeerLines(run.way)) conf += line + "\n";
   for (const auto& [name, value] : run.env) conf += "SET " + name + "=" + value + "\n";
   conf += "c:\ncd \\\ncall E:\\RUN.BAT\nexit\n";
   return conf;
@@ -167,6 +242,8 @@ inline DosResult RunInDosbox(const DosRun& run) {
   result.log = r.out + r.err;
   if (HostFileExists(e / "OUT.TXT")) result.out = ReadHostFile(e / "OUT.TXT");
   if (HostFileExists(e / "SCREEN.TXT")) result.batch_out = ReadHostFile(e / "SCREEN.TXT");
+  for (const auto& entry : std::filesystem::directory_iterator(e.path()))
+    if (entry.is_regular_file()) result.files[entry.path().filename().string()] = ReadHostFile(entry.path().string());
   if (HostFileExists(e / "LEVEL.TXT")) result.errorlevel = std::atoi(ReadHostFile(e / "LEVEL.TXT").c_str());
   return result;
 }

@@ -167,7 +167,7 @@ line_dropin() {  # instance [extra lines]
     # settings, as ZFAX logs it before the batch raises the flag: the
     # unit's own step is given again after it.
     echo "ExecStartPre="
-    echo "ExecStartPre=/bin/sh $next_fax $log"
+    [ -n "${SAME_FAX:-}" ] || echo "ExecStartPre=/bin/sh $next_fax $log"
     grep '^ExecStartPre=' "$units/faxcrier@.service"
     printf '%s\n' "$@"
   } >"$dropins/faxcrier@$instance.service.d/line.conf"
@@ -221,6 +221,18 @@ check "one flag: runs (netmails written)" 1 "$(runs)"
 check "one flag: history entries added" 1 "$(entries)"
 check "one flag: flag left" no "$([ -e "$flag" ] && echo yes || echo no)"
 check "one flag: unit result" success "$(sc show -P Result faxcrier@fax.service)" "$(tr "\n" " " <"$journal")"
+
+# A flag raised although the log holds no new fax: the run finds the fax
+# in the history, writes nothing and ends with 163, which is no failure.
+SAME_FAX=1 line_dropin fax
+mark
+raise_flag
+settle faxcrier@fax.service
+check "a flag, no new fax (163): runs" 0 "$(runs)"
+check "a flag, no new fax (163): unit result, exit code, flag" "success 163 gone" \
+  "$(sc show -P Result faxcrier@fax.service) $(sc show -P ExecMainStatus faxcrier@fax.service) $([ -e "$flag" ] && echo kept || echo gone)" \
+  "$(tr "\n" " " <"$journal")"
+line_dropin fax
 
 # 3. Whatever touches the log starts nothing.
 mark

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_system.h"
 
 #include "platform/dos/heap.h"
+#include "platform/dos/layout.h"
 #include "platform/dos/real_mode.h"
 
 namespace fc::dosx {
@@ -76,7 +77,7 @@ uint16_t DosProbes::DrDosQuery() { return Ask(0x21, 0x4452).ax(); }
 // The environment block that the PSP names: "NAME=value" strings, an
 // empty one at the end.
 std::string DosSystem::GetEnv(const std::string& name) {
-  uint32_t env = Linear(PeekWord(Psp() + 0x2C), 0);
+  uint32_t env = Linear(EnvironmentSegment(), 0);
   uint32_t at = env;
   for (int guard = 0; guard < 32768 && PeekByte(at) != 0; ++guard) {
     std::string entry;
@@ -93,10 +94,10 @@ std::string DosSystem::GetEnv(const std::string& name) {
 
 // PSP:80h holds the tail's length, PSP:81h its text up to the CR.
 Text DosSystem::CommandTail() {
-  uint8_t length = PeekByte(Psp() + 0x80);
+  uint8_t length = PeekByte(Psp() + PSP_TAIL_LENGTH);
   Text tail;
   for (uint8_t i = 0; i < length && i < 127; ++i) {
-    char c = static_cast<char>(PeekByte(Psp() + 0x81 + i));
+    char c = static_cast<char>(PeekByte(Psp() + PSP_TAIL + i));
     if (c == '\r') break;
     tail += c;
   }
@@ -154,15 +155,15 @@ void DosSystem::SleepMs(uint32_t ms) {
 // entries in the program's own memory, the inherited ones first.
 void DosSystem::RaiseHandleLimit(int handles) {
   if (handles > 255) handles = 255;
-  if (PeekWord(Psp() + 0x32) >= handles) return;
+  if (PeekWord(Psp() + PSP_HANDLE_COUNT) >= handles) return;
   for (uint8_t& entry : handle_table_) entry = 0xFF;
-  uint16_t count = PeekWord(Psp() + 0x32);
-  uint32_t current = Linear(PeekWord(Psp() + 0x36), PeekWord(Psp() + 0x34));
+  uint16_t count = PeekWord(Psp() + PSP_HANDLE_COUNT);
+  uint32_t current = Linear(PeekWord(Psp() + PSP_HANDLE_TABLE + 2), PeekWord(Psp() + PSP_HANDLE_TABLE));
   for (uint16_t i = 0; i < count && i < 255; ++i) handle_table_[i] = PeekByte(current + i);
   Far table = FarOf(handle_table_);
-  PokeWord(Psp() + 0x34, table.offset);
-  PokeWord(Psp() + 0x36, table.segment);
-  PokeWord(Psp() + 0x32, static_cast<uint16_t>(handles));
+  PokeWord(Psp() + PSP_HANDLE_TABLE, table.offset);
+  PokeWord(Psp() + PSP_HANDLE_TABLE + 2, table.segment);
+  PokeWord(Psp() + PSP_HANDLE_COUNT, static_cast<uint16_t>(handles));
 }
 
 // SHARE answers the multiplex call 1000h with AL = FFh.

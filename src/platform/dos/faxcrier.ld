@@ -5,15 +5,18 @@
    start-up, the gate, the interrupt handlers) and the real-mode stack come
    first and stay inside the first 64 KiB, so one real-mode segment, P,
    reaches all of them. Behind the image: the zeroed data, the heap and the
-   32-bit stack, which DOS gives the program through the header's minimum
-   allocation. */
-/* Linked with --oformat=binary. */
+   32-bit stack. The header asks DOS for the image alone; the start-up code
+   takes the rest itself by resizing the program's block (start.S), and
+   says so when DOS has too little. */
+/* Linked as an ELF (FAXCRIER.elf, kept for addr2line) and copied out
+   byte for byte with objcopy -O binary. */
 ENTRY(dos_start16)
 
-/* A run uses about 37 KiB of heap and 3 KiB of stack; the heap grows
-   with memory from DOS beyond this (heap.cc). */
-HEAP_BYTES = 48K;
-STACK_BYTES = 16K;
+/* A run uses at most 44 KiB of heap (33 KiB of it the netmail's work
+   buffer) and 3.6 KiB of stack, measured over the DOS tests' scenes; the
+   heap grows with memory from DOS beyond this (heap.cc). */
+HEAP_BYTES = 46K;
+STACK_BYTES = 6K;
 
 SECTIONS
 {
@@ -24,8 +27,8 @@ SECTIONS
     SHORT((__image_end + 0x20 + 511) / 512)         /* 512-byte pages */
     SHORT(0)                                        /* no relocations */
     SHORT(2)                                        /* header paragraphs */
-    SHORT((__memory_end - __image_end + 15) / 16)   /* minimum extra paragraphs */
-    SHORT(0xFFFF)                                   /* maximum: the start-up shrinks */
+    SHORT(0)                                        /* minimum extra paragraphs: none */
+    SHORT(0xFFFF)                                   /* maximum: the start-up resizes */
     SHORT(0)                                        /* SS, relative to the image */
     SHORT(dos_real_stack_top)                       /* SP */
     SHORT(0)                                        /* checksum */

@@ -8,32 +8,45 @@
 // not ready): answers Fail where DOS allows it (so the call returns an
 // error and the program asks INT 21h AH=59h what it was), else Ignore; no
 // "Abort, Retry, Fail?" prompt ever appears.
-// A CPU fault in protected mode becomes a run-time error at the faulting
-// instruction (200 for a division by zero, 216 otherwise) (cpu_fault.cc).
+// A CPU fault in protected mode (raw and VCPI ways, whose IDT this is)
+// becomes a run-time error at the faulting instruction, 200 for a division
+// by zero and 216 otherwise (DosCpuFault, dos_start.cc); under DPMI the
+// host's exception handlers do (dpmi_gate.cc).
 
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
         .section .low.text, "ax"
         .code16
+// INT 23h. In: any. Out: nothing changed but dos_break_noted.
         .globl dos_break_handler
 dos_break_handler:
         movb    $1, %cs:dos_break_noted
         iretw
 
-        // Called through the gate only to let due hardware interrupts in.
-        .globl dos_iret_stub
-dos_iret_stub:
+        // Called through the gate to let the hardware interrupts in: waits
+        // with interrupts enabled until one has been served. A bare IRET
+        // opens them for one instruction, and an emulator that delivers
+        // interrupts only at its own time slices (DOSBox's dynamic core)
+        // can miss that moment every time: a poll of the BIOS tick count
+        // then never sees it move.
+        // In, out: nothing.
+        .globl dos_interrupt_wait
+dos_interrupt_wait:
+        sti
+        hlt
         iretw
 
+// INT 24h. In: AH = the answers DOS allows (bit 3 Fail, bit 5 Ignore).
+// Out: AL = the answer. Clobbers: nothing else.
         .globl dos_critical_error_handler
 dos_critical_error_handler:
-        mov     $3, %al                 // Fail
-        test    $0x08, %ah
+        mov     $CRITICAL_FAIL, %al
+        test    $CRITICAL_MAY_FAIL, %ah
         jnz     1f
-        mov     $0, %al                 // Ignore
-        test    $0x20, %ah
+        mov     $CRITICAL_IGNORE, %al
+        test    $CRITICAL_MAY_IGNORE, %ah
         jnz     1f
-        mov     $3, %al
+        mov     $CRITICAL_FAIL, %al
 1:      iretw
 
         .code32
@@ -66,8 +79,9 @@ fault_\vector:
 fault_nmi:
         iretl
 
+// In: the stack holds the vector, the error code (0 where the CPU
+// gives none), EIP, CS and EFLAGS. Out: never returns.
 fault_common:
-        // Stack: vector, error code, EIP, CS, EFLAGS.
         mov     $SEL_DATA32, %ax
         mov     %ax, %ds
         mov     %ax, %es
@@ -112,5 +126,6 @@ dos_idt:
         gate fault_15
         gate fault_16
         gate fault_17
-        .globl dos_idt_end
-dos_idt_end:
+        .if     (. - dos_idt) != 18 * 8
+        .error  "dos_idtr_protected's limit counts eighteen gates"
+        .endif

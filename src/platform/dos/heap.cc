@@ -25,8 +25,6 @@ constexpr size_t kMinimum = 16;
 struct Heap {
   Block* free_list = nullptr;
   bool ready = false;
-  size_t in_use = 0;
-  size_t peak = 0;
 };
 
 Heap g_heap;  // the program's one heap
@@ -76,7 +74,6 @@ bool Grow(size_t size) {
   if (linear < ImageBase()) return false;
   auto* block = reinterpret_cast<Block*>(linear - ImageBase());
   block->size = (r.bx() * size_t{16}) & ~size_t{7};
-  g_heap.in_use += block->size;  // HeapRelease counts it back out
   HeapRelease(reinterpret_cast<char*>(block) + kHeader);
   return true;
 }
@@ -108,8 +105,6 @@ void* TakeFit(size_t size) {
     } else {
       *link = b->next_free;
     }
-    g_heap.in_use += b->size;
-    if (g_heap.in_use > g_heap.peak) g_heap.peak = g_heap.in_use;
     return reinterpret_cast<char*>(b) + kHeader;
   }
   return nullptr;
@@ -120,7 +115,6 @@ void* TakeFit(size_t size) {
 void HeapRelease(void* p) {
   if (p == nullptr) return;
   auto* b = reinterpret_cast<Block*>(static_cast<char*>(p) - kHeader);
-  g_heap.in_use -= b->size;
   Block* before = nullptr;
   Block* after = g_heap.free_list;
   while (after && after < b) {
@@ -168,8 +162,6 @@ size_t HeapLargestFree() {
   if (from_dos > largest) largest = from_dos;
   return largest > kHeader ? largest - kHeader : 0;
 }
-
-size_t HeapPeakUse() { return g_heap.peak; }
 
 }  // namespace fc::dosx
 

@@ -19,7 +19,4 @@ size_t HeapLargestFree();
 // when the heap's own free memory is too small.
 bool HeapCanAllocate(size_t bytes);
 
-// The most bytes (headers included) that were in use at one time.
-size_t HeapPeakUse();
-
 }  // namespace fc::dosx

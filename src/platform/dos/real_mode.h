@@ -1,7 +1,8 @@
 // The DOS program's way to DOS and the BIOS: real-mode interrupts through
-// the gate (gate.S), pointers as segment:offset, and reads of memory
-// outside the image (the PSP, the BIOS data area) through the flat
-// descriptor.
+// the gate of the way the start-up chose (raw switch, VCPI or DPMI;
+// gate.h), pointers as segment:offset, and reads of memory outside the
+// image (the PSP, the BIOS data area) through the first megabyte's
+// descriptor. The services above do not learn which way it is.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +30,9 @@ struct Registers {
 // the interrupt returned.
 void Interrupt(uint8_t n, Registers& r);
 
-// Opens real mode for a moment and does nothing else there: the hardware
-// interrupts that are due (the timer above all) are served then, as they
-// are served only in real mode.
+// Lets the hardware interrupts (the timer above all) be served: the raw
+// and VCPI ways serve them only in real or V86 mode and wait there until
+// one has been; under DPMI the host serves them all along.
 void LetInterruptsIn();
 
 // INT 21h.
@@ -55,7 +56,6 @@ Far FarOf(const void* p);
 uint8_t PeekByte(uint32_t linear);
 uint16_t PeekWord(uint32_t linear);
 uint32_t PeekDword(uint32_t linear);
-void PokeByte(uint32_t linear, uint8_t value);
 void PokeWord(uint32_t linear, uint16_t value);
 
 inline uint32_t Linear(uint16_t segment, uint16_t offset) { return uint32_t{segment} * 16u + offset; }
@@ -63,10 +63,16 @@ inline uint32_t Linear(uint16_t segment, uint16_t offset) { return uint32_t{segm
 // The PSP's segment, as DOS passed it to the start-up code.
 uint16_t PspSegment();
 
+// The environment's segment, read from the PSP at start (a DPMI host
+// replaces it there with a selector).
+uint16_t EnvironmentSegment();
+
 // True once when INT 23h (Ctrl-C, Ctrl-Break) has been called since the
 // last call.
 bool TakeBreakNoted();
 
+// Ends the process with the exit code (INT 21h AH=4Ch, issued as the way
+// requires, so a DPMI host frees what it gave).
 [[noreturn]] void ExitProcess(uint8_t code);
 
 }  // namespace fc::dosx

@@ -1,26 +1,95 @@
-// The real-mode start of FAXCRIER.EXE: checks the CPU, gives DOS back the
-// memory the program does not use, installs the Ctrl-Break and
-// critical-error handlers, sets up the descriptors and switches to 32-bit
-// protected mode, where dos_start32 runs main() (dos_start.cc).
-//
-// DOS starts an EXE with DS = ES = the PSP and CS = the image's paragraph;
-// the header sets SS:SP to the real-mode stack at the start of the image.
+// The real-mode start of FAXCRIER.EXE: checks the CPU, picks the way to
+// protected mode once (a DPMI host, else a VCPI server in V86 mode, else
+// the raw switch in real mode), keeps the conventional memory the run
+// needs and gives DOS back the rest, installs the Ctrl-Break and
+// critical-error handlers, sets up the descriptors and enters 32-bit
+// protected mode, where dos_start32 runs main() (dos_start.cc). Nothing
+// here touches a file.
 
-#include "platform/dos/selectors.h"
+#include "platform/dos/layout.h"
 
         .section .low.text, "ax"
         .code16
+// In:  DS = ES = the PSP, CS = the image's paragraph, SS:SP the real-mode
+//      stack (the EXE header sets them), interrupts enabled.
+// Out: never returns: dos_start32 in protected mode, or the process ends
+//      with EXIT_NO_WAY or EXIT_NO_MEMORY and one line on standard output.
         .globl dos_start16
 dos_start16:
         cld
-        mov     %ds, %bx                // the PSP
+        mov     %ds, %bx
         mov     %cs, %ax
         mov     %ax, %ds
         mov     %ax, %es
         mov     %bx, dos_psp_segment
+        // The environment's segment, before a DPMI host puts a selector
+        // for it in the PSP.
+        mov     %bx, %es
+        mov     %es:PSP_ENVIRONMENT, %ax
+        mov     %ax, dos_environment_segment
+        push    %cs
+        pop     %es
+        call    is_386
+        jc      .Lnot_386
+        call    choose_way
+        jc      .Lno_way
+        call    take_memory
+        jc      .Lshort_of_memory
+        call    install_handlers
+        call    describe_image
+        cmpb    $WAY_DPMI, dos_way
+        je      dos_dpmi_enter
+        cmpb    $WAY_VCPI, dos_way
+        je      dos_vcpi_enter
 
-        // An 8086 keeps FLAGS bits 12-15 set, a 286 in real mode clear;
-        // only a 386 or later lets a program change them.
+        // The raw way.
+        cli
+        lgdtl   dos_gdtr
+        lidtl   dos_idtr_protected
+        mov     %cr0, %eax
+        or      $1, %eax
+        mov     %eax, %cr0
+        ljmpl   $SEL_CODE32, $dos_start32
+
+.Lnot_386:
+        mov     $not_386_text, %si
+        jmp     .Lrefuse
+.Lno_way:
+        mov     $no_way_text, %si
+.Lrefuse:
+        mov     $line, %di
+        call    put_text
+        call    write_line
+        mov     $0x4C00 + EXIT_NO_WAY, %ax
+        int     $0x21
+
+        // "FaxCrier needs N KiB of conventional memory, M KiB are free":
+        // N the program's block with all the run needs, M the most DOS
+        // could give it (BX after the failed resize), both in KiB.
+.Lshort_of_memory:
+        push    %bx
+        mov     $line, %di
+        mov     $needs_text, %si
+        call    put_text
+        mov     dos_needed_paragraphs, %ax
+        shr     $6, %ax
+        call    put_decimal
+        mov     $of_memory_text, %si
+        call    put_text
+        pop     %ax
+        shr     $6, %ax
+        call    put_decimal
+        mov     $are_free_text, %si
+        call    put_text
+        call    write_line
+        mov     $0x4C00 + EXIT_NO_MEMORY, %ax
+        int     $0x21
+
+// CF set when the CPU is older than a 386. An 8086 keeps FLAGS bits 12-15
+// set, a 286 in real mode clear; only a 386 or later lets a program
+// change them.
+// In: nothing. Out: CF. Clobbers: AX, CX.
+is_386:
         pushfw
         popw    %cx
         mov     %cx, %ax
@@ -31,7 +100,7 @@ dos_start16:
         popw    %ax
         and     $0xF000, %ax
         cmp     $0xF000, %ax
-        je      .Lnot_386
+        je      1f
         mov     %cx, %ax
         or      $0x7000, %ax
         pushw   %ax
@@ -41,35 +110,85 @@ dos_start16:
         pushw   %cx
         popfw
         test    $0x7000, %ax
-        jz      .Lnot_386
+        jz      1f
+        clc
+        ret
+1:      stc
+        ret
 
-        // A 386 whose CR0.PE is set runs DOS in virtual-8086 mode (a memory
-        // manager, a Windows DOS box): no raw switch is possible there.
+// Sets dos_way and dos_extra_paragraphs (what the way keeps at the top of
+// the program's block): a DPMI host that takes 32-bit clients, else real
+// mode's raw switch, else in V86 mode a VCPI server; CF set when V86 mode
+// offers neither.
+// In: DS = ES = CS. Out: CF. Clobbers: AX, BX, CX, DX, SI, DI.
+choose_way:
+        mov     $0x1687, %ax
+        int     $0x2F
+        test    %ax, %ax
+        jnz     1f
+        test    $1, %bx                 // 32-bit clients
+        jz      1f
+        mov     %di, dos_dpmi_entry
+        mov     %es, dos_dpmi_entry + 2
+        mov     %si, dos_extra_paragraphs
+        movb    $WAY_DPMI, dos_way
+        push    %cs
+        pop     %es
+        clc
+        ret
+1:      push    %cs
+        pop     %es
+        // A 386 whose CR0.PE is set runs DOS in virtual-8086 mode.
         smsw    %ax
         test    $1, %al
-        jnz     .Lv86
+        jnz     2f
+        movb    $WAY_RAW, dos_way
+        clc
+        ret
+2:      call    dos_vcpi_present
+        jc      3f
+        movb    $WAY_VCPI, dos_way
+        movw    $VCPI_TABLE_PARAGRAPHS, dos_extra_paragraphs
+3:      ret
 
-        // Keep only the PSP, the image, its zeroed data, heap and stack.
+// Resizes the program's block to the PSP, the image, its zeroed data,
+// heap and stack, and the way's extra paragraphs, rounded up to whole
+// KiB (so the line's N KiB are exactly what it asks for), giving DOS the
+// rest.
+// In: DS = ES = CS. Out: CF set when DOS has too little, BX then the most
+// paragraphs it could give. Clobbers: AX, BX.
+take_memory:
         mov     %cs, %bx
         sub     dos_psp_segment, %bx
         add     $__memory_paragraphs, %bx
+        add     dos_extra_paragraphs, %bx
+        add     $63, %bx
+        and     $0xFFC0, %bx
+        mov     %bx, dos_needed_paragraphs
         mov     dos_psp_segment, %es
         mov     $0x4A, %ah
         int     $0x21
-        jc      .Lno_memory
         push    %cs
         pop     %es
+        ret
 
-        // Ctrl-Break only notes that it came; a critical error fails the
-        // call that met it (handlers.S).
+// Ctrl-Break only notes that it came; a critical error fails the call
+// that met it (handlers.S). DOS puts back the caller's vectors from the
+// PSP when the process ends.
+// In: DS = CS. Clobbers: AX, DX.
+install_handlers:
         mov     $0x2523, %ax
         mov     $dos_break_handler, %dx
         int     $0x21
         mov     $0x2524, %ax
         mov     $dos_critical_error_handler, %dx
         int     $0x21
+        ret
 
-        // The descriptors are based at the image's paragraph.
+// The descriptors based at the image's paragraph, the TSS's at the TSS,
+// the GDTR's and IDTR's linear bases, the gate's real-mode entry.
+// In: DS = CS. Clobbers: EAX, CX, SI.
+describe_image:
         xor     %eax, %eax
         mov     %cs, %ax
         mov     %ax, dos_real_entry + 2
@@ -77,54 +196,81 @@ dos_start16:
         mov     %eax, dos_image_base
         mov     $dos_gdt + SEL_CODE32, %si
         mov     $4, %cx
-1:      mov     %ax, 2(%si)
-        ror     $16, %eax
-        mov     %al, 4(%si)
-        ror     $16, %eax
+1:      call    set_base
         add     $8, %si
         loop    1b
+        mov     dos_image_base, %eax
+        add     $dos_tss, %eax
+        mov     $dos_gdt + SEL_TSS, %si
+        call    set_base
         mov     dos_image_base, %eax
         add     $dos_gdt, %eax
         mov     %eax, dos_gdtr + 2
         mov     dos_image_base, %eax
         add     $dos_idt, %eax
         mov     %eax, dos_idtr_protected + 2
+        ret
 
-        cli
-        lgdtl   dos_gdtr
-        lidtl   dos_idtr_protected
-        mov     %cr0, %eax
-        or      $1, %eax
-        mov     %eax, %cr0
-        ljmpl   $SEL_CODE32, $dos_start32
+// In: DS:SI a descriptor, EAX its base. Clobbers: nothing else.
+set_base:
+        mov     %ax, 2(%si)
+        ror     $16, %eax
+        mov     %al, 4(%si)
+        mov     %ah, 7(%si)
+        ror     $16, %eax
+        ret
 
-.Lnot_386:
-        mov     $not_386_text, %dx
-        mov     $not_386_length, %cx
-        jmp     .Lrefuse
-.Lv86:
-        mov     $v86_text, %dx
-        mov     $v86_length, %cx
-.Lrefuse:
+// Appends the NUL-terminated text at DS:SI to ES:DI.
+// Clobbers: AL, SI; DI advanced.
+put_text:
+        lodsb
+        test    %al, %al
+        jz      1f
+        stosb
+        jmp     put_text
+1:      ret
+
+// Appends AX in decimal to ES:DI. Clobbers: AX, BX, CX, DX; DI advanced.
+put_decimal:
+        mov     $10, %bx
+        xor     %cx, %cx
+1:      xor     %dx, %dx
+        div     %bx
+        push    %dx
+        inc     %cx
+        test    %ax, %ax
+        jnz     1b
+2:      pop     %ax
+        add     $'0', %al
+        stosb
+        loop    2b
+        ret
+
+// Writes `line` up to DI to standard output.
+// Clobbers: AX, BX, CX, DX.
+write_line:
+        mov     $line, %dx
+        mov     %di, %cx
+        sub     %dx, %cx
         mov     $1, %bx
         mov     $0x40, %ah
         int     $0x21
-        mov     $0x4CFC, %ax            // exit code 252
-        int     $0x21
-.Lno_memory:
-        mov     $0x4C08, %ax            // DOS's own "insufficient memory"
-        int     $0x21
+        ret
 
         .code32
+// In:  protected mode by any way; CS the program's code selector (based
+//      at the image), interrupts as the way leaves them.
+// Out: never returns: the process ends with main()'s status.
+        .globl dos_start32
 dos_start32:
-        mov     $SEL_DATA32, %ax
+        mov     %cs:dos_sel_data, %ax
         mov     %ax, %ds
         mov     %ax, %es
-        mov     %ax, %ss
         mov     %ax, %gs
-        mov     $SEL_FLAT, %ax
-        mov     %ax, %fs
+        mov     %ax, %ss
         mov     $__stack_top, %esp
+        mov     %cs:dos_sel_flat, %ax
+        mov     %ax, %fs
         // Zero the program's zero-initialised data, four bytes a step (the
         // linker script aligns both ends to 16).
         mov     $__bss_start, %edi
@@ -133,11 +279,12 @@ dos_start32:
         shr     $2, %ecx
         xor     %eax, %eax
         rep stosl
-        call    DosPrepare              // constructors, argc and argv
-        pushl   dos_argv
-        pushl   dos_argc
+        call    DosPrepare              // the gate of the way, the constructors
         // main(int, char**): built freestanding, main is an ordinary C++
-        // function and has its C++ name.
+        // function and has its C++ name. The DOS platform reads the
+        // parameters from the PSP itself.
+        pushl   $0
+        pushl   $0
         call    _Z4mainiPPc
         pushl   %eax
         call    DosExit
@@ -146,32 +293,59 @@ dos_start32:
 
         .section .low.data, "aw"
 not_386_text:
-        .ascii  "FaxCrier needs a 386 in real mode; this CPU is older\r\n"
-        not_386_length = . - not_386_text
-v86_text:
-        .ascii  "FaxCrier needs a 386 in real mode; V86 mode was found\r\n"
-        v86_length = . - v86_text
+        .asciz  "FaxCrier needs a 386; this CPU is older\r\n"
+no_way_text:
+        .asciz  "V86 mode without VCPI or DPMI: load EMM386, JEMM or a DPMI host, or leave the memory manager out\r\n"
+needs_text:
+        .asciz  "FaxCrier needs "
+of_memory_text:
+        .asciz  " KiB of conventional memory, "
+are_free_text:
+        .asciz  " KiB are free\r\n"
+line:
+        .fill   112, 1, 0
 
         .balign 4
-        .globl dos_psp_segment, dos_image_base
-dos_psp_segment:
-        .word   0
-        .word   0
+        .globl dos_psp_segment, dos_image_base, dos_way, dos_extra_paragraphs
+        .globl dos_sel_code, dos_sel_data, dos_sel_flat, dos_needed_paragraphs
+        .globl dos_environment_segment
 dos_image_base:
         .long   0
+dos_psp_segment:
+        .word   0
+dos_extra_paragraphs:
+        .word   0
+dos_environment_segment:
+        .word   0
+dos_needed_paragraphs:
+        .word   0
+dos_sel_code:
+        .word   SEL_CODE32
+dos_sel_data:
+        .word   SEL_DATA32
+dos_sel_flat:
+        .word   SEL_FLAT
+dos_way:
+        .byte   WAY_RAW
 
         .balign 8
         .globl dos_gdt
 dos_gdt:
         .quad   0
         // 32-bit code and data, 4 GiB limit; 16-bit code and data with the
-        // 64 KiB limit that real mode expects; the flat data at linear 0.
+        // 64 KiB limit that real mode expects; the flat data at linear 0;
+        // the TSS that VCPI's switch loads; the VCPI server's three.
         .quad   0x00CF9A000000FFFF      // SEL_CODE32
         .quad   0x00CF92000000FFFF      // SEL_DATA32
         .quad   0x00009A000000FFFF      // SEL_CODE16
         .quad   0x000092000000FFFF      // SEL_DATA16
         .quad   0x00CF92000000FFFF      // SEL_FLAT
+        .quad   0x0000890000000067      // SEL_TSS: 104 bytes, available
+        .quad   0, 0, 0                 // SEL_VCPI
 dos_gdt_end:
+        .if     (dos_gdt_end - dos_gdt) != GDT_ENTRIES * 8
+        .error  "the GDT must hold GDT_ENTRIES descriptors"
+        .endif
         .balign 4
         .word   0
         .globl dos_gdtr
@@ -188,6 +362,24 @@ dos_idtr_real:
         .word   0x3FF
         .long   0
         .globl dos_real_entry
-dos_real_entry:                         // far pointer to the gate's real-mode part
+dos_real_entry:                         // far pointer to the raw gate's real-mode part
         .word   dos_gate_real
         .word   0
+
+        // A TSS, which VCPI's switch to protected mode loads; the program
+        // never changes task or privilege, so it stays empty.
+        .balign 4
+dos_tss:
+        .fill   0x66, 1, 0
+        .word   0x68                    // no I/O permission map
+        .if     (. - dos_tss) != 0x68
+        .error  "the TSS is 104 bytes"
+        .endif
+
+        // The real-mode stack: DOS, the BIOS and the hardware interrupts
+        // served during a call run on it (DOS switches to stacks of its
+        // own; a DPMI host brings its own).
+        .balign 16
+        .fill   3072, 1, 0
+        .globl dos_real_stack_top
+dos_real_stack_top:

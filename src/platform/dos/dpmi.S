@@ -1,0 +1,200 @@
+// The DPMI way: a DPMI 0.9 host (HDPMI, a Windows or OS/2 DOS box,
+// dosemu2) takes the program as a 32-bit client. The start-up enters
+// through the host's mode switch, asks the host for three descriptors
+// (code and data based at the image, as in the other ways, and one for
+// the first megabyte). DOS and the BIOS are then called through the host
+// (dpmi_gate.cc); the host serves hardware interrupts.
+//
+// INT 23h and INT 24h stay with the real-mode handlers that the start-up
+// installed before the switch (handlers.S): a host passes them to real
+// mode when the client installs no protected-mode handler for them. One
+// installed through INT 31h AX=0205h is not needed and is not safe:
+// HDPMI 3.x met a critical error reflected to a 32-bit handler with an
+// exception of its own (0Dh in ring 0) and lost a page of its memory.
+
+#include "platform/dos/layout.h"
+
+        .section .low.text, "ax"
+        .code16
+// In:  real or V86 mode; DS = ES = CS; describe_image done; the block
+//      holds the host's private paragraphs behind the image's memory;
+//      dos_dpmi_entry the host's mode switch.
+// Out: dos_start32 in protected mode as a client, virtual interrupts
+//      enabled; or the process ends with EXIT_NO_WAY.
+        .globl dos_dpmi_enter
+dos_dpmi_enter:
+        mov     %cs, %ax
+        add     $__memory_paragraphs, %ax
+        mov     %ax, %es                // the host's private data
+        mov     $1, %ax                 // a 32-bit client
+        lcallw  *dos_dpmi_entry
+        jc      .Lrefused
+        // 16-bit protected mode: CS, DS and SS the host's selectors for
+        // the image's paragraph, ES the PSP's. The descriptors asked for
+        // carry the privilege the host runs the program at.
+        mov     %cs, %ax
+        and     $3, %al
+        shl     $5, %al
+        mov     %al, privilege
+        xor     %ax, %ax
+        mov     $3, %cx
+        int     $0x31
+        jc      .Lfailed
+        mov     %ax, dos_sel_code
+        mov     %ax, %si
+        mov     $0x0003, %ax            // the step from one selector to the next
+        int     $0x31
+        add     %ax, %si
+        mov     %si, dos_sel_data
+        add     %ax, %si
+        mov     %si, dos_sel_flat
+        mov     dos_sel_code, %bx
+        mov     $ACCESS_CODE, %cl
+        mov     dos_image_base, %eax
+        call    describe
+        jc      .Lfailed
+        mov     dos_sel_data, %bx
+        mov     $ACCESS_DATA, %cl
+        mov     dos_image_base, %eax
+        call    describe
+        jc      .Lfailed
+        mov     dos_sel_flat, %bx
+        mov     $ACCESS_DATA, %cl
+        xor     %eax, %eax
+        call    describe
+        jc      .Lfailed
+        // The program's own CPU faults become its run-time errors, as in
+        // the other ways (DosCpuFault).
+        mov     $faults, %si
+1:      mov     (%si), %bl
+        mov     2(%si), %dx
+        movzwl  %dx, %edx
+        mov     dos_sel_code, %cx
+        mov     $0x0203, %ax
+        int     $0x31
+        jc      .Lfailed
+        add     $4, %si
+        cmp     $faults_end, %si
+        jb      1b
+        mov     $0x0901, %ax            // virtual interrupts enabled
+        int     $0x31
+        mov     dos_sel_code, %ax
+        mov     %ax, start32 + 4
+        ljmpl   *start32
+
+.Lrefused:
+        push    %cs
+        pop     %es
+        mov     $refused_text, %dx
+        mov     $refused_length, %cx
+        mov     $1, %bx
+        mov     $0x40, %ah
+        int     $0x21
+.Lfailed:
+        // A client ends through INT 21h AH=4Ch in protected mode, so the
+        // host frees what it gave; in real mode this is DOS's own.
+        mov     $0x4C00 + EXIT_NO_WAY, %ax
+        int     $0x21
+
+// A descriptor of the first megabyte's size, 32-bit, at the privilege
+// the host runs the program at.
+// In: BX = the selector, EAX = the base, CL = the access byte without
+// the privilege. Out: CF set when the host refused. Clobbers: AX, CX, DX.
+describe:
+        or      privilege, %cl
+        mov     $0x40, %ch              // 32-bit, limit in bytes
+        push    %eax
+        mov     $0x0009, %ax
+        int     $0x31
+        pop     %edx
+        jc      1f
+        mov     %edx, %ecx
+        shr     $16, %ecx               // CX:DX the base
+        mov     $0x0007, %ax
+        int     $0x31
+        jc      1f
+        mov     $0x000F, %cx            // CX:DX the limit, 1 MiB - 1
+        mov     $0xFFFF, %dx
+        mov     $0x0008, %ax
+        int     $0x31
+1:      ret
+
+        .code32
+        .macro fault vector
+fault_\vector:
+        pushl   $\vector
+        jmp     fault_common
+        .endm
+        fault 0
+        fault 4
+        fault 5
+        fault 6
+        fault 7
+        fault 12
+        fault 13
+        fault 14
+        fault 16
+        fault 17
+
+// A CPU fault of the program, as the host hands it over: resumes the
+// program at fault_resume (on its own stack, at its own privilege), which
+// raises the run-time error.
+// In:  the stack holds the vector (pushed above), the host's return
+//      address (EIP, CS), the error code, then the fault's EIP, CS,
+//      EFLAGS, ESP and SS. Out: back to the host with LRET.
+fault_common:
+        pushl   %ds
+        pushl   %eax
+        mov     %cs:dos_sel_data, %ax
+        mov     %ax, %ds
+        mov     8(%esp), %eax           // the vector
+        mov     %eax, fault_vector
+        mov     24(%esp), %eax          // the fault's EIP
+        mov     %eax, fault_eip
+        movl    $fault_resume, 24(%esp)
+        popl    %eax
+        popl    %ds
+        add     $4, %esp
+        lret
+
+// In: the program's stack as the fault left it. Out: never returns.
+fault_resume:
+        mov     %cs:dos_sel_data, %ax
+        mov     %ax, %ds
+        mov     %ax, %es
+        pushl   fault_eip
+        pushl   fault_vector
+        call    DosCpuFault
+1:      jmp     1b
+
+        .section .low.data, "aw"
+        .balign 2
+faults:                                 // each: the vector, its handler
+        .word   0, fault_0
+        .word   4, fault_4
+        .word   5, fault_5
+        .word   6, fault_6
+        .word   7, fault_7
+        .word   12, fault_12
+        .word   13, fault_13
+        .word   14, fault_14
+        .word   16, fault_16
+        .word   17, fault_17
+faults_end:
+        .balign 4
+fault_vector:
+        .long   0
+fault_eip:
+        .long   0
+refused_text:
+        .ascii  "The DPMI host refused FaxCrier as a 32-bit client\r\n"
+        refused_length = . - refused_text
+privilege:
+        .byte   0
+        .balign 4
+        .globl dos_dpmi_entry
+dos_dpmi_entry:                         // the host's mode switch: offset, segment
+        .word   0, 0
+start32:                                // dos_start32: offset, selector
+        .long   dos_start32
+        .word   0

@@ -1,0 +1,59 @@
+// The numbers of DOS, the CPU and the program's own start-up that the
+// DOS platform's assembly and C++ share, each named once: descriptors,
+// the ways to protected mode, the start-up's exit codes, the PSP's fields
+// and the critical-error handler's bits.
+//
+// Raw and VCPI: the program's own GDT (start.S), these selectors.
+// DPMI: the host's LDT; the start-up code asks the host for three
+// descriptors (code, data, the first megabyte) and keeps their selectors
+// in dos_sel_code, dos_sel_data and dos_sel_flat, which the other ways
+// set to the constants below.
+#pragma once
+
+#define SEL_CODE32 0x08
+#define SEL_DATA32 0x10
+#define SEL_CODE16 0x18
+#define SEL_DATA16 0x20
+#define SEL_FLAT 0x28
+#define SEL_TSS 0x30
+// VCPI: the server's three descriptors (DE01h fills them); the first is
+// the code segment of its protected-mode entry.
+#define SEL_VCPI 0x38
+#define GDT_ENTRIES 10
+
+// dos_way: how the program reached protected mode, chosen once at start.
+#define WAY_RAW 0
+#define WAY_VCPI 1
+#define WAY_DPMI 2
+
+// The exit codes of the start-up: a CPU or mode the program cannot use,
+// and too little conventional memory.
+#define EXIT_NO_WAY 252
+#define EXIT_NO_MEMORY 253
+
+
+// VCPI: the page directory and the first megabyte's page table, two 4 KiB
+// pages on page boundaries, at the top of the program's block.
+#define VCPI_TABLE_PARAGRAPHS 0x300
+
+// Descriptor access bytes (present, privilege 0; a DPMI client ORs its
+// own privilege in) and the TSS's busy bit in its access byte, the
+// descriptor's byte 5.
+#define ACCESS_CODE 0x9A  // code, readable
+#define ACCESS_DATA 0x92  // data, writable
+#define ACCESS_TSS_BUSY 0x02
+#define DESCRIPTOR_ACCESS 5
+
+// The PSP's fields.
+#define PSP_ENVIRONMENT 0x2C    // word: the environment's segment (a selector under DPMI)
+#define PSP_HANDLE_COUNT 0x32   // word: entries in the handle table
+#define PSP_HANDLE_TABLE 0x34   // far pointer (offset, segment): the handle table
+#define PSP_TAIL_LENGTH 0x80    // byte: the command tail's length
+#define PSP_TAIL 0x81           // the command tail, up to its CR
+
+// INT 24h: the answers DOS allows, in AH on entry, and the handler's
+// answers in AL.
+#define CRITICAL_MAY_FAIL 0x08
+#define CRITICAL_MAY_IGNORE 0x20
+#define CRITICAL_IGNORE 0
+#define CRITICAL_FAIL 3

@@ -1,0 +1,219 @@
+// FAXCRIER.EXE on each of its ways to protected mode, as a sysop's DOS
+// offers them: what a session of many runs leaves behind, and the refusal
+// where V86 mode offers no way in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dosbox_run.h"
+#include "sample_system.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Way;
+
+// The DOS tests' own programs, built beside FAXCRIER.EXE.
+std::string DosTool(const std::string& name) {
+  return fs::path(testing::kDosExe).parent_path().string() + "/" + name;
+}
+
+std::map<std::string, std::string> TreeContents(const std::string& root) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    contents[fs::relative(entry.path(), root).string()] =
+        entry.is_directory() ? std::string("<dir>") : testing::ReadHostFile(entry.path().string());
+  return contents;
+}
+
+// One run of the session: what comes before it in the batch, after it,
+// and the errorlevels that count as its expected end.
+struct SessionRun {
+  const char* name;
+  std::vector<std::string> before, after;
+  int lowest, highest;
+};
+
+// INT 16h AH=05h CX=2E03h: the Ctrl-C key into the keyboard buffer.
+const char kCtrlC[] = "\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21";
+
+// Twenty runs in one DOSBox session, with a run-time error (TEMP\ taken
+// away), a Ctrl-C typed ahead and a critical error on the first open
+// among them: DOS's free conventional memory, the VCPI server's free
+// pages and the DPMI host's free memory are the same after each run as
+// before the first.
+class DosSession : public ::testing::TestWithParam<Way> {};
+
+TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
+  const Way way = GetParam();
+  SKIP_WITHOUT_DOSBOX_FOR(way);
+  std::vector<SessionRun> runs(20, SessionRun{"announced", {}, {}, 0, 0});
+  runs[5] = {"run-time error", {"RD D:\\ZFAX\\TEMP"}, {"MD D:\\ZFAX\\TEMP"}, 2, 249};
+  runs[10] = {"Ctrl-C", {"E:\\CTRLC.COM"}, {}, 255, 255};
+  runs[15] = {"critical error", {"E:\\CRITERR.COM"}, {}, 21, 21};  // drive not ready
+  std::vector<std::string> batch = {"@ECHO OFF", "E:\\SETCLOCK.COM", "E:\\CRITERR.COM",
+                                    "E:\\MEMPROBE.COM > E:\\BEFORE.TXT"};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const SessionRun& run = runs[i];
+    batch.insert(batch.end(), run.before.begin(), run.before.end());
+    batch.push_back("E:\\FAXCRIER.EXE D:\\ZFAX -L -N >> E:\\OUT.TXT");
+    // DOSBox reads ERRORLEVEL 256 as 0: the top end is tested only below 255.
+    std::string below = run.highest < 255 ? " IF NOT ERRORLEVEL " + std::to_string(run.highest + 1) : "";
+    batch.push_back("IF ERRORLEVEL " + std::to_string(run.lowest) + below + " ECHO " + std::to_string(i) +
+                    " >> E:\\ENDS.TXT");
+    batch.insert(batch.end(), run.after.begin(), run.after.end());
+    // The free memory after each run, by a program that shrinks its own
+    // block first, as DOS leaves it to the next program.
+    batch.push_back("E:\\MEMPROBE.COM >> E:\\EACH.TXT");
+  }
+  batch.push_back("E:\\MEMPROBE.COM > E:\\AFTER.TXT");
+
+  samples::DosTree tree = samples::StandardSampleSystem();
+  testing::TempDir dir;
+  tree.WriteToHost(dir.path());
+  testing::DosRun session;
+  session.root = dir.path();
+  session.env = {{"FD", "C:\\FD"}};
+  session.way = way;
+  session.cycles = "max";
+  session.own_batch = batch;
+  session.tools["CTRLC.COM"] = std::string(kCtrlC, sizeof kCtrlC - 1);
+  session.tools["MEMPROBE.COM"] = testing::ReadHostFile(DosTool("MEMPROBE.COM"));
+  session.tools["CRITERR.COM"] = testing::ReadHostFile(DosTool("CRITERR.COM"));
+  testing::DosResult r = testing::RunInDosbox(session);
+
+  // One line per run that ended as expected (DOSBox's ECHO drops the blank).
+  const std::string ends = "\n" + r.files["ENDS.TXT"];
+  for (size_t i = 0; i < runs.size(); ++i)
+    EXPECT_NE(ends.find("\n" + std::to_string(i) + "\r\n"), std::string::npos)
+        << "run " << i << " (" << runs[i].name << ") did not end as expected";
+  const std::string before = r.files["BEFORE.TXT"], after = r.files["AFTER.TXT"];
+  ASSERT_EQ(before.rfind("DOS ", 0), 0u) << r.log;
+  EXPECT_EQ(after, before);
+  const std::string each = r.files["EACH.TXT"];
+  size_t runs_probed = 0;
+  for (size_t at = 0; at < each.size(); ++runs_probed) {
+    size_t end = each.find('\n', at);
+    end = end == std::string::npos ? each.size() : end + 1;
+    EXPECT_EQ(each.substr(at, end - at), before) << "after run " << runs_probed;
+    at = end;
+  }
+  EXPECT_EQ(runs_probed, runs.size());
+  const std::string out = r.files["OUT.TXT"];
+  EXPECT_EQ(out.find("Abort"), std::string::npos) << out;
+  std::printf("%s: before %s      after  %s", testing::WayName(way), before.c_str(), after.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DosSession, ::testing::ValuesIn(testing::kEveryWay),
+                         [](const ::testing::TestParamInfo<Way>& info) { return testing::WayName(info.param); });
+
+// V86 mode with neither VCPI nor DPMI: the one line that says what would
+// help, errorlevel 252, and nothing on any drive touched.
+TEST(DosWays, V86ModeWithoutVcpiOrDpmiEndsWith252AndTheLineThatSaysWhatWouldHelp) {
+  SKIP_WITHOUT_DOSBOX_FOR(Way::kV86WithoutVcpi);
+  samples::DosTree tree = samples::StandardSampleSystem();
+  testing::TempDir dir;
+  tree.WriteToHost(dir.path());
+  for (const char* drive : {"/c", "/d"}) fs::create_directories(dir / drive);
+  const auto before = TreeContents(dir.path());
+  testing::DosRun run;
+  run.root = dir.path();
+  run.env = {{"FD", "C:\\FD"}};
+  run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+  run.way = Way::kV86WithoutVcpi;
+  testing::DosResult r = testing::RunInDosbox(run);
+  EXPECT_EQ(r.errorlevel, 252) << r.log;
+  EXPECT_EQ(r.out,
+            "V86 mode without VCPI or DPMI: load EMM386, JEMM or a DPMI host, or leave the memory manager out\r\n");
+  EXPECT_EQ(TreeContents(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace fc
+
+namespace fc {
+namespace {
+
+// "FaxCrier needs N KiB of conventional memory, M KiB are free": N and M,
+// or -1 and -1.
+std::pair<int, int> MemoryLine(const std::string& out) {
+  int needs = -1, free_kib = -1;
+  size_t at = out.find("FaxCrier needs ");
+  if (at == std::string::npos ||
+      std::sscanf(out.c_str() + at, "FaxCrier needs %d KiB of conventional memory, %d KiB are free", &needs,
+                  &free_kib) != 2)
+    return {-1, -1};
+  return {needs, free_kib};
+}
+
+struct LoadfixRun {
+  testing::DosResult result;
+  std::map<std::string, std::string> before, after;
+};
+
+// A full run with `kib` KiB of conventional memory taken away by LOADFIX.
+LoadfixRun RunWithout(Way way, int kib) {
+  samples::DosTree tree = samples::StandardSampleSystem();
+  testing::TempDir dir;
+  tree.WriteToHost(dir.path());
+  for (const char* drive : {"/c", "/d"}) fs::create_directories(dir / drive);
+  LoadfixRun r;
+  r.before = TreeContents(dir.path());
+  testing::DosRun run;
+  run.root = dir.path();
+  run.env = {{"FD", "C:\\FD"}};
+  run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+  run.way = way;
+  // Without a program LOADFIX keeps its block until the session ends.
+  run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
+  r.result = testing::RunInDosbox(run);
+  r.after = TreeContents(dir.path());
+  return r;
+}
+
+// With too little conventional memory the program says how much it needs
+// and how much is free, ends with 253 and touches no file; with exactly
+// what it says it needs it runs through.
+class DosMemory : public ::testing::TestWithParam<Way> {};
+
+TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBeforeAnyFile) {
+  const Way way = GetParam();
+  SKIP_WITHOUT_DOSBOX_FOR(way);
+  // About 130 KiB left: the image fits, the run does not.
+  const int probe_kib = 500;
+  LoadfixRun probe = RunWithout(way, probe_kib);
+  auto [needs, free_kib] = MemoryLine(probe.result.out);
+  ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
+  EXPECT_LT(free_kib, needs);
+  EXPECT_EQ(probe.result.errorlevel, 253);
+  EXPECT_EQ(probe.after, probe.before);
+  std::printf("%s: FaxCrier needs %d KiB, %d KiB free with LOADFIX -%d\n", testing::WayName(way), needs, free_kib,
+              probe_kib);
+
+  // LOADFIX takes whole KiB: each KiB less it takes is a KiB more free.
+  const int enough = probe_kib - (needs - free_kib);
+  LoadfixRun fits = RunWithout(way, enough);
+  EXPECT_EQ(fits.result.errorlevel, 0) << fits.result.out;
+  EXPECT_EQ(MemoryLine(fits.result.out).first, -1);
+  EXPECT_TRUE(fits.after.count("c/FD/NETMAIL/18.MSG"));
+
+  LoadfixRun short_by_one = RunWithout(way, enough + 1);
+  EXPECT_EQ(MemoryLine(short_by_one.result.out), std::make_pair(needs, needs - 1)) << short_by_one.result.out;
+  EXPECT_EQ(short_by_one.result.out,
+            "FaxCrier needs " + std::to_string(needs) + " KiB of conventional memory, " + std::to_string(needs - 1) +
+                " KiB are free\r\n");
+  EXPECT_EQ(short_by_one.result.errorlevel, 253);
+  EXPECT_EQ(short_by_one.after, short_by_one.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DosMemory, ::testing::ValuesIn(testing::kEveryWay),
+                         [](const ::testing::TestParamInfo<Way>& info) { return testing::WayName(info.param); });
+
+}  // namespace
+}  // namespace fc
