@@ -1,10 +1,12 @@
 #include "platform/host_directory_listings.h"
 
+#include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <time.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 
-#include "platform/ascii.h"
 #include "platform/host_paths.h"
 
 namespace fc {
@@ -20,16 +22,125 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-std::string Upper(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
+// What a listing has to know of its directory's entries.
+constexpr uint32_t kWatched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// File systems whose every change passes through this kernel, so that a
+// watch sees another program's change as surely as the run's own. A
+// network or FUSE file system (and an overlay, whose layers can be
+// changed beneath it) is not among them.
+bool LocalFileSystem(int fd) {
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // f2fs
+    case 0x4d44:      // vfat
+    case 0x2011BAB0:  // exfat
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TakeIdentity(const struct stat& st, dev_t* dev, ino_t* ino, struct timespec* mtime, struct timespec* ctime) {
+  *dev = st.st_dev;
+  *ino = st.st_ino;
+  *mtime = st.st_mtim;
+  *ctime = st.st_ctim;
 }
 
 }  // namespace
 
+DirectoryListings::~DirectoryListings() {
+  if (inotify_ >= 0) close(inotify_);
+}
+
+void DirectoryListings::Drop(const std::string& dir) { listings_.erase(dir); }
+
+int DirectoryListings::Watch(int dir_fd, const std::string& dir) {
+  if (inotify_ == -2 || !LocalFileSystem(dir_fd)) return -1;
+  if (inotify_ == -1) {
+    inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify_ < 0) {
+      inotify_ = -2;
+      return -1;
+    }
+  }
+  // The watch is of the directory just opened, not of whatever the path
+  // names by the time it is asked.
+  const std::string opened = "/proc/self/fd/" + std::to_string(dir_fd);
+  const int watch = inotify_add_watch(inotify_, opened.c_str(), kWatched | IN_ONLYDIR);
+  if (watch < 0) return -1;
+  auto [at, added] = watched_.emplace(watch, dir);
+  if (!added && at->second != dir) return -1;  // one directory under two names: the other one keeps it
+  return watch;
+}
+
+void DirectoryListings::TakeEvents(std::vector<const OwnChange*>* expected) {
+  if (inotify_ < 0) return;
+  alignas(struct inotify_event) char buffer[16 * 1024];
+  for (ssize_t n; (n = read(inotify_, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* e = reinterpret_cast<const struct inotify_event*>(at);
+      at += sizeof(struct inotify_event) + e->len;
+      if (e->mask & IN_Q_OVERFLOW) {
+        for (const auto& [watch, dir] : watched_) Drop(dir);
+        continue;
+      }
+      auto w = watched_.find(e->wd);
+      if (w == watched_.end()) continue;
+      const std::string dir = w->second;
+      if (e->mask & IN_IGNORED) {
+        Drop(dir);
+        watched_.erase(w);
+        continue;
+      }
+      const std::string name = e->len ? std::string(e->name) : std::string();
+      const bool made = e->mask & (IN_CREATE | IN_MOVED_TO);
+      const bool removed = e->mask & (IN_DELETE | IN_MOVED_FROM);
+      bool own = false;
+      for (size_t i = 0; expected && i < expected->size() && !own; ++i) {
+        const OwnChange& c = *(*expected)[i];
+        if (c.dir == dir && c.name == name && (c.made ? made : removed)) {
+          expected->erase(expected->begin() + static_cast<std::ptrdiff_t>(i));
+          own = true;
+        }
+      }
+      if (!own) Drop(dir);
+    }
+  }
+}
+
+bool DirectoryListings::Read(const std::string& dir, Listing* listing, bool* keep) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  DIR* d = access_.OpenDirectory(dir);
+  if (!d) return false;
+  // Watched first, then stamped and read: a change after the stamp is an
+  // event, one before it is in the listing.
+  listing->watch = Watch(dirfd(d), dir);
+  struct stat st;
+  if (fstat(dirfd(d), &st) != 0) {
+    closedir(d);
+    return false;
+  }
+  TakeIdentity(st, &listing->dev, &listing->ino, &listing->mtime, &listing->ctime);
+  listing->names.Reserve(static_cast<size_t>(st.st_size) / 32);
+  while (dirent* e = readdir(d)) listing->names.Add(e->d_name);
+  closedir(d);
+  // A change later in the tick of the last one sets both times to what
+  // they are now only when both are of this tick already; a watch sees it.
+  const bool racy = Ns(now) - Ns(st.st_mtim) < kRacyNs && Ns(now) - Ns(st.st_ctim) < kRacyNs;
+  *keep = listing->watch >= 0 || !racy;
+  return true;
+}
+
 const DirectoryListings::Listing* DirectoryListings::Current(const std::string& dir) {
+  TakeEvents(nullptr);
   struct stat st;
   if (access_.Stat(dir, true, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto kept = listings_.find(dir);
@@ -39,35 +150,54 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
       return &l;
     listings_.erase(kept);
   }
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  DIR* d = access_.OpenDirectory(dir);
-  if (!d) return nullptr;
   Listing listing;
-  listing.dev = st.st_dev;
-  listing.ino = st.st_ino;
-  listing.mtime = st.st_mtim;
-  listing.ctime = st.st_ctim;
-  while (dirent* e = readdir(d)) listing.by_upper.emplace(Upper(e->d_name), e->d_name);
-  closedir(d);
-  // A change later in the tick of the last one sets both times to what
-  // they are now only when both are of this tick already.
-  const bool racy = Ns(now) - Ns(st.st_mtim) < kRacyNs && Ns(now) - Ns(st.st_ctim) < kRacyNs;
-  if (racy) {
+  bool keep = false;
+  if (!Read(dir, &listing, &keep)) return nullptr;
+  if (!keep) {
     fresh_ = std::move(listing);
     return &fresh_;
   }
   return &(listings_[dir] = std::move(listing));
 }
 
+// The times the run's change left are taken before the events are: an
+// event of anyone else's change up to then is among them.
+void DirectoryListings::Changed(const std::vector<OwnChange>& changes) {
+  std::map<std::string, struct stat> after;
+  std::vector<const OwnChange*> expected;
+  for (const OwnChange& c : changes) {
+    auto kept = listings_.find(c.dir);
+    if (kept == listings_.end()) continue;
+    struct stat st;
+    if (kept->second.watch < 0 || access_.Stat(c.dir, true, &st) != 0 || st.st_dev != kept->second.dev ||
+        st.st_ino != kept->second.ino) {
+      Drop(c.dir);
+      continue;
+    }
+    after.emplace(c.dir, st);
+    expected.push_back(&c);
+  }
+  if (expected.empty()) return;
+  TakeEvents(&expected);
+  for (const OwnChange* missing : expected) Drop(missing->dir);  // no event of it: not sure what happened
+  for (const OwnChange& c : changes) {
+    auto kept = listings_.find(c.dir);
+    if (kept == listings_.end() || !after.count(c.dir)) continue;
+    kept->second.names.Remove(c.name);
+    if (c.made) kept->second.names.Add(c.name);
+  }
+  for (const auto& [dir, st] : after) {
+    auto kept = listings_.find(dir);
+    if (kept == listings_.end()) continue;
+    Listing& l = kept->second;
+    TakeIdentity(st, &l.dev, &l.ino, &l.mtime, &l.ctime);
+  }
+}
+
 std::vector<std::string> DirectoryListings::EqualNames(const std::string& dir, const std::string& name) {
-  std::vector<std::string> names;
   const Listing* listing = Current(dir);
-  if (!listing) return names;
-  auto [from, to] = listing->by_upper.equal_range(Upper(name));
-  for (auto it = from; it != to; ++it) names.push_back(it->second);
-  std::sort(names.begin(), names.end());
-  return names;
+  if (!listing) return {};
+  return listing->names.EqualNames(name);
 }
 
 std::string DirectoryListings::Match(const std::string& dir, const std::string& name) {

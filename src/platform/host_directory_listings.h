@@ -9,8 +9,17 @@
 // removed meanwhile (during a wait, say) is seen: the directory is read
 // again. A listing read in the same clock tick as the directory's last
 // change (both times of this tick) is not kept, since a change later in
-// that tick would leave the times as they were. The run's own creates, renames and deletes drop the
-// listing of their directory.
+// that tick would leave the times as they were.
+//
+// The run's own creates, renames and deletes change the times too, and
+// the times alone cannot tell whether someone else changed the directory
+// in the same moment. So, on a local file system (where every change
+// passes through this kernel), a listing is read under an inotify watch
+// of its directory: the run's own change is written into the listing in
+// place, with the times it left, only when the events since the listing
+// was read are exactly the run's own; any other event, a lost event or no
+// watch at all (a network file system, no inotify left) drops the listing,
+// and the next lookup reads the directory again.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,12 +29,16 @@
 #include <vector>
 
 #include "platform/host_drive_access.h"
+#include "platform/host_name_table.h"
 
 namespace fc {
 
 class DirectoryListings {
  public:
   explicit DirectoryListings(const DriveAccess& access) : access_(access) {}
+  ~DirectoryListings();
+  DirectoryListings(const DirectoryListings&) = delete;
+  DirectoryListings& operator=(const DirectoryListings&) = delete;
 
   // The name of the entry in host directory `dir` that `name` means:
   // `name` itself when it exists, else the first entry in byte order that
@@ -36,8 +49,16 @@ class DirectoryListings {
   // order.
   std::vector<std::string> EqualNames(const std::string& dir, const std::string& name);
 
-  // The run changed an entry of `dir`.
-  void Changed(const std::string& dir) { listings_.erase(dir); }
+  // One entry the run made (or took away) in host directory `dir`.
+  struct OwnChange {
+    std::string dir;
+    std::string name;
+    bool made = false;
+  };
+  // The run has made these changes, all of them, just now.
+  void Changed(const std::vector<OwnChange>& changes);
+  // The run may have changed entries of `dir`, it cannot say which.
+  void MayHaveChanged(const std::string& dir) { Drop(dir); }
 
  private:
   struct Listing {
@@ -45,15 +66,26 @@ class DirectoryListings {
     ino_t ino = 0;
     struct timespec mtime {};
     struct timespec ctime {};
-    std::multimap<std::string, std::string> by_upper;  // upper-case name -> names, in byte order
+    int watch = -1;  // the inotify watch of the directory, -1 for none
+    NameTable names;
   };
   // The current listing of `dir`, read when the kept one is stale; nullptr
   // when the directory cannot be read.
   const Listing* Current(const std::string& dir);
+  // Reads `dir` into a listing, under a watch where one can be had.
+  bool Read(const std::string& dir, Listing* listing, bool* keep);
+  // A watch of the open directory, or -1.
+  int Watch(int dir_fd, const std::string& dir);
+  // Takes the events queued since the last look: a run's own change in
+  // `expected` is crossed off; any other event drops its listing.
+  void TakeEvents(std::vector<const OwnChange*>* expected);
+  void Drop(const std::string& dir);
 
   const DriveAccess& access_;
   std::map<std::string, Listing> listings_;
-  Listing fresh_;  // a listing read but not kept
+  std::map<int, std::string> watched_;  // watch -> the directory whose listing it keeps true
+  int inotify_ = -1;                    // -2 once inotify proved unavailable
+  Listing fresh_;                       // a listing read but not kept
 };
 
 }  // namespace fc

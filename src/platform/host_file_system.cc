@@ -29,6 +29,15 @@ std::string DirectoryOf(const std::string& host) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
 }
 
+std::string NameOf(const std::string& host) {
+  size_t slash = host.find_last_of('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+DirectoryListings::OwnChange Entry(const std::string& host, bool made) {
+  return {DirectoryOf(host), NameOf(host), made};
+}
+
 mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -44,7 +53,9 @@ HostFileSystem::HostFileSystem(DriveMap drives, const std::string& host_cwd, Con
       read_only_(read_only),
       new_file_mode_(NewFileMode()) {}
 
-void HostFileSystem::Changed(const std::string& host) { listings_.Changed(DirectoryOf(host)); }
+void HostFileSystem::Made(const std::string& host) { listings_.Changed({Entry(host, true)}); }
+
+void HostFileSystem::Removed(const std::string& host) { listings_.Changed({Entry(host, false)}); }
 
 // link() cannot replace an existing name (a symbolic link, even a dangling
 // one, included); where the file system has no hard links, renameat2's
@@ -130,7 +141,7 @@ DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint
 DosError HostFileSystem::CreateFresh(const std::string& host, uint8_t mode, FileHandle* handle) {
   int fd = access_.Open(host, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
   if (fd < 0) return FailErrno(errno, host);
-  Changed(host);
+  Made(host);
   // Whatever the umask, the program can write the file and delete it again.
   fchmod(fd, new_file_mode_);
   return Admit(fd, mode, handle);
@@ -273,7 +284,7 @@ DosError HostFileSystem::Delete(const Text& path) {
     if (in_use) return Fail(dos::kSharingViolation, "held open by another program");
   }
   if (access_.Unlink(host) != 0) return FailErrno(errno, host);
-  Changed(host);
+  Removed(host);
   return dos::kOk;
 }
 
@@ -289,9 +300,13 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
   if (access_.Stat(host_from, false, &st) != 0) return FailErrno(errno, host_from);
   if (host_from == host_to) return Fail(dos::kFileExists, "exists");
   int err = RenameNoReplace(host_from, host_to);
-  Changed(host_from);
-  Changed(host_to);
-  if (err) return FailErrno(err, host_to);
+  if (err) {
+    // A refused rename may still have made and taken away a link.
+    listings_.MayHaveChanged(DirectoryOf(host_from));
+    listings_.MayHaveChanged(DirectoryOf(host_to));
+    return FailErrno(err, host_to);
+  }
+  listings_.Changed({Entry(host_from, false), Entry(host_to, true)});
   return dos::kOk;
 }
 

@@ -72,8 +72,9 @@ class HostFileSystem : public FileSystem {
   DosError FailErrno(int err, const std::string& host, HostCall call = HostCall::kPath);
   bool Known(FileHandle handle) const { return modes_.count(handle) != 0; }
 
-  // The run changed an entry of the directory that holds `host`.
-  void Changed(const std::string& host);
+  // The run made (took away) the entry `host`.
+  void Made(const std::string& host);
+  void Removed(const std::string& host);
   int RenameNoReplace(const std::string& from, const std::string& to);
 
   PathResolver paths_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/host_file_system.h"
 #include "testing/temp_dir.h"
 
@@ -126,6 +128,118 @@ TEST_F(HostListings, TheRunsOwnChangesAreSeenAtOnce) {
   ASSERT_EQ(fs_.Delete("D:\\ZFAX\\TEMP\\18.MSG"), dos::kOk);
   EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.MSG"), dos::kFileNotFound);
   EXPECT_TRUE(std::filesystem::is_empty(tmp_ / "d/zfax/temp"));
+}
+
+// The run changes a directory whose listing it holds, and another program
+// changes it too, just before or just after: the run's own change is no
+// reason to take the listing for true, however close in time the other
+// change came.
+struct ChangeOnBothSides {
+  const char* name;
+  bool other_first;             // the other program's change comes before the run's own
+  const char* other_makes;      // a name the other program makes, or nullptr
+  const char* other_removes;    // a name the other program takes away, or nullptr
+  enum Own { kCreate, kRename, kDelete } own;  // makes 18.TMP, renames 17.TMP to 18.MSG, deletes GONE.TMP
+};
+
+void PrintTo(const ChangeOnBothSides& c, std::ostream* os) { *os << c.name; }
+
+class OwnAndOtherChanges : public HostListings, public ::testing::WithParamInterface<ChangeOnBothSides> {};
+
+TEST_P(OwnAndOtherChanges, LeaveNoStaleListing) {
+  const ChangeOnBothSides& c = GetParam();
+  const std::string temp = tmp_ / "d/zfax/temp";
+  testing::WriteHostFile(temp + "/old.tmp", "there before the run");
+  testing::WriteHostFile(temp + "/17.TMP", "the run's work file");
+  testing::WriteHostFile(temp + "/GONE.TMP", "the run's report");
+  MakeOld(temp);
+  // The listing is read (no name as spelled) and kept.
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\OLD.TMP"), dos::kOk);
+  auto other = [&] {
+    if (c.other_makes) testing::WriteHostFile(temp + "/" + c.other_makes, "another program's");
+    if (c.other_removes) {
+      ASSERT_EQ(unlink((temp + "/" + c.other_removes).c_str()), 0);
+    }
+  };
+  if (c.other_first) {
+    other();
+  }
+  // A name spelled as it is needs no listing: nothing looks at the
+  // directory between the other program's change and the run's delete.
+  if (c.own == ChangeOnBothSides::kDelete) {
+    ASSERT_EQ(fs_.Delete("D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
+  } else if (c.own == ChangeOnBothSides::kRename) {
+    ASSERT_EQ(fs_.Rename("D:\\ZFAX\\TEMP\\17.TMP", "D:\\ZFAX\\TEMP\\18.MSG"), dos::kOk);
+  } else {
+    FileHandle h = kNoHandle;
+    ASSERT_EQ(fs_.CreateNew("D:\\ZFAX\\TEMP\\18.TMP", dos::kModeCreate, &h), dos::kOk);
+    fs_.Close(h);
+  }
+  if (!c.other_first) {
+    other();
+  }
+  if (c.other_makes) {
+    DirEntry entry;
+    std::string upper = AsciiUpper(c.other_makes);
+    EXPECT_EQ(fs_.Search("D:\\ZFAX\\TEMP\\" + upper, dos::kAttrArchive)->Next(&entry), dos::kOk) << upper;
+    EXPECT_EQ(entry.name, c.other_makes);
+    EXPECT_EQ(OpenAndClose(("D:\\ZFAX\\TEMP\\" + upper).c_str()), dos::kOk) << upper;
+  }
+  if (c.other_removes) {
+    EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\OLD.TMP"), dos::kFileNotFound);
+  }
+  // The run's own change is in the listing either way.
+  switch (c.own) {
+    case ChangeOnBothSides::kCreate:
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.tmp"), dos::kOk);
+      break;
+    case ChangeOnBothSides::kRename:
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.msg"), dos::kOk);
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\17.tmp"), dos::kFileNotFound);
+      break;
+    case ChangeOnBothSides::kDelete:
+      EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\gone.tmp"), dos::kFileNotFound);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostListings, OwnAndOtherChanges,
+    ::testing::Values(ChangeOnBothSides{"MadeBeforeTheRunsCreate", true, "zf3.tmp", nullptr, ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"MadeAfterTheRunsCreate", false, "zf3.tmp", nullptr, ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"RemovedBeforeTheRunsCreate", true, nullptr, "old.tmp", ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"RemovedAfterTheRunsCreate", false, nullptr, "old.tmp", ChangeOnBothSides::kCreate},
+                      ChangeOnBothSides{"MadeBeforeTheRunsRename", true, "zf3.tmp", nullptr, ChangeOnBothSides::kRename},
+                      ChangeOnBothSides{"MadeAfterTheRunsRename", false, "zf3.tmp", nullptr, ChangeOnBothSides::kRename},
+                      ChangeOnBothSides{"MadeBeforeTheRunsDelete", true, "zf3.tmp", nullptr, ChangeOnBothSides::kDelete},
+                      ChangeOnBothSides{"MadeAfterTheRunsDelete", false, "zf3.tmp", nullptr, ChangeOnBothSides::kDelete},
+                      ChangeOnBothSides{"RemovedBeforeTheRunsDelete", true, nullptr, "old.tmp", ChangeOnBothSides::kDelete}),
+    [](const ::testing::TestParamInfo<ChangeOnBothSides>& info) { return std::string(info.param.name); });
+
+// On a local file system the run's own changes are written into the
+// listing it holds: a folder it keeps changing is still read once.
+TEST_F(HostListings, TheRunsOwnChangesNeedNoSecondRead) {
+  struct statfs fs;
+  ASSERT_EQ(statfs(tmp_.path().c_str(), &fs), 0);
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  if (type != 0xEF53 && type != 0x01021994 && type != 0x58465342 && type != 0x9123683E)
+    GTEST_SKIP() << "the temporary folder is on a file system the run does not watch (type " << std::hex << type << ")";
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\ZF3.TMP"), dos::kFileNotFound);
+  for (int n = 18; n < 22; ++n) {
+    const std::string work = "D:\\ZFAX\\TEMP\\" + std::to_string(n) + ".TMP";
+    const std::string message = "D:\\ZFAX\\TEMP\\" + std::to_string(n) + ".MSG";
+    FileHandle h = kNoHandle;
+    ASSERT_EQ(fs_.CreateNew(work, dos::kModeCreate, &h), dos::kOk);
+    fs_.Close(h);
+    DirEntry entry;
+    EXPECT_EQ(fs_.Search(message, dos::kAttrAny)->Next(&entry), dos::kNoMoreFiles);
+    ASSERT_EQ(fs_.Rename(work, message), dos::kOk);
+    EXPECT_EQ(OpenAndClose(message.c_str()), dos::kOk);
+    EXPECT_EQ(OpenAndClose(work.c_str()), dos::kFileNotFound);
+  }
+  ASSERT_EQ(fs_.Delete("D:\\ZFAX\\TEMP\\18.MSG"), dos::kOk);
+  EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\18.MSG"), dos::kFileNotFound);
+  EXPECT_EQ(opens_.Take()[tmp_ / "d/zfax/temp"], 1);
 }
 
 }  // namespace

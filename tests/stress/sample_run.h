@@ -102,8 +102,8 @@ inline bool IsRuntimeErrorNumber(int code) {
 
 // The exit codes of the program's table that a run on the in-memory
 // platform can end with, beside the run-time errors (250, a bad drive
-// map, and 252, a CPU the DOS program cannot run on, end a run before it
-// has a platform). When the program's table gains a code, it goes here.
+// map, 252, a CPU or mode the DOS program cannot run on, and 253, too
+// little conventional memory for it, end a run before it has a platform). When the program's table gains a code, it goes here.
 inline constexpr int kTableExitCodes[] = {
     0,    // the fax was announced
     1,    // usage, a missing or unusable file, a history entry given up
