@@ -21,6 +21,10 @@
 //                         under HDPMI32, DPMI over VCPI): memory held,
 //                         full run vs the same peers and a program that
 //                         ends at once                                   <= 1.5x
+//
+// Every timed run of the program starts on the tree as it was laid (what a
+// run changes is put back outside the timed part) and must end with the
+// exit code its case gives, or the bench fails and writes no figures.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -554,15 +558,18 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
                 Ms(q.median).c_str(), Ms(above).c_str(), Ms(start).c_str(), Ms(above - start).c_str(),
                 Ms(f3.median - q4.median).c_str(), Ms(f2.median - q2.median).c_str());
   md << line
-     << "Most of the run the emulated CPU is halted, and DOSBox sleeps (a full run made it sleep some 230 "
-        "times, 1 ms each, QUIT.COM's session not once): on the raw switch and under VCPI every read of the "
+     << "Most of the run the emulated CPU is halted, and DOSBox sleeps (at cycles=fixed 50000 a full run made it "
+        "sleep 224 times, 1 ms asked each, some 270 ms in all; QUIT.COM's session not once): on the raw switch and under VCPI every read of the "
         "platform's clock (the BIOS tick count) first waits in real or V86 mode for a hardware interrupt to be "
         "served, the timer's 18.2 times a second being the one that comes, and the run reads the clock before "
         "and after each attempt to open a file that another program could hold (ZFAX.CFG, ZFAXIN.LOG, the "
         "setup file, the report, the inbound history, the last caller): each such read costs up to a tick, 55 "
         "ms, and together they are most of the run. Under DPMI the host serves the interrupts all along and "
-        "no read waits: see the DPMI ways below. So the target of 1.2x is missed by the waits on the clock, "
-        "not by the program's own work.\n";
+        "no read waits: with HDPMI32 loaded, at cycles=fixed 50000, a full run measured some 15 ms above the same "
+        "session running a program that ends at once, and DOSBox did not sleep once; at cycles=max the DPMI ways "
+        "below cost more than that, which this bench does not break down. So on the raw switch the target of "
+        "1.2x is missed by the waits for an interrupt at each read of the clock, not by the program's own "
+        "work.\n";
   DosWayFigures(run, work, md, verdict);
 }
 
