@@ -22,6 +22,11 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// The size from which a directory is read under a watch: some hundreds
+// of entries on every local file system (ext4 gives a small directory
+// 4 KiB, tmpfs counts 20 bytes an entry, btrfs twice the names' bytes).
+constexpr off_t kWatchFromBytes = 16 * 1024;
+
 // What a listing has to know of its directory's entries.
 constexpr uint32_t kWatched = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
@@ -120,11 +125,17 @@ bool DirectoryListings::Read(const std::string& dir, Listing* listing, bool* kee
   clock_gettime(CLOCK_REALTIME, &now);
   DIR* d = access_.OpenDirectory(dir);
   if (!d) return false;
-  // Watched first, then stamped and read: a change after the stamp is an
-  // event, one before it is in the listing.
-  listing->watch = Watch(dirfd(d), dir);
   struct stat st;
   if (fstat(dirfd(d), &st) != 0) {
+    closedir(d);
+    return false;
+  }
+  // Watched first, then stamped and read: a change after the stamp is an
+  // event, one before it is in the listing. Only a large directory is
+  // worth a watch: reading a small one again costs less than the inotify
+  // instance, whose close alone takes the kernel milliseconds.
+  listing->watch = st.st_size >= kWatchFromBytes ? Watch(dirfd(d), dir) : -1;
+  if (listing->watch >= 0 && fstat(dirfd(d), &st) != 0) {
     closedir(d);
     return false;
   }

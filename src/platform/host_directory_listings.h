@@ -14,7 +14,8 @@
 // The run's own creates, renames and deletes change the times too, and
 // the times alone cannot tell whether someone else changed the directory
 // in the same moment. So, on a local file system (where every change
-// passes through this kernel), a listing is read under an inotify watch
+// passes through this kernel), a large directory's listing (16 KiB of
+// directory or more: some hundreds of entries) is read under an inotify watch
 // of its directory: the run's own change is written into the listing in
 // place, with the times it left, only when the events since the listing
 // was read are exactly the run's own; any other event, a lost event or no

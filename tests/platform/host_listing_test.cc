@@ -224,6 +224,10 @@ TEST_F(HostListings, TheRunsOwnChangesNeedNoSecondRead) {
   const auto type = static_cast<unsigned long>(fs.f_type);
   if (type != 0xEF53 && type != 0x01021994 && type != 0x58465342 && type != 0x9123683E)
     GTEST_SKIP() << "the temporary folder is on a file system the run does not watch (type " << std::hex << type << ")";
+  // Only a large directory is watched; a small one is read again instead.
+  for (int n = 0; n < 2000; ++n) {
+    testing::WriteHostFile(tmp_ / ("d/zfax/temp/fill" + std::to_string(n) + ".fax"), "");
+  }
   EXPECT_EQ(OpenAndClose("D:\\ZFAX\\TEMP\\ZF3.TMP"), dos::kFileNotFound);
   for (int n = 18; n < 22; ++n) {
     const std::string work = "D:\\ZFAX\\TEMP\\" + std::to_string(n) + ".TMP";

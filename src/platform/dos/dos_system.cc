@@ -124,8 +124,11 @@ DateTime DosSystem::Now() {
   return now;
 }
 
+// A read of the clock does not wait: the tick count is as fresh as the
+// last interrupt the BIOS served (at the latest during the last DOS
+// call). Waiting here for the next timer tick cost a run up to 55 ms at
+// every clock read on the raw and VCPI ways; only a sleep waits for it.
 uint32_t DosSystem::Ticks() {
-  LetInterruptsIn();
   uint32_t now = PeekDword(kTickCount);
   if (!ticks_started_) {
     ticks_started_ = true;
@@ -146,6 +149,7 @@ void DosSystem::SleepMs(uint32_t ms) {
   console_.CheckBreak();
   const uint32_t start = ElapsedMs();
   while (ElapsedMs() - start < ms) {
+    LetInterruptsIn();  // until the next interrupt, the timer's at the latest
     Ask(0x28, 0);  // DOS idle: background programs may work meanwhile
     console_.KeyWaiting();  // notes a Ctrl-C or Ctrl-Break key and acts on it
   }
