@@ -552,24 +552,19 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
   std::snprintf(line, sizeof line,
                 "\nDOSBox's own start (%s) dominates every run. Above it, at cycles=max, the full run costs %s: "
                 "%s of it the program's start alone (loading FAXCRIER.EXE, the switch to protected mode, the "
-                "usage text), the other %s the run itself. That part hardly depends on the emulated CPU's "
-                "speed: above DOSBox's start the full run costs %s at cycles=fixed 3000 and %s at fixed 50000, "
-                "17 times the speed. ",
+                "usage text), the other %s the run itself. At a fixed speed it costs much less: above DOSBox's "
+                "start the full run costs %s at cycles=fixed 3000 and %s at fixed 50000. ",
                 Ms(q.median).c_str(), Ms(above).c_str(), Ms(start).c_str(), Ms(above - start).c_str(),
                 Ms(f3.median - q4.median).c_str(), Ms(f2.median - q2.median).c_str());
-  md << line
-     << "Most of the run the emulated CPU is halted, and DOSBox sleeps (at cycles=fixed 50000 a full run made it "
-        "sleep 224 times, 1 ms asked each, some 270 ms in all; QUIT.COM's session not once): on the raw switch and under VCPI every read of the "
-        "platform's clock (the BIOS tick count) first waits in real or V86 mode for a hardware interrupt to be "
-        "served, the timer's 18.2 times a second being the one that comes, and the run reads the clock before "
-        "and after each attempt to open a file that another program could hold (ZFAX.CFG, ZFAXIN.LOG, the "
-        "setup file, the report, the inbound history, the last caller): each such read costs up to a tick, 55 "
-        "ms, and together they are most of the run. Under DPMI the host serves the interrupts all along and "
-        "no read waits: with HDPMI32 loaded, at cycles=fixed 50000, a full run measured some 15 ms above the same "
-        "session running a program that ends at once, and DOSBox did not sleep once; at cycles=max the DPMI ways "
-        "below cost more than that, which this bench does not break down. So on the raw switch the target of "
-        "1.2x is missed by the waits for an interrupt at each read of the clock, not by the program's own "
-        "work.\n";
+  md << line;
+  std::snprintf(line, sizeof line,
+                "A read of the platform's clock does not wait for a timer tick (only a sleep does, and a run "
+                "sleeps only while another program holds a file it needs), so at a fixed speed the run costs "
+                "little above DOSBox's start: %.2fx at fixed 50000, %.2fx at fixed 3000. At cycles=max, where "
+                "DOSBox sets its own pace, the same run costs more, which this bench does not break down; there "
+                "the target of 1.2x is %s.\n",
+                f2.median / q2.median, f3.median / q4.median, f.median / q.median <= 1.2 ? "met" : "missed");
+  md << line;
   DosWayFigures(run, work, md, verdict);
 }
 
