@@ -195,34 +195,31 @@ int DriveAccess::Unlink(const std::string& path) const {
   return unlinkat(at.dir_fd, at.name.c_str(), 0);
 }
 
-int DriveAccess::Link(const std::string& from, const std::string& to) const {
+// Places both names, then runs `op` on the two (directory, name) pairs;
+// -1 with errno where either cannot be placed.
+template <typename Op>
+int DriveAccess::OnBoth(const std::string& from, const std::string& to, Op op) const {
   if (read_only_) return Refused(EACCES);
   Place src, dst;
   if (!PlaceOf(from, &src)) return -1;
   Closer src_closer{src.owned_fd};
   if (!PlaceOf(to, &dst)) return -1;
   Closer dst_closer{dst.owned_fd};
-  return linkat(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str(), 0);
+  return op(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str());
+}
+
+int DriveAccess::Link(const std::string& from, const std::string& to) const {
+  return OnBoth(from, to, [](int fd1, const char* n1, int fd2, const char* n2) { return linkat(fd1, n1, fd2, n2, 0); });
 }
 
 int DriveAccess::RenameNoReplace(const std::string& from, const std::string& to) const {
-  if (read_only_) return Refused(EACCES);
-  Place src, dst;
-  if (!PlaceOf(from, &src)) return -1;
-  Closer src_closer{src.owned_fd};
-  if (!PlaceOf(to, &dst)) return -1;
-  Closer dst_closer{dst.owned_fd};
-  return renameat2(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str(), RENAME_NOREPLACE);
+  return OnBoth(from, to, [](int fd1, const char* n1, int fd2, const char* n2) {
+    return renameat2(fd1, n1, fd2, n2, RENAME_NOREPLACE);
+  });
 }
 
 int DriveAccess::Rename(const std::string& from, const std::string& to) const {
-  if (read_only_) return Refused(EACCES);
-  Place src, dst;
-  if (!PlaceOf(from, &src)) return -1;
-  Closer src_closer{src.owned_fd};
-  if (!PlaceOf(to, &dst)) return -1;
-  Closer dst_closer{dst.owned_fd};
-  return renameat(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str());
+  return OnBoth(from, to, [](int fd1, const char* n1, int fd2, const char* n2) { return renameat(fd1, n1, fd2, n2); });
 }
 
 }  // namespace fc

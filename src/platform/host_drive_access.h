@@ -58,6 +58,9 @@ class DriveAccess {
   // Where the last component of `path` lives, opened as the mode asks;
   // false with errno set when its directory leads out of the drive.
   bool PlaceOf(const std::string& path, Place* place) const;
+  // A call on two names (link, rename), each placed as PlaceOf places it.
+  template <typename Op>
+  int OnBoth(const std::string& from, const std::string& to, Op op) const;
   // kChecked: whether `path`, its links resolved, lies inside its drive
   // (true when it does not exist).
   bool ResolvesInside(const std::string& path) const;

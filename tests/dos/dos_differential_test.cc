@@ -46,25 +46,8 @@ std::map<std::string, std::string> TreeContents(const std::string& root) {
   return contents;
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-// "Runtime error 100 at 0001:2A3C." keeps "Runtime error 100 at".
-std::string WithoutErrorAddress(std::string text) {
-  const std::string marker = "Runtime error ";
-  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-    size_t address = text.find(" at ", at);
-    size_t end = address == std::string::npos ? std::string::npos : text.find('.', address);
-    if (end != std::string::npos) text.replace(address + 4, end - address - 4, "SSSS:OOOO");
-  }
-  return text;
-}
+using testing::WithCrLf;
+using testing::WithoutErrorAddress;
 
 size_t FirstDifference(const std::string& a, const std::string& b) {
   size_t i = 0;

@@ -122,6 +122,27 @@ inline void PrintTo(Way way, std::ostream* os) { *os << WayName(way); }
 
 inline const Way kEveryWay[] = {Way::kReal, Way::kVcpi, Way::kDpmi, Way::kDpmiOverVcpi};
 
+// The Linux program's console text with DOS's line ends.
+inline std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// "Runtime error 100 at 0001:2A3C." keeps "Runtime error 100 at".
+inline std::string WithoutErrorAddress(std::string text) {
+  const std::string marker = "Runtime error ";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    size_t address = text.find(" at ", at);
+    size_t end = address == std::string::npos ? std::string::npos : text.find('.', address);
+    if (end != std::string::npos) text.replace(address + 4, end - address - 4, "SSSS:OOOO");
+  }
+  return text;
+}
+
 // The peers' folder: FAXCRIER_DOS_PEERS, else dos-peers/ in the shared
 // folder beside the source tree.
 inline std::string DosPeersDir() {

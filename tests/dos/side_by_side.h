@@ -98,26 +98,6 @@ inline std::map<std::string, std::string> TreeContents(const std::string& root, 
   return contents;
 }
 
-inline std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-// "Runtime error 100 at 0001:2A3C." keeps "Runtime error 100 at".
-inline std::string WithoutErrorAddress(std::string text) {
-  const std::string marker = "Runtime error ";
-  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-    size_t address = text.find(" at ", at);
-    size_t end = address == std::string::npos ? std::string::npos : text.find('.', address);
-    if (end != std::string::npos) text.replace(address + 4, end - address - 4, "SSSS:OOOO");
-  }
-  return text;
-}
-
 // While it lives, a program that root starts gets none of root's powers:
 // file modes hold for it as for the owner of the files, so an unreadable
 // or read-only file is one for both programs whoever runs the test.
