@@ -10,8 +10,8 @@
 
 #include "mailer_files.h"
 #include "netmail/message_header.h"
-#include "platform/dos.h"
-#include "platform/memory_file_system.h"
+#include "platform/dos_terms.h"
+#include "platform/memory/file_system.h"
 #include "support/byte_codec.h"
 
 namespace fc::samples {

@@ -2,7 +2,7 @@
 // a lock.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system.h"
 
 namespace fc {

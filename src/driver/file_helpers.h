@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
 

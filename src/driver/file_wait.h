@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

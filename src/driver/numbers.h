@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "faxdata/fax_records.h"
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/run_options.h"
 
 namespace fc {

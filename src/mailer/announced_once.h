@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "faxdata/received_fax.h"
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "faxdata/received_fax.h"
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system.h"
 
 namespace fc {

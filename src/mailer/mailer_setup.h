@@ -4,7 +4,7 @@
 #include <string>
 
 #include "netmail/fido_address.h"
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

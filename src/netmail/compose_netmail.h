@@ -4,7 +4,7 @@
 
 #include "mailer/mailer_setup.h"
 #include "netmail/netmail_request.h"
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system.h"
 
 namespace fc {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/system.h"
 
 namespace fc {

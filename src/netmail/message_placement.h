@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system.h"
 
 namespace fc {

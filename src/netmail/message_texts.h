@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/system.h"
 
 namespace fc {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

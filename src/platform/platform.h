@@ -1,6 +1,6 @@
 // The three services the program runs on. The program gets them from
 // StartProgram() (platform/program_platform.h: the host's or the DOS
-// program's); unit tests use MemoryPlatform (platform/memory_platform.h).
+// program's); unit tests use MemoryPlatform (platform/memory/platform.h).
 #pragma once
 
 #include "platform/console.h"

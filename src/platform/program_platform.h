@@ -5,7 +5,7 @@
 //   RunState state(program->platform());
 //   return RunFaxCrier(state);   // the Linux program: RunLinuxProgram(state)
 //
-// Host: argv as the C run time hands it over (platform/host_platform.cc
+// Host: argv as the C run time hands it over (platform/host/platform.cc
 // reads the drive map and the console options). DOS: the start-up code
 // builds argc/argv from the PSP's command tail (platform/dos/).
 #pragma once

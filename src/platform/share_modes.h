@@ -1,12 +1,12 @@
 // What a DOS open mode claims of a file, and the rule by which two claims
 // collide, as DOS with SHARE applies it. Both file systems decide by it:
 // the in-memory one between the handles it has open, the host's against
-// the markers that other opens hold (host_share_lock.h).
+// the markers that other opens hold (host/share_lock.h).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

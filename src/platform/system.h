@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/run_options.h"
 
 namespace fc {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/system.h"
 
 namespace fc {

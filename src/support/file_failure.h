@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system.h"
 #include "platform/run_end.h"
 

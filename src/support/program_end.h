@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/run_end.h"
 #include "support/error_text.h"
 

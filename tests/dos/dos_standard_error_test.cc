@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "side_by_side.h"
 
 namespace fc {

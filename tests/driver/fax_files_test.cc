@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "platform/run_end.h"
 #include "testing/program_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "testing/program_fixture.h"
 
 namespace fc {

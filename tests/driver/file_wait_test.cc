@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "platform/run_end.h"
 #include "support/forwarding_file_system.h"
 #include "testing/program_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "driver/main_flow.h"
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "sample_system.h"
 #include "support/forwarding_file_system.h"
 #include "testing/run_as_program.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "testing/program_fixture.h"
 
 namespace fc {

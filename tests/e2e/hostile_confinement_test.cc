@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host_confinement.h"
+#include "platform/host/confinement.h"
 #include "stress/host_tree.h"
 #include "testing/lock_holder.h"
 #include "testing/run_binary.h"

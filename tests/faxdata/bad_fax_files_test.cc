@@ -7,7 +7,7 @@
 #include "driver/main_flow.h"
 #include "driver/run_state.h"
 #include "fax_files.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "sample_system.h"
 
 namespace fc {

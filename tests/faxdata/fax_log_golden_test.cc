@@ -7,7 +7,7 @@
 
 #include "driver/run_state.h"
 #include "faxdata/fax_log.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "platform/run_end.h"
 
 namespace fc {

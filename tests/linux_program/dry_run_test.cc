@@ -12,8 +12,8 @@
 #include "driver/run_state.h"
 #include "linux_program/dry_run_summary.h"
 #include "linux_program/linux_program.h"
-#include "platform/memory_platform.h"
-#include "platform/overlay_file_system.h"
+#include "platform/memory/platform.h"
+#include "platform/overlay/file_system.h"
 #include "sample_system.h"
 
 namespace fc {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 
 namespace fc {
 namespace {

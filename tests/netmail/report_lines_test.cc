@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "platform/memory/file_system.h"
 
 namespace fc {
 namespace {

@@ -18,7 +18,7 @@
 #include <set>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system.h"
 
 namespace fc::contract {

@@ -23,10 +23,10 @@
 #include <map>
 #include <set>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/file_system_contract_cases.h"
-#include "platform/host_file_system.h"
-#include "platform/memory_file_system.h"
+#include "platform/host/file_system.h"
+#include "platform/memory/file_system.h"
 #include "testing/temp_dir.h"
 
 namespace fc {

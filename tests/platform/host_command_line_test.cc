@@ -1,7 +1,7 @@
 // The Linux program's own options, wherever they stand and in any case,
 // taken out before the parameters are counted; a near miss refuses the
 // run; everything else is the DOS program's.
-#include "platform/host_command_line.h"
+#include "platform/host/command_line.h"
 
 #include <gtest/gtest.h>
 

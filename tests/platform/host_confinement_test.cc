@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/temp_dir.h"
 
 namespace fc {

@@ -1,4 +1,4 @@
-#include "platform/host_console.h"
+#include "platform/host/console.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "platform/host_cp437.h"
-#include "platform/host_signals.h"
+#include "platform/host/cp437.h"
+#include "platform/host/signals.h"
 #include "platform/run_end.h"
 
 namespace fc {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/temp_dir.h"
 
 namespace fc {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/temp_dir.h"
 
 namespace fc {

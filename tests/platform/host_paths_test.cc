@@ -1,9 +1,9 @@
-#include "platform/host_paths.h"
+#include "platform/host/paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/temp_dir.h"
 
 namespace fc {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/host_confinement.h"
-#include "platform/host_file_system.h"
+#include "platform/host/confinement.h"
+#include "platform/host/file_system.h"
 #include "testing/lock_holder.h"
 #include "testing/temp_dir.h"
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/file_flags.h"
 #include "testing/in_child.h"
 #include "testing/lock_holder.h"

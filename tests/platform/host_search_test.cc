@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/temp_dir.h"
 
 // AddressSanitizer keeps freed blocks in quarantine, so the peak grows there.

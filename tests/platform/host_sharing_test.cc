@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/lock_holder.h"
 #include "testing/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // Closed standard handles are opened on /dev/null at start-up, so the
 // files that the run opens next never become standard output.
-#include "platform/host_standard_handles.h"
+#include "platform/host/standard_handles.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/host_system.h"
+#include "platform/host/system.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/host_attributes.h"
-#include "platform/host_errors.h"
-#include "platform/memory_console.h"
-#include "platform/memory_system.h"
+#include "platform/host/attributes.h"
+#include "platform/host/errors.h"
+#include "platform/memory/console.h"
+#include "platform/memory/system.h"
 #include "platform/run_end.h"
 
 namespace fc {

@@ -1,6 +1,6 @@
 // Which words are the Linux program's options, which look like one and
 // are none, and which are the DOS program's parameters and switches.
-#include "platform/linux_options.h"
+#include "platform/host/linux_options.h"
 
 #include <gtest/gtest.h>
 

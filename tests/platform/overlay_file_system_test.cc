@@ -3,7 +3,7 @@
 // still decides sharing, permissions and missing paths, and the list of
 // changes says what a run would have written. It holds only what the run
 // changed: the rest of a large file stays on the disk underneath.
-#include "platform/overlay_file_system.h"
+#include "platform/overlay/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "platform/memory_file_system.h"
+#include "platform/memory/file_system.h"
 
 namespace fc {
 namespace {

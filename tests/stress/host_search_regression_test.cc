@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 #include "testing/temp_dir.h"
 
 namespace fc::stress {

@@ -11,7 +11,7 @@
 #include "driver/main_flow.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "sample_system.h"
 #include "stress/message_check.h"
 

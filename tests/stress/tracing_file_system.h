@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/memory_file_system.h"
+#include "platform/memory/file_system.h"
 
 namespace fc::stress {
 

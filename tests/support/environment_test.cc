@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 
 namespace fc {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/memory_file_system.h"
+#include "platform/memory/file_system.h"
 
 namespace fc::testing {
 

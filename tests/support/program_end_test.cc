@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "testing/run_as_program.h"
 
 namespace fc {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "driver/run_state.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/platform.h"
 #include "testing/run_as_program.h"
 
 namespace fc::testing {

@@ -64,6 +64,27 @@ for f in $platform; do
     sed "s|^|$f:|; s|\$| (the platform includes something above it)|" >>"$breaches"
 done
 
+# The platform's rooms: the shared services (platform/*.h) under every
+# room; host/, memory/, overlay/ and dos/ each include the shared headers
+# and their own, never another room's, so host and DOS never meet and
+# the test platforms lean only on the interfaces. One arrow between rooms:
+# the host lays the dry run's overlay over its own files.
+for f in $platform; do
+  rel=${f#./platform/}
+  case $rel in */*) room=${rel%%/*} ;; *) room= ;; esac
+  grep -nE '^[ ]*#[ ]*include[ ]*"platform/' "$f" | sed -E 's|^([0-9]+):[ ]*#[ ]*include[ ]*"platform/([^"]*)".*|\1 \2|' |
+    while read -r line header; do
+      case $header in
+        */*) to=${header%%/*} ;;
+        *) continue ;;
+      esac
+      [ "$to" = "$room" ] && continue
+      [ "$room $to" = "host overlay" ] && continue
+      echo "$f:$line: the room ${room:-platform} includes platform/$header (another room)" >>"$breaches"
+    done
+done
+rooms=$(find ./platform -mindepth 1 -maxdepth 1 -type d | sed 's|^./platform/||' | sort | paste -sd' ' -)
+
 count=$(wc -l <"$breaches")
 n_above=$(printf '%s\n' "$above" | grep -c .)
 n_platform=$(printf '%s\n' "$platform" | grep -c .)
@@ -73,4 +94,4 @@ if [ "$count" -ne 0 ]; then
   exit 1
 fi
 n_arrows=$(printf '%s\n' "$arrows" | grep -c .)
-echo "wall check: $n_above files above the platform, $n_platform in it, $n_arrows allowed arrows, no breach"
+echo "wall check: $n_above files above the platform, $n_platform in it (rooms: $rooms), $n_arrows allowed arrows, no breach"

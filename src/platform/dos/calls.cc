@@ -1,4 +1,4 @@
-#include "platform/dos/dos_calls.h"
+#include "platform/dos/calls.h"
 
 namespace fc::dosx {
 

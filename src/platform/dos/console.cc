@@ -1,4 +1,4 @@
-#include "platform/dos/dos_console.h"
+#include "platform/dos/console.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "platform/dos/dos_file_system.h"
+#include "platform/dos/file_system.h"
 
 #include <vector>
 
-#include "platform/dos/dos_calls.h"
+#include "platform/dos/calls.h"
 #include "platform/dos/real_mode.h"
 #include "platform/dos_path.h"
 

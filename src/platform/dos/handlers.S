@@ -10,7 +10,7 @@
 // "Abort, Retry, Fail?" prompt ever appears.
 // A CPU fault in protected mode (raw and VCPI ways, whose IDT this is)
 // becomes a run-time error at the faulting instruction, 200 for a division
-// by zero and 216 otherwise (DosCpuFault, dos_start.cc); under DPMI the
+// by zero and 216 otherwise (DosCpuFault, protected_entry.cc); under DPMI the
 // host's exception handlers do (dpmi_gate.cc).
 
 #include "platform/dos/layout.h"

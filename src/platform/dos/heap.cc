@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/dos/real_mode.h"
 #include "platform/run_end.h"
 

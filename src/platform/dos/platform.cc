@@ -4,9 +4,9 @@
 // needed here.
 #include <memory>
 
-#include "platform/dos/dos_console.h"
-#include "platform/dos/dos_file_system.h"
-#include "platform/dos/dos_system.h"
+#include "platform/dos/console.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/system.h"
 #include "platform/program_platform.h"
 
 namespace fc {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/run_end.h"
 
 extern "C" {

@@ -3,7 +3,7 @@
 // the raw switch in real mode), keeps the conventional memory the run
 // needs and gives DOS back the rest, installs the Ctrl-Break and
 // critical-error handlers, sets up the descriptors and enters 32-bit
-// protected mode, where dos_start32 runs main() (dos_start.cc). Nothing
+// protected mode, where dos_start32 runs main() (protected_entry.cc). Nothing
 // here touches a file.
 
 #include "platform/dos/layout.h"

@@ -1,4 +1,4 @@
-#include "platform/dos/dos_system.h"
+#include "platform/dos/system.h"
 
 #include "platform/dos/heap.h"
 #include "platform/dos/layout.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/console.h"
-#include "platform/dos/dos_console.h"
+#include "platform/dos/console.h"
 #include "platform/system.h"
 
 namespace fc::dosx {

@@ -1,4 +1,4 @@
-#include "platform/host_attributes.h"
+#include "platform/host/attributes.h"
 
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
@@ -7,7 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/host_command_line.h"
+#include "platform/host/command_line.h"
 
 #include <string_view>
 
-#include "platform/linux_options.h"
+#include "platform/host/linux_options.h"
 
 namespace fc {
 

@@ -1,4 +1,4 @@
-#include "platform/host_confinement.h"
+#include "platform/host/confinement.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

@@ -21,7 +21,7 @@
 
 #include <string>
 
-#include "platform/host_paths.h"
+#include "platform/host/paths.h"
 
 namespace fc {
 

@@ -1,4 +1,4 @@
-#include "platform/host_console.h"
+#include "platform/host/console.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host_cp437.h"
-#include "platform/host_signals.h"
+#include "platform/host/cp437.h"
+#include "platform/host/signals.h"
 #include "platform/run_end.h"
 
 namespace fc {

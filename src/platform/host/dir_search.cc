@@ -1,9 +1,9 @@
-#include "platform/host_dir_search.h"
+#include "platform/host/dir_search.h"
 
 #include <sys/stat.h>
 
-#include "platform/host_attributes.h"
-#include "platform/host_paths.h"
+#include "platform/host/attributes.h"
+#include "platform/host/paths.h"
 #include "platform/wildcard.h"
 
 namespace fc {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/host_directory_listings.h"
-#include "platform/host_drive_access.h"
+#include "platform/host/directory_listings.h"
+#include "platform/host/drive_access.h"
 
 namespace fc {
 

@@ -1,4 +1,4 @@
-#include "platform/host_directory_listings.h"
+#include "platform/host/directory_listings.h"
 
 #include <sys/inotify.h>
 #include <sys/vfs.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/host_paths.h"
+#include "platform/host/paths.h"
 
 namespace fc {
 namespace {

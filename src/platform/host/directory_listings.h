@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_drive_access.h"
-#include "platform/host_name_table.h"
+#include "platform/host/drive_access.h"
+#include "platform/host/name_table.h"
 
 namespace fc {
 

@@ -1,4 +1,4 @@
-#include "platform/host_drive_access.h"
+#include "platform/host/drive_access.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

@@ -1,6 +1,6 @@
 // The calls that open, create, link, rename and delete names on the
 // drives, kept inside them as the confinement in force asks
-// (host_confinement.h): plain calls where the kernel confines the
+// (host/confinement.h): plain calls where the kernel confines the
 // process, openat2 beneath the drive's root directory where it cannot,
 // the program's own check of each directory where neither exists.
 // Looking at a name (Stat) goes the same way, so that a run sees the
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "platform/dos_path.h"
-#include "platform/host_confinement.h"
-#include "platform/host_paths.h"
+#include "platform/host/confinement.h"
+#include "platform/host/paths.h"
 
 namespace fc {
 

@@ -1,4 +1,4 @@
-#include "platform/host_errors.h"
+#include "platform/host/errors.h"
 
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 
 namespace fc {
 

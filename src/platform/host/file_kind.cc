@@ -1,4 +1,4 @@
-#include "platform/host_file_kind.h"
+#include "platform/host/file_kind.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/host_file_system.h"
+#include "platform/host/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "platform/host_dir_search.h"
-#include "platform/host_errors.h"
-#include "platform/host_file_kind.h"
-#include "platform/host_share_lock.h"
+#include "platform/host/dir_search.h"
+#include "platform/host/errors.h"
+#include "platform/host/file_kind.h"
+#include "platform/host/share_lock.h"
 #include "platform/share_modes.h"
 
 namespace fc {

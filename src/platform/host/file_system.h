@@ -1,9 +1,9 @@
 // The DOS file services on POSIX calls: paths through the drive map,
-// sharing modes through the marker-lock protocol (host_share_lock.h).
+// sharing modes through the marker-lock protocol (host/share_lock.h).
 // A handle is the host descriptor.
 //
 // What can be a DOS file is decided before a name is opened and confirmed
-// on the open descriptor (host_file_kind.h): a FIFO, device or socket is
+// on the open descriptor (host/file_kind.h): a FIFO, device or socket is
 // never opened for I/O, and every open is non-blocking until then. Opens
 // that may write never follow a symbolic link at the last component, and
 // new files are created exclusively, so nothing outside the drives is
@@ -24,11 +24,11 @@
 #include <map>
 
 #include "platform/file_system.h"
-#include "platform/host_confinement.h"
-#include "platform/host_directory_listings.h"
-#include "platform/host_drive_access.h"
-#include "platform/host_errors.h"
-#include "platform/host_paths.h"
+#include "platform/host/confinement.h"
+#include "platform/host/directory_listings.h"
+#include "platform/host/drive_access.h"
+#include "platform/host/errors.h"
+#include "platform/host/paths.h"
 
 namespace fc {
 

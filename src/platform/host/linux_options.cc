@@ -1,4 +1,4 @@
-#include "platform/linux_options.h"
+#include "platform/host/linux_options.h"
 
 #include "platform/ascii.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host_name_table.h"
+#include "platform/host/name_table.h"
 
 #include <algorithm>
 

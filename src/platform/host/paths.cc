@@ -1,4 +1,4 @@
-#include "platform/host_paths.h"
+#include "platform/host/paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/ascii.h"
-#include "platform/host_errors.h"
+#include "platform/host/errors.h"
 
 namespace fc {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_terms.h"
 #include "platform/dos_path.h"
 
 namespace fc {

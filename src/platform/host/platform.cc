@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/host_command_line.h"
-#include "platform/host_confinement.h"
-#include "platform/host_console.h"
-#include "platform/host_file_system.h"
-#include "platform/host_signals.h"
-#include "platform/host_standard_handles.h"
-#include "platform/host_system.h"
-#include "platform/overlay_file_system.h"
+#include "platform/host/command_line.h"
+#include "platform/host/confinement.h"
+#include "platform/host/console.h"
+#include "platform/host/file_system.h"
+#include "platform/host/signals.h"
+#include "platform/host/standard_handles.h"
+#include "platform/host/system.h"
+#include "platform/overlay/file_system.h"
 #include "platform/program_platform.h"
 
 namespace fc {
@@ -102,7 +102,7 @@ std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) {
   }
   DriveMap drives = ParseDriveMap(map ? map : "", cwd);
   // The time zone is read from outside the drives once, now; from here on
-  // the run reaches nothing but the drives (host_confinement.h).
+  // the run reaches nothing but the drives (host/confinement.h).
   tzset();
   ConfinementInForce confinement = ConfineToDrives(drives, line.dry_run);
   return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, line, confinement);

@@ -1,4 +1,4 @@
-#include "platform/host_share_lock.h"
+#include "platform/host/share_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/host_errors.h"
+#include "platform/host/errors.h"
 #include "platform/share_modes.h"
 
 namespace fc {

@@ -1,4 +1,4 @@
-#include "platform/host_standard_handles.h"
+#include "platform/host/standard_handles.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/host_system.h"
+#include "platform/host/system.h"
 
 #include <link.h>
 #include <sys/resource.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/console.h"
-#include "platform/host_signals.h"
+#include "platform/host/signals.h"
 #include "platform/system.h"
 
 namespace fc {

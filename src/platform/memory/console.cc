@@ -1,4 +1,4 @@
-#include "platform/memory_console.h"
+#include "platform/memory/console.h"
 
 #include "platform/run_end.h"
 

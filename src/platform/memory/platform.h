@@ -7,9 +7,9 @@
 //   RunState state(mem.platform());
 #pragma once
 
-#include "platform/memory_console.h"
-#include "platform/memory_file_system.h"
-#include "platform/memory_system.h"
+#include "platform/memory/console.h"
+#include "platform/memory/file_system.h"
+#include "platform/memory/system.h"
 #include "platform/platform.h"
 
 namespace fc {

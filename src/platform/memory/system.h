@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/memory_console.h"
+#include "platform/memory/console.h"
 #include "platform/system.h"
 
 namespace fc {

@@ -1,4 +1,4 @@
-#include "platform/overlay_contents.h"
+#include "platform/overlay/contents.h"
 
 #include <algorithm>
 #include <cstring>

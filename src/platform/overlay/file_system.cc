@@ -1,4 +1,4 @@
-#include "platform/overlay_file_system.h"
+#include "platform/overlay/file_system.h"
 
 #include <algorithm>
 #include <cstring>

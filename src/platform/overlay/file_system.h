@@ -13,7 +13,7 @@
 // directory would have let a new file be created; it takes both as given.
 //
 // Memory holds only what the run changed: the ranges it wrote, the new
-// and removed names (overlay_contents.h); every other byte is read through
+// and removed names (overlay/contents.h); every other byte is read through
 // to the file underneath when the run reads it, so a dry run costs about
 // what the run costs, whatever the size of the files. Changes() lists the
 // files whose state differs at the end, a large one by the part around
@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/overlay_contents.h"
+#include "platform/overlay/contents.h"
 #include "platform/run_options.h"
 
 namespace fc {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_calls.h"
-#include "platform/dos/dos_file_system.h"
+#include "platform/dos/calls.h"
+#include "platform/dos/file_system.h"
 #include "platform/dos/real_mode.h"
 #include "platform/file_system_contract_cases.h"
 #include "platform/run_end.h"
