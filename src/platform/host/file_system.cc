@@ -106,10 +106,9 @@ DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
     close(fd);
     return e;
   };
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   // The name may have changed since it was looked at: the descriptor says
-  // what was opened.
+  // what was opened. Only a regular file passes, and a regular file's
+  // reads and writes take no notice of O_NONBLOCK, so the flag stays.
   struct stat st;
   if (fstat(fd, &st) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty())

@@ -4,10 +4,11 @@
 //
 // What can be a DOS file is decided before a name is opened and confirmed
 // on the open descriptor (host/file_kind.h): a FIFO, device or socket is
-// never opened for I/O, and every open is non-blocking until then. Opens
-// that may write never follow a symbolic link at the last component, and
-// new files are created exclusively, so nothing outside the drives is
-// written through a link planted in them. Created files get read/write
+// never opened for I/O, and every open is non-blocking (a regular file
+// reads and writes as if it were not). Opens that may write never follow
+// a symbolic link at the last component, and new files are created
+// exclusively, so nothing outside the drives is written through a link
+// planted in them. Created files get read/write
 // permission for the owner whatever the umask.
 //
 // Every open, create, rename and delete goes through DriveAccess, which
