@@ -57,8 +57,6 @@ DosError TransferCall(uint8_t function, FileHandle handle, const void* at, size_
   return dos::kOk;
 }
 
-uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
-
 DosError SeekCall(FileHandle handle, uint8_t how, uint32_t pos, uint32_t* now) {
   Registers r;
   r.eax = 0x4200u | how;
@@ -261,13 +259,13 @@ bool DosFileSystem::NeedsExtendedOpen(uint8_t mode) {
 }
 
 DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, CreateMode(mode), 0x12, handle)
+  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreate);
 }
 
 DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, CreateMode(mode), 0x10, handle)
+  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreateNew);
 }
