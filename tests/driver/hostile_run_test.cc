@@ -15,7 +15,7 @@
 #include "mailer/inbound_history.h"
 #include "platform/memory/platform.h"
 #include "sample_system.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc {
 namespace {
@@ -170,9 +170,9 @@ TEST_F(InProcessHostileRun, ASecondRunOfTheTaskWaitsForTheReportFromABudgetOfIts
 // its own.
 enum class NextRun { kHoldsItSays32, kHoldsItSays5, kWasDoneWithIt };
 
-class HandOverFileSystem : public testing::ForwardingFileSystem {
+class HandOverFileSystem : public testing::MemoryDecorator {
  public:
-  HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : ForwardingFileSystem(inner), next_(next) {}
+  HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : MemoryDecorator(inner), next_(next) {}
   DosError Delete(const Text& path) override {
     if (path.find("ZF.TMP") == Text::npos || handed_over_) return inner_.Delete(path);
     handed_over_ = true;
@@ -209,9 +209,9 @@ TEST_F(InProcessHostileRun, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRu
 // run still works on its report (on the host its delete can fall between
 // this run's create and its claim): the text comes through this run's own
 // handle, whole.
-class NameTakenOverFileSystem : public testing::ForwardingFileSystem {
+class NameTakenOverFileSystem : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
     DosError e = inner_.Write(h, d, n, put);
     if (!done_ && inner_.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP").value_or("").find("Fax Cover") != Text::npos) {

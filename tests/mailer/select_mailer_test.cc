@@ -6,7 +6,7 @@
 #include "mailer/read_mailer_setup.h"
 #include "mailer_files.h"
 #include "received_fax.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc::testing {
 namespace {
