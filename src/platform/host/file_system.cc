@@ -208,12 +208,12 @@ DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* hand
     struct stat st;
     if (int err = StatOf(host, false, seen, &st)) {
       if (err != ENOENT) return FailErrno(err, host);
-      DosError e = CreateFresh(host, CreateMode(mode), handle);
+      DosError e = CreateFresh(host, dos::CreateMode(mode), handle);
       if (e != dos::kFileExists) return e;
       continue;  // made by someone else just now: open that one
     }
     // Emptied only once the sharing protocol allows writing.
-    if (DosError e = OpenExisting(host, false, CreateMode(mode), handle, seen)) {
+    if (DosError e = OpenExisting(host, false, dos::CreateMode(mode), handle, seen)) {
       if (e == dos::kFileNotFound) continue;  // gone again since lstat
       return e;
     }
@@ -233,7 +233,7 @@ DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* h
   detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
-  return CreateFresh(host, CreateMode(mode), handle);
+  return CreateFresh(host, dos::CreateMode(mode), handle);
 }
 
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
