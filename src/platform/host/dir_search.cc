@@ -1,5 +1,7 @@
 #include "platform/host/dir_search.h"
 
+#include <dirent.h>
+
 #include "platform/host/attributes.h"
 #include "platform/host/paths.h"
 #include "platform/wildcard.h"
@@ -12,22 +14,38 @@ HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_
   if (!access_->IsDirectory(dir_)) error_ = dos::kPathNotFound;
 }
 
-bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct stat* seen) {
+dev_t HostDirSearch::DirectoryDevice() {
+  struct stat st;
+  if (!device_known_ && access_->StatDirectory(dir_, &st) == 0) device_ = st.st_dev;
+  device_known_ = true;
+  return device_;
+}
+
+bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct stat* seen, unsigned char type) {
   std::string host = JoinHost(dir_, name);
+  // A subdirectory, as the listing tells, needs no look of its own: its
+  // attributes are its stored ones, its size is 0.
+  if (!seen && type == DT_DIR) {
+    struct stat st {};
+    st.st_mode = S_IFDIR;
+    const uint8_t attrs = AttributesOf(st, access_->StoredAttributes(host, access_->OnFat(dir_, DirectoryDevice())));
+    return Found(name, attrs, 0, entry);
+  }
   struct stat st;
   if (seen && !S_ISLNK(seen->st_mode)) {
     st = *seen;  // no link to follow: the entry is what was seen
   } else if (access_->Stat(host, true, &st) != 0) {
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
-    if (!seen && access_->Stat(host, false, &st) != 0) return false;  // vanished
+    const bool link = seen || type == DT_LNK;
+    if (!link && access_->Stat(host, false, &st) != 0) return false;  // vanished
     return Found(name, dos::kAttrSystem, 0, entry);
   }
   // FIFOs, devices and sockets are no DOS files: system entries of no
   // size, never found as plain files, and never opened for their
   // attributes.
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Found(name, dos::kAttrSystem, 0, entry);
-  uint8_t attrs = HostAttributes(host, st, access_->OnFat(host, st.st_dev));
+  const uint8_t attrs = AttributesOf(st, access_->StoredAttributes(host, access_->OnFat(host, st.st_dev)));
   return Found(name, attrs, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size), entry);
 }
 
@@ -69,7 +87,7 @@ DosError HostDirSearch::NextScanned(DirEntry* entry) {
   while (const char* e = stream_->Next()) {
     std::string name = e;
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
-    if (Admit(name, entry)) return dos::kOk;
+    if (Admit(name, entry, nullptr, stream_->type())) return dos::kOk;
   }
   return dos::kNoMoreFiles;
 }

@@ -35,8 +35,12 @@ class HostDirSearch : public DirSearch {
 
  private:
   // Fills *entry when `name` in the directory is there and the mask
-  // admits it; `seen`, when given, is the entry as lstat(2) gave it.
-  bool Admit(const std::string& name, DirEntry* entry, const struct stat* seen = nullptr);
+  // admits it; `seen`, when given, is the entry as lstat(2) gave it,
+  // `type` its kind as the directory's listing told it.
+  bool Admit(const std::string& name, DirEntry* entry, const struct stat* seen = nullptr,
+             unsigned char type = 0);
+  // The device of the searched directory, asked once.
+  dev_t DirectoryDevice();
   // Fills *entry when the mask admits an entry of these attributes.
   bool Found(const std::string& name, uint8_t attrs, int64_t size, DirEntry* entry) const;
   DosError NextExact(DirEntry* entry);
@@ -53,6 +57,8 @@ class HostDirSearch : public DirSearch {
   uint8_t mask_ = 0;
   std::unique_ptr<DirectoryStream> stream_;
   bool exact_tried_ = false;
+  bool device_known_ = false;
+  dev_t device_ = 0;
   std::string exact_name_;  // the name already given by the exact lookup
 };
 
