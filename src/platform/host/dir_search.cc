@@ -1,6 +1,8 @@
 #include "platform/host/dir_search.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/host/attributes.h"
 #include "platform/host/paths.h"
@@ -14,6 +16,37 @@ HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_
   if (!access_->IsDirectory(dir_)) error_ = dos::kPathNotFound;
 }
 
+HostDirSearch::~HostDirSearch() {
+  if (handle_ >= 0) close(handle_);
+}
+
+bool HostDirSearch::OnFat(const std::string& host, dev_t dev) {
+  if (dev != DirectoryDevice()) return access_->OnFat(host, dev);
+  if (!fat_known_) on_fat_ = access_->OnFat(dir_, dev);
+  fat_known_ = true;
+  return on_fat_;
+}
+
+// Most entries are looked at from the directory's descriptor by name:
+// no path is built or walked. A link is followed as every path is.
+bool HostDirSearch::AdmitScanned(const char* name, unsigned char type, DirEntry* entry) {
+  if (handle_ < 0 || type == DT_LNK) return Admit(name, entry, nullptr, type);
+  struct stat st;
+  if (type == DT_DIR) {
+    st = {};
+    st.st_mode = S_IFDIR;
+    st.st_dev = DirectoryDevice();
+  } else if (fstatat(handle_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;  // vanished
+  } else if (S_ISLNK(st.st_mode)) {
+    return Admit(name, entry, &st, DT_LNK);
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Found(name, dos::kAttrSystem, 0, entry);
+  const std::string host = JoinHost(dir_, name);
+  const uint8_t attrs = AttributesOf(st, access_->StoredAttributesAt(handle_, name, host, OnFat(host, st.st_dev)));
+  return Found(name, attrs, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size), entry);
+}
+
 dev_t HostDirSearch::DirectoryDevice() {
   struct stat st;
   if (!device_known_ && access_->StatDirectory(dir_, &st) == 0) device_ = st.st_dev;
@@ -23,14 +56,6 @@ dev_t HostDirSearch::DirectoryDevice() {
 
 bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct stat* seen, unsigned char type) {
   std::string host = JoinHost(dir_, name);
-  // A subdirectory, as the listing tells, needs no look of its own: its
-  // attributes are its stored ones, its size is 0.
-  if (!seen && type == DT_DIR) {
-    struct stat st {};
-    st.st_mode = S_IFDIR;
-    const uint8_t attrs = AttributesOf(st, access_->StoredAttributes(host, access_->OnFat(dir_, DirectoryDevice())));
-    return Found(name, attrs, 0, entry);
-  }
   struct stat st;
   if (seen && !S_ISLNK(seen->st_mode)) {
     st = *seen;  // no link to follow: the entry is what was seen
@@ -45,7 +70,7 @@ bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct
   // size, never found as plain files, and never opened for their
   // attributes.
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Found(name, dos::kAttrSystem, 0, entry);
-  const uint8_t attrs = AttributesOf(st, access_->StoredAttributes(host, access_->OnFat(host, st.st_dev)));
+  const uint8_t attrs = AttributesOf(st, access_->StoredAttributes(host, OnFat(host, st.st_dev)));
   return Found(name, attrs, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size), entry);
 }
 
@@ -83,11 +108,13 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
 }
 
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
-  if (!stream_) stream_ = std::make_unique<DirectoryStream>(access_->OpenDirectory(dir_));
-  while (const char* e = stream_->Next()) {
-    std::string name = e;
+  if (!stream_) {
+    stream_ = listings_->Read(dir_);
+    handle_ = access_->OwnDirectoryHandle(dir_);
+  }
+  while (const char* name = stream_->Next()) {
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
-    if (Admit(name, entry, nullptr, stream_->type())) return dos::kOk;
+    if (AdmitScanned(name, stream_->type(), entry)) return dos::kOk;
   }
   return dos::kNoMoreFiles;
 }

@@ -62,6 +62,15 @@ class DriveAccess {
   bool IsDirectory(const std::string& path) const;
   // As stat(2) on a directory, the one the run keeps where it keeps one.
   int StatDirectory(const std::string& path, struct stat* st) const;
+  // A descriptor of directory `path` of the caller's own, to look at the
+  // entries in it by name (fstatat, StoredAttributesAt) however long it
+  // needs them; -1 where names are reached by path only (kChecked), or
+  // with errno set. The caller closes it.
+  int OwnDirectoryHandle(const std::string& path) const;
+  // As StoredAttributes for the entry `name` of the directory open as
+  // `dir_fd` (from OwnDirectoryHandle), whose path is `path`.
+  std::optional<uint8_t> StoredAttributesAt(int dir_fd, const char* name, const std::string& path,
+                                            bool on_fat) const;
   // The attribute byte stored for the entry `path` (host/attributes.h),
   // its extended attribute read from its directory's handle where the
   // kernel can.
