@@ -42,7 +42,9 @@ void HoldInboundHistory(RunState& state, FileHandle file, const Text& path) {
   state.inbound_history.handle = file;
   state.inbound_history.path = path;
   state.exit_chain.Register([&state] {
-    // The entry was not appended: the fax was not announced.
+    // The entry was not appended: the fax was not announced. Nothing was
+    // written, and the run ends with its own code, which the close must
+    // not change.
     FileHandle held = std::exchange(state.inbound_history.handle, kNoHandle);
     if (held != kNoHandle) state.os.fs.Close(held);
   });
