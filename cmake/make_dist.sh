@@ -28,6 +28,8 @@ elif epoch=$(git -C "$src" log -1 --format=%ct HEAD 2>/dev/null) && [ -n "$epoch
 else
   epoch=$(date -u -d "$fallback_date" +%s)
 fi
+# A DOS time counts in steps of two seconds; zip would round an odd second up.
+epoch=$((epoch - epoch % 2))
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/faxcrier-dist.XXXXXX")
 trap 'rm -rf "$stage"' EXIT INT TERM
