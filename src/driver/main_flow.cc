@@ -13,7 +13,6 @@
 #include "faxdata/fax_log.h"
 #include "faxdata/received_fax.h"
 #include "mailer/announced_once.h"
-#include "mailer/inbound_history.h"
 #include "netmail/fax_report.h"
 #include "netmail/stored_message.h"
 #include "support/checked_io.h"
@@ -82,7 +81,6 @@ int MainSequence(RunState& state) {
   FindFaxFile(state);
   EndIfAnnouncedBefore(state);
   WriteFaxReport(state);
-  LetGoOfInboundHistory(state);
   state.os.console.WriteLine("");
   NoteFileStep(state, "closing", state.LogPath);
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));

@@ -34,9 +34,10 @@ inline constexpr size_t kLogDirectoryMax = 79;
 inline constexpr size_t kFaxFilePathMax = 127;
 
 // A history file held by the run, and the run's entry for it while the
-// entry waits to be appended (empty: none), which happens only once the fax
-// is announced; `given_up`: the wait for the file was given up, which
-// leaves the entry out.
+// entry waits to be written (empty: none), which happens only once the fax
+// is announced; `at`: where the inbound history's entry goes, behind the
+// file's last whole record as last looked; `given_up`: the wait for the
+// file was given up, which leaves the entry out.
 struct HeldHistory {
   FileHandle handle = kNoHandle;
   Text path;
@@ -93,6 +94,10 @@ struct RunState {
   // the entry's own open, until the fax is announced, so that no other run
   // of the task can enter the fax in between.
   HeldHistory inbound_history;
+  // The last-caller file likewise, from its console line until the fax is
+  // announced; its record is read again and rewritten then (entry: the
+  // file's name as the line showed it, empty when none is held).
+  HeldHistory last_caller;
 
   // The file operation in progress (see FileStep), noted anew before each.
   FileStep file_step;

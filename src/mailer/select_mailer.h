@@ -15,8 +15,8 @@ MailerKind ChooseMailer(RunState& state);
 bool InboundHistoryAsked(RunState& state);
 
 // Chooses the mailer (FD, IM, -IM), reads its setup file, prints the mailer
-// line and makes the -H and -L entries (the -H one is appended once the fax
-// is announced, by LetGoOfInboundHistory). Returns an empty setup when no
+// line and makes the -H and -L entries, with their lines (both are written
+// once the fax is announced, by WriteHeldMailerEntries). Returns an empty setup when no
 // mailer is found; may end the run (exit 1, run-time errors).
 MailerSetup SelectMailer(RunState& state);
 

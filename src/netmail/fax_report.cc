@@ -6,6 +6,7 @@
 #include "driver/switches.h"
 #include "driver/text.h"
 #include "faxdata/code_tables.h"
+#include "mailer/held_entries.h"
 #include "netmail/compose_netmail.h"
 #include "netmail/netmail_request.h"
 #include "platform/run_end.h"
@@ -125,6 +126,9 @@ void WriteFaxReport(RunState& state) {
   if (SwitchPresent(state.switches, "-N")) {
     DeleteReportFile(state, name);
   } else {
+    // Without a netmail the complete report announces the fax: the
+    // mailer's entries go in now (with one they went in as it got its name).
+    WriteHeldMailerEntries(state);
     state.os.console.WriteLine("\xFE Creating TextFile: " + name);
   }
 }

@@ -7,7 +7,7 @@
 #include "netmail/message_numbering.h"
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc {
 namespace {
@@ -23,10 +23,10 @@ TEST(WorkFileName, IsTheSameForEveryTaskAndNeverEndsInMsg) {
 
 // The in-memory disk, with something done by "another task" just before
 // each exclusive create.
-class OtherTaskFileSystem : public testing::ForwardingFileSystem {
+class OtherTaskFileSystem : public testing::MemoryDecorator {
  public:
   OtherTaskFileSystem(MemoryFileSystem& inner, std::function<void(const Text&)> before_create)
-      : ForwardingFileSystem(inner), before_create_(std::move(before_create)) {}
+      : MemoryDecorator(inner), before_create_(std::move(before_create)) {}
 
   DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     before_create_(p);
@@ -56,9 +56,9 @@ TEST_F(MessagePlacement, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
 // A name the folder's search does not show (a dangling symlink 18.MSG on
 // the host) is found taken only by the rename: the message becomes
 // 19.MSG, and -DEBUG names 19.MSG, the message the run wrote.
-class NameTakenAtRename : public testing::ForwardingFileSystem {
+class NameTakenAtRename : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   DosError Rename(const Text& from, const Text& to) override {
     if (to.ends_with("\\18.MSG")) return dos::kFileExists;
     return inner_.Rename(from, to);
@@ -96,9 +96,9 @@ TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
 
 // Counts what the numbering costs: the searches of the folder (each a
 // pass over its names on the host) and the exclusive creates.
-class CountingFileSystem : public testing::ForwardingFileSystem {
+class CountingFileSystem : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   int searches = 0, creates = 0;
   std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override {
     ++searches;

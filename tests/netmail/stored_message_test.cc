@@ -6,7 +6,7 @@
 #include "netmail/message_placement.h"
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 #include "support/program_end.h"
 #include "testing/program_fixture.h"
 
@@ -312,9 +312,9 @@ TEST_F(StoredMessage, TakesOverADeadWorkFileAndPassesALiveOne) {
 
 // What another run meets when it opens the work file to read it, just as
 // this run begins to write the message into it.
-class LookAtFirstWrite : public testing::ForwardingFileSystem {
+class LookAtFirstWrite : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   Text work;
   bool looked = false;
   DosError other_open = dos::kOk;

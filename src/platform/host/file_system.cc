@@ -165,12 +165,12 @@ DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* hand
     struct stat st;
     if (access_.Stat(host, false, &st) != 0) {
       if (errno != ENOENT) return FailErrno(errno, host);
-      DosError e = CreateFresh(host, CreateMode(mode), handle);
+      DosError e = CreateFresh(host, dos::CreateMode(mode), handle);
       if (e != dos::kFileExists) return e;
       continue;  // made by someone else just now: open that one
     }
     // Emptied only once the sharing protocol allows writing.
-    if (DosError e = OpenExisting(host, false, CreateMode(mode), handle)) {
+    if (DosError e = OpenExisting(host, false, dos::CreateMode(mode), handle)) {
       if (e == dos::kFileNotFound) continue;  // gone again since lstat
       return e;
     }
@@ -190,7 +190,7 @@ DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* h
   detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
-  return CreateFresh(host, CreateMode(mode), handle);
+  return CreateFresh(host, dos::CreateMode(mode), handle);
 }
 
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
