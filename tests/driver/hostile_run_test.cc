@@ -328,8 +328,8 @@ TEST_F(InProcessHostileRun, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndIts
 // What another program does to the mailer's files just as the netmail
 // gets its name, in spite of the run's hold (a DOS mailer where the
 // emulator does not share the host's locks).
-struct WriterAtThePublish : testing::ForwardingFileSystem {
-  using ForwardingFileSystem::ForwardingFileSystem;
+struct WriterAtThePublish : testing::MemoryDecorator {
+  using MemoryDecorator::MemoryDecorator;
   std::function<void()> meanwhile;
   DosError Rename(const Text& from, const Text& to) override {
     if (meanwhile && to.ends_with(".MSG")) std::exchange(meanwhile, nullptr)();
