@@ -22,6 +22,7 @@ skip() {
 [ -f "$exe" ] || skip "FAXCRIER.EXE is not built, so there is no DOS release archive"
 command -v unzip >/dev/null 2>&1 || skip "unzip is not installed"
 [ -f "$zip" ] || skip "$zip is not built (make dist says why: mandoc or zip missing)"
+zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -92,6 +93,22 @@ esac
 for section in "EXIT STATUS" "ENVIRONMENT" "INSTALLING ON DOS" "BATCH FILES" "MEMORY" "LIMITS" \
                "WHEN SOMETHING GOES WRONG"; do
   grep -aq "^$section" "$out/files/FAXCRIER.TXT" || bad "FAXCRIER.TXT has no section $section"
+done
+
+# The batch files send every errorlevel to a label they have, in the
+# manual's order.
+ladder() { tr -d '\r' <"$1" | grep -E '^ *IF ERRORLEVEL [0-9]+ GOTO ' | sed 's/^ *//'; }
+tr -d '\r' <"$out/files/FAXCRIER.TXT" | awk '/^BATCH FILES/ {on = 1; next} /^[A-Z]/ {on = 0} on' >"$out/batch-section"
+ladder "$out/batch-section" >"$out/manual.ladder"
+[ -s "$out/manual.ladder" ] || bad "FAXCRIER.TXT's BATCH FILES shows no IF ERRORLEVEL lines"
+for bat in FDFAX.BAT IMFAX.BAT; do
+  f=$out/files/$bat
+  ladder "$f" >"$out/bat.ladder"
+  cmp -s "$out/bat.ladder" "$out/manual.ladder" || bad "$bat tests the errorlevels otherwise than FAXCRIER.TXT shows"
+  [ "$(tail -n 1 "$out/bat.ladder")" = "IF ERRORLEVEL 1 GOTO FAXSETUP" ] || bad "$bat does not test down to errorlevel 1"
+  for label in $(tr -d '\r' <"$f" | grep -E '^(IF .* )?GOTO ' | sed 's/.*GOTO //' | sort -u); do
+    tr -d '\r' <"$f" | grep -qx ":$label" || bad "$bat goes to $label, which it does not have"
+  done
 done
 
 # A second build of the same commit gives the same bytes.
