@@ -21,11 +21,11 @@ std::string BuildInboundHistoryEntry(const ReceivedFax& fax, uint8_t task_byte) 
   PutU16(b, kDay, fax.day);
   PutU16(b, kHour, fax.hour);
   PutU16(b, kMinute, fax.minute);
-  PutPString(b, kName, RemoteFaxName(fax.FileName), kNameWidth);
+  PutPString(b, kName, fax.RemoteName, kNameWidth);
   PutPString(b, kStation, fax.RemoteId, kStationWidth);
   PutU8(b, kTask, task_byte);
   PutU16(b, kSeconds, static_cast<uint16_t>(fax.connect_minutes * 60 + fax.connect_seconds));
-  PutU32(b, kFileSize, static_cast<uint32_t>(fax.size));
+  PutU32(b, kFileSize, static_cast<uint32_t>(fax.FaxFileSize));
   PutU16(b, kPages, fax.pages);
   return b;
 }

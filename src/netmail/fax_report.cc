@@ -98,7 +98,7 @@ Text ReportText(const ReceivedFax& fax) {
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
       "            Recived Date/Time: " + ReceivedText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
-      "                 Faxfile size: " + NumberText(fax.size) + " Bytes",
+      "                 Faxfile size: " + NumberText(fax.FaxFileSize) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
       "                Coding scheme: " + CodingSchemeText(fax.coding),
       "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),
