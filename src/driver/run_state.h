@@ -63,7 +63,7 @@ struct RunState {
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
   Text FaxFilePath;            // at most kFaxFilePathMax
-  int32_t FaxFileSize = 0;
+  int64_t FaxFileSize = 0;     // 2 GiB and more on the host
 
   // Counted up by every sharing refusal that a wait meets, never reset:
   // one budget for the fax software's files, one for the report file.

@@ -6,7 +6,7 @@ namespace fc {
 
 Text FaxFileNameOf(const FaxLogRecord& record) { return ProperCaseText(TrimRightNuls(record.logbuf_fname)); }
 
-ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int32_t size) {
+ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int64_t size) {
   ReceivedFax fax;
   fax.FilePath = file_path;
   fax.FileName = FaxFileNameOf(record);

@@ -97,7 +97,7 @@ Text ReportText(const ReceivedFax& fax) {
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
       "            Recived Date/Time: " + ReceivedText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
-      "                 Faxfile size: " + NumberText(fax.size) + " Bytes",
+      "                 Faxfile size: " + LongNumberText(fax.size) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
       "                Coding scheme: " + CodingSchemeText(fax.coding),
       "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),

@@ -98,6 +98,17 @@ TEST(FaxReport, StatusNamesTheResultTextOnlyUpTo80) {
   }
 }
 
+// A fax file of 2 GiB or more (the host's files may be that large) is
+// told by its size, not by the low 32 bits of it.
+TEST(FaxReport, TellsAFileOfTwoGibibytesOrMoreByItsWholeSize) {
+  FaxLogRecord record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
+  for (int64_t size : {int64_t{2147483647}, int64_t{2147483648}, int64_t{4294967295}, int64_t{4294967296},
+                       int64_t{10000000000}}) {
+    std::string text = ReportText(DecodeReceivedFax(record, "", size));
+    EXPECT_NE(text.find("Faxfile size: " + std::to_string(size) + " Bytes\r\n"), std::string::npos) << text;
+  }
+}
+
 TEST(FaxReport, RemoteIdLosesLeadingBlanksAndTrailingNulsButKeepsAnInnerNul) {
   LogRecordSpec fax;
   fax.faxcid = std::string("   +49 40\0 99", 13);

@@ -2,17 +2,35 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/host/attributes.h"
+#include "platform/host/errors.h"
 #include "platform/host/paths.h"
 #include "platform/wildcard.h"
 
 namespace fc {
 
 HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                             DirectoryListings* listings)
-    : access_(access), listings_(listings), dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
+                             DirectoryListings* listings, std::string* detail)
+    : access_(access),
+      listings_(listings),
+      detail_(detail),
+      dir_(std::move(dir)),
+      pattern_(std::move(pattern)),
+      mask_(attr_mask) {
   struct stat st;
-  if (StatOf(dir_, true, &st) != 0 || !S_ISDIR(st.st_mode)) error_ = dos::kPathNotFound;
+  if (StatOf(dir_, true, &st) != 0) {
+    error_ = LookItselfFailed(errno) ? Failed(errno) : dos::kPathNotFound;
+  } else if (!S_ISDIR(st.st_mode)) {
+    error_ = dos::kPathNotFound;
+  }
+}
+
+DosError HostDirSearch::Failed(int err) {
+  error_ = DosErrorFromErrno(err, HostCall::kPath, dir_);
+  if (detail_) *detail_ = HostErrorText(err);
+  return error_;
 }
 
 int HostDirSearch::StatOf(const std::string& path, bool follow, struct stat* st) const {
@@ -30,7 +48,10 @@ bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) {
   if (StatOf(host, true, &st) != 0) {
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
-    if (StatOf(host, false, &st) != 0) return false;  // vanished
+    if (StatOf(host, false, &st) != 0) {
+      if (LookItselfFailed(errno)) Failed(errno);
+      return false;  // vanished, or the search ends failed
+    }
     return Found(name, dos::kAttrSystem, 0, entry);
   }
   // FIFOs, devices and sockets are no DOS files: system entries of no
@@ -66,6 +87,9 @@ DosError HostDirSearch::NextExact(DirEntry* entry) {
   if (StatOf(JoinHost(dir_, pattern_), false, &st) == 0) {
     exact_name_ = pattern_;
     if (Wanted(pattern_) && Admit(pattern_, entry)) return dos::kOk;
+    if (error_) return error_;
+  } else if (LookItselfFailed(errno)) {
+    return Failed(errno);
   }
   if (!listings_) return NextScanned(entry);
   // The other spellings of the name come from the directory's listing,
@@ -78,6 +102,7 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
   while (next_variant_ < variants_.size()) {
     const std::string& name = variants_[next_variant_++];
     if (name != exact_name_ && Wanted(name) && Admit(name, entry)) return dos::kOk;
+    if (error_) return error_;
   }
   return dos::kNoMoreFiles;
 }
@@ -85,14 +110,19 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
   if (!stream_) {
     stream_ = access_ ? access_->OpenDirectory(dir_) : opendir(dir_.c_str());
-    if (!stream_) return dos::kNoMoreFiles;
+    if (!stream_) return LookItselfFailed(errno) ? Failed(errno) : dos::kNoMoreFiles;
   }
-  while (dirent* e = readdir(stream_)) {
+  for (;;) {
+    errno = 0;
+    dirent* e = readdir(stream_);
+    if (!e) break;
     std::string name = e->d_name;
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
     if (Admit(name, entry)) return dos::kOk;
+    if (error_) return error_;
   }
-  return dos::kNoMoreFiles;
+  // readdir() ends with errno set when the directory could not be read on.
+  return LookItselfFailed(errno) ? Failed(errno) : dos::kNoMoreFiles;
 }
 
 DosError HostDirSearch::Next(DirEntry* entry) {

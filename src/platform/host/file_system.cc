@@ -318,7 +318,7 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   std::string dir = paths_.HostPath(where, [this](const std::string& in, const std::string& part) {
     return listings_.Match(in, part);
   });
-  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_);
+  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_, &detail_);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.
