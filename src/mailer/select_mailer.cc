@@ -5,6 +5,7 @@
 #include "driver/switches.h"
 #include "mailer/inbound_history.h"
 #include "mailer/last_caller.h"
+#include "mailer/mailer_missing.h"
 #include "mailer/mailer_kind.h"
 #include "mailer/read_mailer_setup.h"
 
@@ -37,7 +38,10 @@ bool InboundHistoryAsked(RunState& state) { return SwitchPresent(state.switches,
 
 MailerSetup SelectMailer(RunState& state) {
   MailerKind kind = ChooseMailer(state);
-  if (kind == MailerKind::kNone) return MailerSetup{};
+  if (kind == MailerKind::kNone) {
+    GoOnWithoutMailer(state);
+    return MailerSetup{};
+  }
   MailerSetup setup = ReadMailerSetup(state, kind);
   ShowMailerLine(state, kind);
   if (InboundHistoryAsked(state)) AddInboundHistoryEntry(state, setup.HistoryPath);
