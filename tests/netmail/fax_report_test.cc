@@ -65,6 +65,34 @@ TEST(FaxReport, IsDeletedUnderNAndNotAnnounced) {
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);
 }
 
+// The netmail attaches the fax by the path in its subject, which holds 71
+// characters: under -N a longer path ends the run before anything is
+// written; without -N no subject needs it.
+TEST(FaxReport, UnderNAFaxPathLongerThanTheSubjectEndsTheRunBeforeAnythingIsWritten) {
+  const std::string dir71 = "D:\\" + std::string(49, 'Z') + "\\INFAX\\";  // + 12: 71 characters
+  const std::string dir72 = "D:\\" + std::string(50, 'Z') + "\\INFAX\\";
+  struct Case {
+    std::string tail, path;
+    bool refused;
+  } cases[] = {
+      {"D:\\ZFAX -N", dir71 + "FAX00012.FAX", false},
+      {"D:\\ZFAX -N", dir72 + "FAX00012.FAX", true},
+      {"D:\\ZFAX", dir72 + "FAX00012.FAX", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size());
+    ReportRun r(c.tail);
+    r.state().fax.FilePath = c.path;
+    r.Run();
+    EXPECT_EQ(r.end.ended, c.refused);
+    if (!c.refused) continue;
+    EXPECT_EQ(r.end.exit_code, 1);
+    EXPECT_FALSE(r.end.runtime_error);
+    EXPECT_EQ(r.mem.console.Lines().back(), "\xFE FaxFile " + c.path + " is longer than 71 characters");
+    EXPECT_TRUE(r.mem.fs.List("D:\\ZFAX\\TEMP").empty());
+  }
+}
+
 // The report is whole when the mailer parts run, and held by the run until
 // they are done with it.
 TEST(FaxReport, IsCompleteAndHeldWhileTheMailerPartsRunAlsoWithoutN) {
