@@ -7,7 +7,6 @@
 #include "driver/text.h"
 #include "mailer/history_name.h"
 #include "mailer/inbound_history.h"
-#include "mailer/read_mailer_setup.h"
 #include "mailer/select_mailer.h"
 #include "mailer/shared_file.h"
 #include "platform/run_end.h"
@@ -48,7 +47,7 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   // Built by appending: each concatenation of temporaries costs the DOS
   // program code.
   Text line = "\xFE ";
-  line += RemoteFaxName(r.FileName);
+  line += r.RemoteName;
   line += " of ";
   for (uint16_t part : {r.day, r.month}) {
     line += TwoDigits(part);
@@ -70,7 +69,7 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 }  // namespace
 
 FaxEntryKey EntryKeyOf(const ReceivedFax& fax) {
-  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, RemoteFaxName(fax.FileName)};
+  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, fax.RemoteName};
 }
 
 bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {
@@ -88,7 +87,7 @@ void EndIfAnnouncedBefore(RunState& state) {
   if (!InboundHistoryAsked(state)) return;
   MailerKind kind = ChooseMailer(state);
   if (kind == MailerKind::kNone) return;
-  Text path = InboundHistoryPath(state, ReadMailerSetup(state, kind).HistoryPath);
+  Text path = InboundHistoryPath(state, MailerSetupOnce(state, kind).HistoryPath);
   FileHandle file = kNoHandle;
   DosError e = OpenSharedFileWaiting(state, path, dos::kModeReadWriteDenyWrite, &file);
   if (e == dos::kSharingViolation) state.inbound_history.given_up = true;

@@ -36,13 +36,18 @@ MailerKind ChooseMailer(RunState& state) {
 
 bool InboundHistoryAsked(RunState& state) { return SwitchPresent(state.switches, "-H"); }
 
+const MailerSetup& MailerSetupOnce(RunState& state, MailerKind kind) {
+  if (!state.mailer_setup) state.mailer_setup = ReadMailerSetup(state, kind);
+  return *state.mailer_setup;
+}
+
 MailerSetup SelectMailer(RunState& state) {
   MailerKind kind = ChooseMailer(state);
   if (kind == MailerKind::kNone) {
     GoOnWithoutMailer(state);
     return MailerSetup{};
   }
-  MailerSetup setup = ReadMailerSetup(state, kind);
+  MailerSetup setup = MailerSetupOnce(state, kind);
   ShowMailerLine(state, kind);
   if (InboundHistoryAsked(state)) AddInboundHistoryEntry(state, setup.HistoryPath);
   if (SwitchPresent(state.switches, "-L"))

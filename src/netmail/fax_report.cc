@@ -6,6 +6,7 @@
 #include "driver/switches.h"
 #include "driver/text.h"
 #include "faxdata/code_tables.h"
+#include "mailer/held_entries.h"
 #include "netmail/compose_netmail.h"
 #include "netmail/message_header.h"
 #include "netmail/netmail_request.h"
@@ -41,7 +42,7 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
 // path in the subject, which holds 71 characters. A longer path would
 // attach no file (or another one), so the run ends instead.
 void RefuseFaxPathTheSubjectCannotHold(RunState& state) {
-  const Text& path = state.fax.FilePath;
+  const Text& path = state.fax.FaxFilePath;
   if (!SwitchPresent(state.switches, "-N") || path.size() <= msg::kSubjectChars) return;
   state.os.console.WriteLine("\xFE FaxFile " + path + " is longer than 71 characters");
   EndRun(1);
@@ -108,7 +109,7 @@ Text ReportText(const ReceivedFax& fax) {
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
       "            Recived Date/Time: " + ReceivedText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
-      "                 Faxfile size: " + LongNumberText(fax.size) + " Bytes",
+      "                 Faxfile size: " + LongNumberText(fax.FaxFileSize) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
       "                Coding scheme: " + CodingSchemeText(fax.coding),
       "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),
@@ -137,6 +138,9 @@ void WriteFaxReport(RunState& state) {
   if (SwitchPresent(state.switches, "-N")) {
     DeleteReportFile(state, name);
   } else {
+    // Without a netmail the complete report announces the fax: the
+    // mailer's entries go in now (with one they went in as it got its name).
+    WriteHeldMailerEntries(state);
     state.os.console.WriteLine("\xFE Creating TextFile: " + name);
   }
 }

@@ -20,7 +20,7 @@ Text DosErrorWords(DosError error) {
     case dos::kAccessDenied: return "access denied";
     case dos::kInvalidHandle: return "invalid handle";
     case dos::kNotEnoughMemory: return "not enough memory";
-    case 17: return "not the same device";
+    case dos::kNotSameDevice: return "not the same device";
     case dos::kNoMoreFiles: return "no more files";
     case 21: return "drive not ready";
     case 30: return "read fault";

@@ -70,7 +70,7 @@ TEST(HostSearch, AFolderThatCannotBeReadFailsTheSearchInsteadOfFindingNothing) {
     DosError exact = fs.Search("C:\\FAX00012.FAX", dos::kAttrArchive)->Next(&entry);
     return std::to_string(wild) + " " + why + " / " + std::to_string(exact);
   });
-  EXPECT_EQ(got, "4 too many open files / 0");
+  EXPECT_EQ(got, "4 too many open files / 4");
 }
 
 }  // namespace
