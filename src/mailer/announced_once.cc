@@ -59,7 +59,7 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   line += ':';
   line += TwoDigits(r.minute);
   line += " is in ";
-  line += InboundHistoryFileName(state);
+  line += InboundHistoryFileName(state.TaskPresent, state.TaskNumber);
   line += " already";
   state.os.console.WriteLine(line);
   state.os.console.WriteLine("\xFE Announced before: nothing written");
@@ -84,10 +84,10 @@ bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {
 }
 
 void EndIfAnnouncedBefore(RunState& state) {
-  if (!InboundHistoryAsked(state)) return;
-  MailerKind kind = ChooseMailer(state);
+  if (!InboundHistoryAsked(state.switches)) return;
+  MailerKind kind = ChooseMailer(state.os.sys, state.switches);
   if (kind == MailerKind::kNone) return;
-  Text path = InboundHistoryPath(state, MailerSetupOnce(state, kind).HistoryPath);
+  Text path = InboundHistoryPath(MailerSetupOnce(state, kind).HistoryPath, state.TaskPresent, state.TaskNumber);
   FileHandle file = kNoHandle;
   DosError e = OpenSharedFileWaiting(state, path, dos::kModeReadWriteDenyWrite, &file);
   if (e == dos::kSharingViolation) state.inbound_history.given_up = true;

@@ -11,7 +11,7 @@ namespace {
 // Which of the mailer's entries the command line asks for: "-H", "-L",
 // "-H and -L", or empty.
 Text EntriesAsked(RunState& state) {
-  bool history = InboundHistoryAsked(state);
+  bool history = InboundHistoryAsked(state.switches);
   bool last_caller = SwitchPresent(state.switches, "-L");
   if (history && last_caller) return "-H and -L";
   return history ? "-H" : last_caller ? "-L" : "";

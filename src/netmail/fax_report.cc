@@ -65,6 +65,8 @@ FileHandle CreateReportFile(RunState& state, const Text& name) {
 bool HeldByAnotherOpen(RunState& state, const Text& name) {
   FileHandle probe = kNoHandle;
   DosError e = state.os.fs.Open(name, dos::kAccessRead | dos::kShareDenyAll, &probe);
+  // The probe read nothing and wrote nothing: its close cannot lose a
+  // byte, and the answer is the open's.
   if (e == dos::kOk) state.os.fs.Close(probe);
   return e == dos::kSharingViolation;
 }
