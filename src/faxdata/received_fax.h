@@ -46,6 +46,10 @@ Text RemoteFaxName(std::string_view file_name);
 // at most kFaxFilePathMax characters.
 Text FaxFilePathOf(const Text& log_directory, const FaxLogRecord& record);
 
+// When the fax came, as the console and the report tell it:
+// "07.03.1994, 09:05".
+Text ReceivedAtText(const ReceivedFax& fax);
+
 // The fax of the newest record, whose file `file_path` was found with
 // `size` bytes.
 ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int64_t size);

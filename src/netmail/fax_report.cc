@@ -93,11 +93,6 @@ Text RemoteIdText(const Text& remote_id) {
   return id;
 }
 
-Text ReceivedText(const ReceivedFax& fax) {
-  return TwoDigits(fax.day) + "." + TwoDigits(fax.month) + "." + NumberText(fax.year) + ", " + TwoDigits(fax.hour) +
-         ":" + TwoDigits(fax.minute);
-}
-
 }  // namespace
 
 Text ReportFileName(std::string_view fax_directory, std::string_view task) {
@@ -109,7 +104,7 @@ Text ReportText(const ReceivedFax& fax) {
   const Text lines[] = {
       "",
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
-      "            Recived Date/Time: " + ReceivedText(fax),
+      "            Recived Date/Time: " + ReceivedAtText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
       "                 Faxfile size: " + LongNumberText(fax.FaxFileSize) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
