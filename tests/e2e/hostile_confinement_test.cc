@@ -263,10 +263,10 @@ TEST(Confinement, ThatCannotBeSetUpForALimitOfOpenFilesIsSaidAndEndsTheRun) {
       return WithoutCalls(k) && setrlimit(RLIMIT_NOFILE, &one_more) == 0;
     };
     testing::RunResult result = testing::RunProgram(options);
-    if (k == Kernel::kAsItIs && result.exit_code != 254 && LandlockAbi() == 0 &&
+    if (k == Kernel::kAsItIs && result.exit_code != 250 && LandlockAbi() == 0 &&
         result.err.find("neither Landlock nor openat2") != std::string::npos)
       GTEST_SKIP() << "this kernel has neither Landlock nor openat2: nothing to set up";
-    EXPECT_EQ(result.exit_code, 254) << result.out << result.err;
+    EXPECT_EQ(result.exit_code, 250) << result.out << result.err;
     EXPECT_NE(result.err.find("faxcrier: the run cannot be confined to the drives: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(": too many open files; it ends before it touches any file"), std::string::npos)
         << result.err;

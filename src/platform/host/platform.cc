@@ -24,9 +24,10 @@ namespace {
 // The exit code of a run that ends at start-up because FAXCRIER_DRIVES is
 // malformed (no code of the program's own table).
 constexpr int kExitBadDriveMap = 250;
-// The exit code of a run that ends at start-up because it cannot be
-// confined to the drives (host/confinement.h).
-constexpr int kExitNotConfined = 254;
+// The same code for a run that ends at start-up because it cannot be
+// confined to the drives (host/confinement.h): the drives it was given
+// cannot be its world.
+constexpr int kExitNotConfined = kExitBadDriveMap;
 
 std::string CurrentHostDirectory() {
   if (char* cwd = getcwd(nullptr, 0)) {
@@ -92,7 +93,7 @@ class HostPlatformImpl : public ProgramPlatform {
 // malformed FAXCRIER_DRIVES ends the process here, before any file is
 // touched: one line on standard error that says what is wrong, exit code
 // 250. A process that cannot be confined (too low a limit of open files)
-// ends here as well, with its line and 254. An unset one maps no drive, so that the usage text still shows and
+// ends here as well, with its line and 250. An unset one maps no drive, so that the usage text still shows and
 // every path is "path not found".
 std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) {
   OpenClosedStandardHandles();
