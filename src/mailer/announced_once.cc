@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "mailer/history_name.h"
@@ -43,21 +42,12 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 }
 
 [[noreturn]] void EndAsAnnouncedBefore(RunState& state) {
-  const ReceivedFax& r = state.fax;
   // Built by appending: each concatenation of temporaries costs the DOS
   // program code.
   Text line = "\xFE ";
-  line += r.RemoteName;
+  line += state.fax.RemoteName;
   line += " of ";
-  for (uint16_t part : {r.day, r.month}) {
-    line += TwoDigits(part);
-    line += '.';
-  }
-  line += NumberText(r.year);
-  line += ", ";
-  line += TwoDigits(r.hour);
-  line += ':';
-  line += TwoDigits(r.minute);
+  line += ReceivedAtText(state.fax);
   line += " is in ";
   line += InboundHistoryFileName(state.TaskPresent, state.TaskNumber);
   line += " already";
