@@ -1,5 +1,6 @@
 #include "faxdata/received_fax.h"
 
+#include "driver/numbers.h"
 #include "driver/text.h"
 
 namespace fc {
@@ -17,7 +18,23 @@ Text FaxFilePathOf(const Text& log_directory, const FaxLogRecord& record) {
   return Cut(ProperCaseText(log_directory + "INFAX\\") + FaxFileNameOf(record), kFaxFilePathMax);
 }
 
-ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int32_t size) {
+// Built by appending: each concatenation of temporaries costs the DOS
+// program code.
+Text ReceivedAtText(const ReceivedFax& fax) {
+  Text text;
+  for (uint16_t part : {fax.day, fax.month}) {
+    text += TwoDigits(part);
+    text += '.';
+  }
+  text += NumberText(fax.year);
+  text += ", ";
+  text += TwoDigits(fax.hour);
+  text += ':';
+  text += TwoDigits(fax.minute);
+  return text;
+}
+
+ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int64_t size) {
   ReceivedFax fax;
   fax.FaxFilePath = file_path;
   fax.FileName = FaxFileNameOf(record);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "mailer/history_name.h"
@@ -43,23 +42,14 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 }
 
 [[noreturn]] void EndAsAnnouncedBefore(RunState& state) {
-  const ReceivedFax& r = state.fax;
   // Built by appending: each concatenation of temporaries costs the DOS
   // program code.
   Text line = "\xFE ";
-  line += r.RemoteName;
+  line += state.fax.RemoteName;
   line += " of ";
-  for (uint16_t part : {r.day, r.month}) {
-    line += TwoDigits(part);
-    line += '.';
-  }
-  line += NumberText(r.year);
-  line += ", ";
-  line += TwoDigits(r.hour);
-  line += ':';
-  line += TwoDigits(r.minute);
+  line += ReceivedAtText(state.fax);
   line += " is in ";
-  line += InboundHistoryFileName(state);
+  line += InboundHistoryFileName(state.TaskPresent, state.TaskNumber);
   line += " already";
   state.os.console.WriteLine(line);
   state.os.console.WriteLine("\xFE Announced before: nothing written");
@@ -84,10 +74,10 @@ bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {
 }
 
 void EndIfAnnouncedBefore(RunState& state) {
-  if (!InboundHistoryAsked(state)) return;
-  MailerKind kind = ChooseMailer(state);
+  if (!InboundHistoryAsked(state.switches)) return;
+  MailerKind kind = ChooseMailer(state.os.sys, state.switches);
   if (kind == MailerKind::kNone) return;
-  Text path = InboundHistoryPath(state, MailerSetupOnce(state, kind).HistoryPath);
+  Text path = InboundHistoryPath(MailerSetupOnce(state, kind).HistoryPath, state.TaskPresent, state.TaskNumber);
   FileHandle file = kNoHandle;
   DosError e = OpenSharedFileWaiting(state, path, dos::kModeReadWriteDenyWrite, &file);
   if (e == dos::kSharingViolation) state.inbound_history.given_up = true;

@@ -29,7 +29,8 @@ void PutLastCallerFields(std::string& record, const ReceivedFax& fax, int32_t un
 
 namespace {
 
-// Closes the held file unwritten.
+// Closes the held file unwritten: nothing written, so its close has
+// nothing to lose, and the run goes on (or ends) with its own code.
 void CloseHeldLastCaller(RunState& state) {
   HeldHistory& held = state.last_caller;
   FileHandle file = std::exchange(held.handle, kNoHandle);

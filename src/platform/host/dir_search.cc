@@ -2,18 +2,41 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/host/attributes.h"
+#include "platform/host/errors.h"
 #include "platform/host/paths.h"
 #include "platform/wildcard.h"
 
 namespace fc {
 
 HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                             DirectoryListings* listings)
-    : access_(access), listings_(listings), dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
-  if (!access_->IsDirectory(dir_)) error_ = dos::kPathNotFound;
+                             DirectoryListings* listings, std::string* detail)
+    : access_(access),
+      listings_(listings),
+      detail_(detail),
+      dir_(std::move(dir)),
+      pattern_(std::move(pattern)),
+      mask_(attr_mask) {
+  struct stat st;
+  if (access_->StatDirectory(dir_, &st) != 0) {
+    error_ = LookItselfFailed(errno) ? Failed(errno) : dos::kPathNotFound;
+  } else if (!S_ISDIR(st.st_mode)) {
+    error_ = dos::kPathNotFound;
+  } else {
+    device_ = st.st_dev;
+    device_known_ = true;
+  }
+}
+
+DosError HostDirSearch::Failed(int err) {
+  error_ = DosErrorFromErrno(err, HostCall::kPath, dir_);
+  if (detail_) *detail_ = HostErrorText(err);
+  return error_;
 }
 
 HostDirSearch::~HostDirSearch() {
@@ -37,7 +60,8 @@ bool HostDirSearch::AdmitScanned(const char* name, unsigned char type, DirEntry*
     st.st_mode = S_IFDIR;
     st.st_dev = DirectoryDevice();
   } else if (fstatat(handle_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return false;  // vanished
+    if (LookItselfFailed(errno)) Failed(errno);
+    return false;  // vanished, or the search ends failed
   } else if (S_ISLNK(st.st_mode)) {
     return Admit(name, entry, &st, DT_LNK);
   }
@@ -63,7 +87,10 @@ bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
     const bool link = seen || type == DT_LNK;
-    if (!link && access_->Stat(host, false, &st) != 0) return false;  // vanished
+    if (!link && access_->Stat(host, false, &st) != 0) {
+      if (LookItselfFailed(errno)) Failed(errno);
+      return false;  // vanished, or the search ends failed
+    }
     return Found(name, dos::kAttrSystem, 0, entry);
   }
   // FIFOs, devices and sockets are no DOS files: system entries of no
@@ -92,6 +119,9 @@ DosError HostDirSearch::NextExact(DirEntry* entry) {
   if (access_->Stat(JoinHost(dir_, pattern_), false, &st) == 0) {
     exact_name_ = pattern_;
     if (Wanted(pattern_) && Admit(pattern_, entry, &st)) return dos::kOk;
+    if (error_) return error_;
+  } else if (LookItselfFailed(errno)) {
+    return Failed(errno);
   }
   // The other spellings of the name come from the directory's listing,
   // which is read once while the directory stays as it was.
@@ -103,6 +133,7 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
   while (next_variant_ < variants_.size()) {
     const std::string& name = variants_[next_variant_++];
     if (name != exact_name_ && Wanted(name) && Admit(name, entry)) return dos::kOk;
+    if (error_) return error_;
   }
   return dos::kNoMoreFiles;
 }
@@ -110,13 +141,15 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
   if (!stream_) {
     stream_ = listings_->Read(dir_);
+    if (!stream_->is_open() && LookItselfFailed(stream_->failure())) return Failed(stream_->failure());
     handle_ = access_->OwnDirectoryHandle(dir_);
   }
   while (const char* name = stream_->Next()) {
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
     if (AdmitScanned(name, stream_->type(), entry)) return dos::kOk;
+    if (error_) return error_;
   }
-  return dos::kNoMoreFiles;
+  return LookItselfFailed(stream_->failure()) ? Failed(stream_->failure()) : dos::kNoMoreFiles;
 }
 
 DosError HostDirSearch::Next(DirEntry* entry) {

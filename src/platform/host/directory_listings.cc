@@ -136,7 +136,7 @@ void DirectoryListings::Listing::Add(std::string_view name) {
 }
 
 DirectoryListings::Reading::Reading(DirectoryListings* owner, std::string dir, int fd, bool feeds)
-    : owner_(owner), dir_(std::move(dir)), stream_(fd), feeds_(feeds) {
+    : owner_(owner), dir_(std::move(dir)), stream_(fd), feeds_(feeds), open_failure_(fd < 0 ? errno : 0) {
   clock_gettime(CLOCK_REALTIME, &started_);
   owner_->reads_.push_back(this);
 }

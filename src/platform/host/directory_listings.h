@@ -104,6 +104,9 @@ class DirectoryListings {
     // read); its kind as getdents64 tells it.
     const char* Next();
     unsigned char type() const { return stream_.type(); }
+    bool is_open() const { return stream_.is_open(); }
+    // The errno of the open or read that failed; 0 when none did.
+    int failure() const { return stream_.is_open() ? stream_.failure() : open_failure_; }
 
    private:
     friend class DirectoryListings;
@@ -115,6 +118,7 @@ class DirectoryListings {
     bool spoiled_ = false;  // the directory changed meanwhile: the names are not kept
     bool done_ = false;
     bool kept_ = false;
+    int open_failure_ = 0;
     struct timespec started_ {};
     Listing listing_;
   };

@@ -24,6 +24,8 @@ class DirectoryStream {
   // The kind of the entry Next gave last, as getdents64 tells it (DT_DIR,
   // DT_LNK, DT_REG, ...; DT_UNKNOWN where the file system does not say).
   unsigned char type() const { return type_; }
+  // The errno of the read that ended the stream early; 0 at its end.
+  int failure() const { return failure_; }
 
  private:
   static constexpr size_t kBufferBytes = 32 * 1024;
@@ -33,6 +35,7 @@ class DirectoryStream {
   size_t end_ = 0;
   bool done_ = false;
   unsigned char type_ = 0;
+  int failure_ = 0;
 };
 
 }  // namespace fc
