@@ -1,8 +1,11 @@
 #include "platform/dos/calls.h"
 
+#include "platform/dos_path.h"
+
 namespace fc::dosx {
 
-DosPath::DosPath(const Text& path) {
+DosPath::DosPath(const Text& whole) {
+  std::string_view path = UpToFirstNul(whole);
   size_t n = path.size() < sizeof text - 1 ? path.size() : sizeof text - 1;
   for (size_t i = 0; i < n; ++i) text[i] = path[i];
   text[n] = 0;
