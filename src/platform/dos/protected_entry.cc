@@ -5,6 +5,8 @@
 
 #include "platform/dos/gate.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/runtime_errors.h"
+#include "platform/dos/stack_guard.h"
 #include "platform/run_end.h"
 
 extern "C" {
@@ -12,6 +14,7 @@ using Constructor = void (*)();
 extern Constructor __init_array_start[], __init_array_end[];
 
 void DosPrepare() {
+  fc::dosx::ArmStackGuard();
   fc::dosx::InstallGate();
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
 }
@@ -19,9 +22,21 @@ void DosPrepare() {
 [[noreturn]] void DosExit(int status) { fc::dosx::ExitProcess(static_cast<uint8_t>(status)); }
 
 // A fault of the program itself: a division by zero is run-time error
-// 200, any other fault 216, at the faulting instruction.
+// 200, any other fault 216, at the faulting instruction. The handlers
+// (handlers.S, dpmi.S) call it on the program's stack, or on the stack's
+// reserve when the fault left the stack pointer outside the stack. The
+// end of the run then runs the exit procedures and writes the error's
+// line; should it meet faults of its own again and again (a program
+// written over), the process ends at once with the first one's code.
 [[noreturn]] void DosCpuFault(uint32_t vector, uint32_t eip) {
-  fc::RaiseRuntimeErrorAt(vector == 0 ? 200 : 216, reinterpret_cast<const void*>(eip));
+  constexpr int kFaultsAtMost = 4;
+  static int faults = 0;
+  static int first_code = 0;
+  const int code = vector == 0 ? fc::dosx::kDivisionByZero : fc::dosx::kGeneralFault;
+  if (faults++ == 0) first_code = code;
+  if (faults > kFaultsAtMost) fc::dosx::ExitProcess(static_cast<uint8_t>(first_code));
+  fc::dosx::EndInReserveIfThere();
+  fc::RaiseRuntimeErrorAt(code, reinterpret_cast<const void*>(eip));
 }
 
 }  // extern "C"

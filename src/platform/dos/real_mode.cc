@@ -2,6 +2,7 @@
 
 #include "platform/dos/gate.h"
 #include "platform/dos/layout.h"
+#include "platform/dos/stack_guard.h"
 
 extern "C" {
 extern uint16_t dos_psp_segment;
@@ -22,7 +23,10 @@ void InstallGate() {
   g_gate = dos_way == WAY_DPMI ? &kDpmiGate : dos_way == WAY_VCPI ? &kVcpiGate : &kRawGate;
 }
 
-void Interrupt(uint8_t n, Registers& r) { g_gate->interrupt(n, r); }
+void Interrupt(uint8_t n, Registers& r) {
+  CheckStack();
+  g_gate->interrupt(n, r);
+}
 
 void LetInterruptsIn() { g_gate->let_interrupts_in(); }
 
