@@ -1,9 +1,8 @@
-// What the start-up code (start.S) calls in protected mode: the gate of
-// the way it chose and the static constructors before main(), the process
+// What the start-up code (start.S) calls in protected mode: the stack's
+// guard and the static constructors before main(), the process
 // end with main()'s status, and the run-time error of a CPU fault.
 #include <cstdint>
 
-#include "platform/dos/gate.h"
 #include "platform/dos/real_mode.h"
 #include "platform/dos/runtime_errors.h"
 #include "platform/dos/stack_guard.h"
@@ -15,7 +14,6 @@ extern Constructor __init_array_start[], __init_array_end[];
 
 void DosPrepare() {
   fc::dosx::ArmStackGuard();
-  fc::dosx::InstallGate();
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
 }
 
