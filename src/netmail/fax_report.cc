@@ -6,6 +6,7 @@
 #include "driver/switches.h"
 #include "driver/text.h"
 #include "faxdata/code_tables.h"
+#include "mailer/held_entries.h"
 #include "netmail/compose_netmail.h"
 #include "netmail/netmail_request.h"
 #include "platform/run_end.h"
@@ -53,6 +54,8 @@ FileHandle CreateReportFile(RunState& state, const Text& name) {
 bool HeldByAnotherOpen(RunState& state, const Text& name) {
   FileHandle probe = kNoHandle;
   DosError e = state.os.fs.Open(name, dos::kAccessRead | dos::kShareDenyAll, &probe);
+  // The probe read nothing and wrote nothing: its close cannot lose a
+  // byte, and the answer is the open's.
   if (e == dos::kOk) state.os.fs.Close(probe);
   return e == dos::kSharingViolation;
 }
@@ -79,11 +82,6 @@ Text RemoteIdText(const Text& remote_id) {
   return id;
 }
 
-Text ReceivedText(const ReceivedFax& fax) {
-  return TwoDigits(fax.day) + "." + TwoDigits(fax.month) + "." + NumberText(fax.year) + ", " + TwoDigits(fax.hour) +
-         ":" + TwoDigits(fax.minute);
-}
-
 }  // namespace
 
 Text ReportFileName(std::string_view fax_directory, std::string_view task) {
@@ -95,9 +93,9 @@ Text ReportText(const ReceivedFax& fax) {
   const Text lines[] = {
       "",
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
-      "            Recived Date/Time: " + ReceivedText(fax),
+      "            Recived Date/Time: " + ReceivedAtText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
-      "                 Faxfile size: " + NumberText(fax.size) + " Bytes",
+      "                 Faxfile size: " + NumberText(fax.FaxFileSize) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
       "                Coding scheme: " + CodingSchemeText(fax.coding),
       "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),
@@ -125,6 +123,9 @@ void WriteFaxReport(RunState& state) {
   if (SwitchPresent(state.switches, "-N")) {
     DeleteReportFile(state, name);
   } else {
+    // Without a netmail the complete report announces the fax: the
+    // mailer's entries go in now (with one they went in as it got its name).
+    WriteHeldMailerEntries(state);
     state.os.console.WriteLine("\xFE Creating TextFile: " + name);
   }
 }

@@ -19,7 +19,7 @@ Text DosErrorWords(DosError error) {
     case dos::kTooManyOpenFiles: return "too many open files";
     case dos::kAccessDenied: return "access denied";
     case dos::kInvalidHandle: return "invalid handle";
-    case 17: return "not the same device";
+    case dos::kNotSameDevice: return "not the same device";
     case dos::kNoMoreFiles: return "no more files";
     case dos::kSharingViolation: return "held by another program";
     case dos::kFileExists: return "the file exists";

@@ -1,11 +1,12 @@
 #include "mailer/select_mailer.h"
 
 #include "driver/text.h"
+#include "mailer/held_entries.h"
 #include "mailer/inbound_history.h"
 #include "mailer/read_mailer_setup.h"
 #include "mailer_files.h"
 #include "received_fax.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc::testing {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(MailerSelection, FrontDoorIsReadAndBothEntriesAreWritten) {
   mem.sys.env["IM"] = "C:\\IM";  // FD wins without -IM
   Start("D:\\ZFAX -h /l");
   MailerSetup setup = SelectMailer(state());
-  LetGoOfInboundHistory(state());  // the fax announced: the entry goes in
+  WriteHeldMailerEntries(state());  // the fax announced: the entry goes in
   EXPECT_EQ(setup.kind, MailerKind::kFrontDoor);
   EXPECT_EQ(setup.SystemPath, "C:\\FD\\");
   EXPECT_EQ(setup.HistoryPath, "C:\\FD\\");
@@ -84,7 +85,7 @@ TEST_F(MailerSelection, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   Start("D:\\ZFAX -H -L");
   SetTask(3);
   MailerSetup setup = SelectMailer(state());
-  LetGoOfInboundHistory(state());
+  WriteHeldMailerEntries(state());
   EXPECT_EQ(setup.kind, MailerKind::kInterMail);
   EXPECT_EQ(mem.console.output,
             "\xFE Running under InterMail\n Task 3\n\xFE Writing INB3.HIS\n\xFE Writing LASTC3.IM\n");
@@ -226,7 +227,7 @@ TEST_F(MailerSelection, TextFieldsLoseOnlyTheirTrailingNuls) {
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H");
   MailerSetup setup = SelectMailer(state());
-  LetGoOfInboundHistory(state());
+  WriteHeldMailerEntries(state());
   EXPECT_EQ(setup.HistoryPath, "");
   EXPECT_EQ(setup.NetmailPath, "C:\\FD\\NETMAIL\\");
   EXPECT_EQ(setup.SysopName, std::string("Joe\0Sysop", 9));
@@ -270,6 +271,7 @@ TEST_F(MailerSelection, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H -L");
   SelectMailer(state());
+  WriteHeldMailerEntries(state());
   EXPECT_EQ(mem.sys.sleeps, 3);
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
   EXPECT_EQ(mem.console.output, "\xFE Running under FrontDoor\n\xFE Writing LASTCALL.FD\n");
@@ -298,7 +300,7 @@ TEST_F(MailerSelection, AMissingHistoryFileIsGivenUpAndTheOtherEntryIsWritten) {
     run.Start("D:\\ZFAX -H -L");
     RunOutcome end = run.Run([](RunState& s) {
       SelectMailer(s);
-      LetGoOfInboundHistory(s);
+      WriteHeldMailerEntries(s);
     });
     EXPECT_FALSE(end.ended) << c.missing;
     EXPECT_TRUE(run.state().MailerFileRefused) << c.missing;

@@ -171,7 +171,7 @@ dos_break_noted:
         .word   \handler
         .word   SEL_CODE32
         .byte   0
-        .byte   0x8E
+        .byte   GATE_INTERRUPT32
         .word   0
         .endm
 dos_idt:
@@ -182,7 +182,7 @@ dos_idt:
         gate fault_\vector
         .endr
         .word   0, SEL_FAULT_TSS        // 8: a task gate
-        .byte   0, 0x85
+        .byte   0, GATE_TASK
         .word   0
         .irp vector, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
         gate fault_\vector

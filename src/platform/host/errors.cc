@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace fc {
 namespace {
 
@@ -50,7 +52,7 @@ DosError CommonMeaning(int err, const std::string& host_path) {
     case EDQUOT:
       return dos::kDiskWrite;
     case EXDEV:
-      return 17;  // not the same device
+      return dos::kNotSameDevice;
     default:
       return dos::kAccessDenied;
   }
@@ -112,7 +114,7 @@ std::string HostErrorText(int err, HostCall call) {
     case ENXIO: return "not a regular file";
     default: {
       std::string text = std::strerror(err);
-      if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+      if (!text.empty()) text[0] = AsciiLower(text[0]);
       return text;
     }
   }

@@ -276,7 +276,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
 }
 
 DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateMode(mode);
+  mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
   auto key = Key(where);
@@ -296,7 +296,7 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
 }
 
 DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateMode(mode);
+  mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
   auto key = Key(where);
@@ -424,7 +424,7 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   auto it = nodes_.find(from_key);
   if (it == nodes_.end()) return dos::kFileNotFound;
   if (nodes_.count(to_key)) return dos::kFileExists;
-  if (from_key[0] != to_key[0]) return 17;  // not the same device
+  if (from_key[0] != to_key[0]) return dos::kNotSameDevice;
   Node node = it->second;
   node.name = NameOf(target);
   nodes_.erase(it);
