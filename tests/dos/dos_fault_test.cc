@@ -23,7 +23,9 @@ std::string FaultCriExe() {
   return std::filesystem::path(testing::kDosExe).parent_path().string() + "/FAULTCRI.EXE";
 }
 
-// Real mode has no paging and no limits: a write far out faults nowhere.
+// What DOSBox shows of each fault on each way. Real mode has no paging
+// and no limits, and DOSBox checks no segment's limit: a write far out
+// faults only where a page is missing (VCPI, the DPMI host over VCPI).
 // DOSBox emulates no double fault: it ends itself where the CPU would
 // switch to the program's double-fault task (a stack pointer in no page
 // under VCPI, a handler that cannot be entered), so those are seen only on
@@ -33,7 +35,7 @@ enum class There { kFaults, kNoFault, kNotRun };
 struct Fault {
   const char* kind;
   int error;  // the run-time error and errorlevel
-  There real = There::kFaults, vcpi = There::kFaults;
+  There real = There::kFaults, vcpi = There::kFaults, dpmi = There::kFaults;
 };
 
 const Fault kFaults[] = {
@@ -41,7 +43,7 @@ const Fault kFaults[] = {
     {"UD2", 216},
     {"SELECTOR", 216},
     {"NULLCALL", 216},
-    {"FAR", 216, There::kNoFault},
+    {"FAR", 216, There::kNoFault, There::kFaults, There::kNoFault},
     {"WILDSTACK", 216},
     {"NOSTACK", 216, There::kFaults, There::kNotRun},
     {"DOUBLE", 216, There::kNotRun, There::kNotRun},
@@ -52,6 +54,7 @@ const Fault kFaults[] = {
 There Where(const Fault& fault, Way way) {
   if (way == Way::kReal) return fault.real;
   if (way == Way::kVcpi) return fault.vcpi;
+  if (way == Way::kDpmi) return fault.dpmi;
   return There::kFaults;
 }
 
