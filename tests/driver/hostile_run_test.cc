@@ -117,12 +117,13 @@ TEST_F(InProcessHostileRun, AHistoryRefusedForGoodStillLetsTheNetmailOutAndEndsW
 }
 
 // Without a terminal nobody can press Esc: a history held by another task
-// is given up after 31 refusals, and the run ends as after Esc, with 0.
+// is given up after 31 refusals, and the run ends as after Esc, with 1:
+// the fax was not looked for in it, and its entry is left out.
 TEST_F(InProcessHostileRun, WithoutATerminalAHeldHistoryCostsTheEntryNotTheNetmail) {
   mem.console.keyboard = false;
   Lay();
   mem.fs.Hold(kHistory);
-  EXPECT_EQ(RunFax(), 0);
+  EXPECT_EQ(RunFax(), 1);
   EXPECT_EQ(mem.sys.sleeps, 31);
   EXPECT_EQ(Bytes(kHistory), Original(kHistory));
   EXPECT_NE(Bytes(kLastCaller), Original(kLastCaller));

@@ -586,7 +586,7 @@ std::vector<HostileCase> BoundedWaitCases() {
   auto named = [](const std::string& rel) { return "@/" + rel + ") is held by another program"; };
   std::vector<HostileCase> cases = {
       {"INBOUND.HIS held by the mailer, no terminal", held("c/FD/INBOUND.HIS", {0, 1, 3}),
-       Outcome{0, true, false, {}, {named("c/FD/INBOUND.HIS")}, false, true}, 17},
+       Outcome{1, true, false, {}, {named("c/FD/INBOUND.HIS")}, false, true}, 17},
       {"LASTCALL.FD held by the mailer, no terminal", held("c/FD/LASTCALL.FD", {0, 1, 3}),
        Outcome{0, true, true, {}, {named("c/FD/LASTCALL.FD")}, false, false}, 17},
       {"SETUP.FD held deny-read, no terminal", held("c/FD/SETUP.FD", {0, 2}),
