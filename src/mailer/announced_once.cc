@@ -43,7 +43,9 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   return false;
 }
 
-[[noreturn]] void EndAsAnnouncedBefore(RunState& state) {
+}  // namespace
+
+void EndAsAnnouncedBefore(RunState& state, const Text& where) {
   const ReceivedFax& r = state.fax;
   // Built by appending: each concatenation of temporaries costs the DOS
   // program code.
@@ -60,14 +62,12 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   line += ':';
   line += TwoDigits(r.minute);
   line += " is in ";
-  line += InboundHistoryFileName(state);
+  line += where;
   line += " already";
   state.os.console.WriteLine(line);
   state.os.console.WriteLine("\xFE Announced before: nothing written");
   EndRun(kExitAnnouncedBefore);
 }
-
-}  // namespace
 
 FaxEntryKey EntryKeyOf(const ReceivedFax& fax) {
   return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, RemoteFaxName(fax.FileName)};
@@ -99,7 +99,7 @@ void EndIfAnnouncedBefore(RunState& state) {
   }
   NoteFileStep(state, "closing", path);
   CheckedClose(state.os.fs, file);
-  EndAsAnnouncedBefore(state);
+  EndAsAnnouncedBefore(state, InboundHistoryFileName(state));
 }
 
 }  // namespace fc

@@ -29,6 +29,7 @@
 #include "fax_files.h"
 #include "mailer_files.h"
 #include "sample_system.h"
+#include "stress/host_tree.h"
 #include "stress/message_check.h"
 #include "testing/file_flags.h"
 #include "testing/in_child.h"
@@ -367,9 +368,12 @@ void RunCase(const HostileCase& c) {
     }
   }
 
-  // Repaired, the next run does its whole work.
+  // Repaired, the next run does its whole work. A fax whose netmail is
+  // out was announced, and the next run would find it and write nothing
+  // (163): it gets a fax of its own.
   if (c.repair) c.repair(host);
   host.Repair();
+  if (now.size() > messages.size()) stress::NextFaxInLog(host.Host("d/ZFAX/ZFAXIN.LOG"));
   RunSpec next = c.same_spec_next ? spec : RunSpec{};
   next.netmail = spec.netmail;
   if (!c.same_spec_next && spec.netmail != RunSpec{}.netmail) next.args = spec.args;
