@@ -62,12 +62,11 @@ void OpenFaxLog(RunState& state) {
 // The search takes the whole path: a part of it would name another file.
 void FindFaxFile(RunState& state) {
   DirEntry entry;
-  if (state.os.fs.Search(state.FaxFilePath, dos::kAttrArchive)->Next(&entry) != dos::kOk) {
+  if (state.os.fs.Search(state.fax.FaxFilePath, dos::kAttrArchive)->Next(&entry) != dos::kOk) {
     state.os.console.WriteLine("\xFE What's going on ? - The FaxFile was not Found");
     EndRun(2);
   }
-  state.FaxFileSize = static_cast<int32_t>(entry.size);
-  state.fax = DecodeReceivedFax(state.record, state.FaxFilePath, state.FaxFileSize);
+  state.fax = DecodeReceivedFax(state.record, state.fax.FaxFilePath, static_cast<int32_t>(entry.size));
 }
 
 // The exit code of a run that went through: 1 when a mailer's history file

@@ -42,7 +42,7 @@ void ReadFaxConfig(RunState& state) {
   Text upper_path = UpperText(path);
   FileHandle handle = OpenWithLockRetry(state, upper_path);
   NoteFileStep(state, "reading", upper_path);
-  uint16_t version = GetU16(ReadExact(state.os.fs, handle, 2), 0);
+  uint16_t version = GetU16(ReadExact(state.os.fs, handle, 2), kConfigVersionOffset);
   size_t record_size = ConfigRecordSize(version);
   if (record_size == 0) {
     state.os.console.WriteLine("! No ZFAX 3.00 - 3.12 Configurationfile");

@@ -21,28 +21,30 @@ std::string BuildInboundHistoryEntry(const ReceivedFax& fax, uint8_t task_byte) 
   PutU16(b, kDay, fax.day);
   PutU16(b, kHour, fax.hour);
   PutU16(b, kMinute, fax.minute);
-  PutPString(b, kName, RemoteFaxName(fax.FileName), kNameWidth);
+  PutPString(b, kName, fax.RemoteName, kNameWidth);
   PutPString(b, kStation, fax.RemoteId, kStationWidth);
   PutU8(b, kTask, task_byte);
   PutU16(b, kSeconds, static_cast<uint16_t>(fax.connect_minutes * 60 + fax.connect_seconds));
-  PutU32(b, kFileSize, static_cast<uint32_t>(fax.size));
+  PutU32(b, kFileSize, static_cast<uint32_t>(fax.FaxFileSize));
   PutU16(b, kPages, fax.pages);
   return b;
 }
 
-Text InboundHistoryFileName(const RunState& state) {
-  return TaskBaseName("INBOUND", "INB", state.TaskPresent, state.TaskNumber) + ".HIS";
+Text InboundHistoryFileName(bool task_present, uint8_t task_number) {
+  return TaskBaseName("INBOUND", "INB", task_present, task_number) + ".HIS";
 }
 
-Text InboundHistoryPath(const RunState& state, std::string_view history_path) {
-  return UpperText(InHistoryDirectory(history_path, InboundHistoryFileName(state)));
+Text InboundHistoryPath(std::string_view history_path, bool task_present, uint8_t task_number) {
+  return UpperText(InHistoryDirectory(history_path, InboundHistoryFileName(task_present, task_number)));
 }
 
 void HoldInboundHistory(RunState& state, FileHandle file, const Text& path) {
   state.inbound_history.handle = file;
   state.inbound_history.path = path;
   state.exit_chain.Register([&state] {
-    // The entry was not appended: the fax was not announced.
+    // The entry was not appended: the fax was not announced. Nothing was
+    // written, and the run ends with its own code, which the close must
+    // not change.
     FileHandle held = std::exchange(state.inbound_history.handle, kNoHandle);
     if (held != kNoHandle) state.os.fs.Close(held);
   });
@@ -91,7 +93,7 @@ void LetGoOfInboundHistory(RunState& state) {
 
 void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
   HeldHistory& held = state.inbound_history;
-  Text path = InboundHistoryPath(state, history_path);
+  Text path = InboundHistoryPath(history_path, state.TaskPresent, state.TaskNumber);
   if (held.handle == kNoHandle) {
     if (held.given_up) {
       // Esc, or the bound without a terminal, while the look for the fax
@@ -106,7 +108,7 @@ void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
     HoldInboundHistory(state, opened, path);
   }
   if (!PlaceEntry(state)) return;
-  state.os.console.WriteLine("\xFE Writing " + InboundHistoryFileName(state));
+  state.os.console.WriteLine("\xFE Writing " + InboundHistoryFileName(state.TaskPresent, state.TaskNumber));
   // Appended once the fax is announced: a run that fails or is killed
   // before leaves no entry, and the run after it announces the fax.
   held.entry = BuildInboundHistoryEntry(state.fax, state.TaskPresent ? state.TaskNumber : 0);

@@ -21,7 +21,7 @@ constexpr size_t kTagMax = 4;
 
 void PutLastCallerFields(std::string& record, const ReceivedFax& fax, int32_t unix_time) {
   using namespace last_caller_field;
-  PutPString(record, kName, RemoteFaxName(fax.FileName), kNameWidth);
+  PutPString(record, kName, fax.RemoteName, kNameWidth);
   PutPString(record, kStation, fax.RemoteId, kStationWidth);
   for (size_t off = kZeroWords; off < kZeroWordsEnd; off += 2) PutU16(record, off, 0);
   PutU32(record, kUnixTime, static_cast<uint32_t>(unix_time));
@@ -29,7 +29,8 @@ void PutLastCallerFields(std::string& record, const ReceivedFax& fax, int32_t un
 
 namespace {
 
-// Closes the held file unwritten.
+// Closes the held file unwritten: nothing written, so its close has
+// nothing to lose, and the run goes on (or ends) with its own code.
 void CloseHeldLastCaller(RunState& state) {
   HeldHistory& held = state.last_caller;
   FileHandle file = std::exchange(held.handle, kNoHandle);

@@ -7,7 +7,6 @@
 #include "driver/switches.h"
 #include "driver/text.h"
 #include "mailer/announced_once.h"
-#include "mailer/read_mailer_setup.h"
 #include "mailer/select_mailer.h"
 #include "netmail/compose_netmail.h"
 #include "netmail/fax_report.h"
@@ -56,17 +55,16 @@ std::string StartOfMessage(RunState& state, const Text& path) {
 bool IsNetmailOfFax(std::string_view message, const ReceivedFax& fax) {
   if (message.size() < kMessageHeaderSize) return false;
   if (TrimRightNuls(GetChars(message, msg::kFromUserName, msg::kUserNameWidth)) != "FaxCrier") return false;
-  if (TrimRightNuls(GetChars(message, msg::kSubject, msg::kSubjectWidth)) != Cut(fax.FilePath, msg::kSubjectChars))
+  if (TrimRightNuls(GetChars(message, msg::kSubject, msg::kSubjectWidth)) != Cut(fax.FaxFilePath, msg::kSubjectChars))
     return false;
   return message.substr(kMessageHeaderSize).find(MessageTextOf(fax)) != std::string_view::npos;
 }
 
 void EndIfNetmailTellsOfFax(RunState& state) {
-  if (!InboundHistoryAsked(state) || !SwitchPresent(state.switches, "-N")) return;
-  MailerKind kind = ChooseMailer(state);
+  if (!InboundHistoryAsked(state.switches) || !SwitchPresent(state.switches, "-N")) return;
+  MailerKind kind = ChooseMailer(state.os.sys, state.switches);
   if (kind == MailerKind::kNone) return;
-  const Text folder = NetmailFolderGiven(state) ? NetmailFolderOf(state, MailerSetup{})
-                                                : ReadMailerSetup(state, kind).NetmailPath;
+  const Text folder = NetmailFolderOf(state, MailerSetupOnce(state, kind));
   // By name alone: a folder of any size costs one pass over its names.
   FolderNumbers numbers = ListFolderNumbers(state, folder);
   size_t looked = 0;

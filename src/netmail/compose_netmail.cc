@@ -100,7 +100,7 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
   }
   request.FromName = "FaxCrier";
   request.NetmailFolder = NetmailFolderOf(state, setup);
-  request.Subject = state.fax.FilePath;
+  request.Subject = state.fax.FaxFilePath;
   request.Attributes = kNetmailAttributes;
 }
 

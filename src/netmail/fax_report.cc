@@ -54,6 +54,8 @@ FileHandle CreateReportFile(RunState& state, const Text& name) {
 bool HeldByAnotherOpen(RunState& state, const Text& name) {
   FileHandle probe = kNoHandle;
   DosError e = state.os.fs.Open(name, dos::kAccessRead | dos::kShareDenyAll, &probe);
+  // The probe read nothing and wrote nothing: its close cannot lose a
+  // byte, and the answer is the open's.
   if (e == dos::kOk) state.os.fs.Close(probe);
   return e == dos::kSharingViolation;
 }
@@ -80,11 +82,6 @@ Text RemoteIdText(const Text& remote_id) {
   return id;
 }
 
-Text ReceivedText(const ReceivedFax& fax) {
-  return TwoDigits(fax.day) + "." + TwoDigits(fax.month) + "." + NumberText(fax.year) + ", " + TwoDigits(fax.hour) +
-         ":" + TwoDigits(fax.minute);
-}
-
 }  // namespace
 
 Text ReportFileName(std::string_view fax_directory, std::string_view task) {
@@ -96,9 +93,9 @@ Text ReportText(const ReceivedFax& fax) {
   const Text lines[] = {
       "",
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
-      "            Recived Date/Time: " + ReceivedText(fax),
+      "            Recived Date/Time: " + ReceivedAtText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
-      "                 Faxfile size: " + NumberText(fax.size) + " Bytes",
+      "                 Faxfile size: " + NumberText(fax.FaxFileSize) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
       "                Coding scheme: " + CodingSchemeText(fax.coding),
       "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),

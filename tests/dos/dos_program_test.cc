@@ -1,6 +1,6 @@
 // The DOS program in DOSBox as the mailer's batch file runs it: the
 // errorlevel tests of the README's batch lines, and a Ctrl-C typed ahead,
-// in real mode, under JEMM386 (VCPI) and under HDPMI32 (DPMI).
+// in real mode, in V86 mode with VCPI (V86ON.COM) and under the tests' own DPMI host.
 #include <gtest/gtest.h>
 
 #include <cstdio>

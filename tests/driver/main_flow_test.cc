@@ -134,7 +134,7 @@ struct SampleSystemRun : ::testing::Test, SampleRun {};
 
 TEST_F(SampleSystemRun, ANormalRunEndsWithAnEmptyLineTheLogClosedAndExitCode0) {
   EXPECT_EQ(RunSample(), 0);
-  EXPECT_EQ(state().FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
+  EXPECT_EQ(state().fax.FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
   EXPECT_EQ(state().LogDirectory, "D:\\ZFAX\\");
   EXPECT_TRUE(mem.console.output.ends_with("\n\n")) << mem.console.output;
   EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
@@ -148,7 +148,7 @@ TEST_F(SampleSystemRun, AHiddenLogStillPassesTheExistenceTest) {
 TEST_F(SampleSystemRun, AnEmptyFaxFileIsStillAFax) {
   tree.files[kFaxFile].bytes.clear();
   EXPECT_EQ(RunSample(), 0);
-  EXPECT_EQ(state().FaxFileSize, 0);
+  EXPECT_EQ(state().fax.FaxFileSize, 0);
 }
 
 TEST_F(SampleSystemRun, AFaxFileThatIsMissingHiddenSystemOrADirectoryEndsWithExitCode2) {

@@ -111,7 +111,7 @@ TEST(BadFaxFiles, TheSampleSystemItselfRunsToTheEnd) {
   RunState state(mem.platform());
   EXPECT_EQ(RunFaxCrier(state), 0) << mem.console.output;
   EXPECT_TRUE(mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
-  EXPECT_EQ(state.FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
+  EXPECT_EQ(state.fax.FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace {
 
 ReceivedFax TheFax() {
   ReceivedFax fax;
-  fax.FilePath = "D:\\ZFAX\\INFAX\\FAX00012.FAX";
+  fax.FaxFilePath = "D:\\ZFAX\\INFAX\\FAX00012.FAX";
   fax.FileName = "Fax00012.Fax";
+  fax.RemoteName = "Remote Fax [Fax00012.Fax]";
   fax.RemoteId = "+49 40 1234567";
   fax.year = 1994;
   fax.month = 3;
@@ -22,7 +23,7 @@ ReceivedFax TheFax() {
   fax.hour = 9;
   fax.minute = 5;
   fax.pages = 2;
-  fax.size = 23456;
+  fax.FaxFileSize = 23456;
   return fax;
 }
 
@@ -32,7 +33,7 @@ std::string MessageOf(const ReceivedFax& fax, const std::string& from = "FaxCrie
   std::string m(kMessageHeaderSize, '\0');
   m.replace(0, from.size(), from);
   m.replace(36, 9, "Joe Sysop");
-  m.replace(72, fax.FilePath.size(), fax.FilePath);
+  m.replace(72, fax.FaxFilePath.size(), fax.FaxFilePath);
   m += "\x01INTL 2:2448/100 2:2448/100\r\x01MSGID: 2:2448/100 13F33FED\r\x01PID: FaxCrier 0.55P\xE1\r\x01" "FLAGS FAX\r";
   std::string report = ReportText(fax);
   for (size_t at; (at = report.find("\r\n")) != std::string::npos;) report.erase(at + 1, 1);
@@ -50,14 +51,14 @@ TEST(NetmailOfFax, IsTheMessageThisProgramWroteForTheFaxAndNoOther) {
       [](ReceivedFax& f) { f.minute = 6; },
       [](ReceivedFax& f) { f.day = 8; },
       [](ReceivedFax& f) { f.RemoteId = "+49 40 7654321"; },
-      [](ReceivedFax& f) { f.size = 23457; },
+      [](ReceivedFax& f) { f.FaxFileSize = 23457; },
       [](ReceivedFax& f) { f.pages = 3; },
-      [](ReceivedFax& f) { f.FilePath = "D:\\ZFAX2\\INFAX\\FAX00012.FAX"; },
+      [](ReceivedFax& f) { f.FaxFilePath = "D:\\ZFAX2\\INFAX\\FAX00012.FAX"; },
   };
   for (const auto& change : others) {
     ReceivedFax other = fax;
     change(other);
-    EXPECT_FALSE(IsNetmailOfFax(MessageOf(other), fax)) << other.FilePath << " " << other.RemoteId;
+    EXPECT_FALSE(IsNetmailOfFax(MessageOf(other), fax)) << other.FaxFilePath << " " << other.RemoteId;
   }
   EXPECT_FALSE(IsNetmailOfFax(MessageOf(fax, "Joe Sysop"), fax));
   EXPECT_FALSE(IsNetmailOfFax(MessageOf(fax).substr(0, kMessageHeaderSize - 1), fax));

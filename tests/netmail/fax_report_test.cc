@@ -40,7 +40,6 @@ struct ReportRun : testing::ProgramFixture {
     mem.fs.AddDir("D:\\ZFAX\\TEMP");
     state().config = DecodeFaxConfig(BuildFaxConfig(0x0310, fax_dir));
     state().record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
-    state().FaxFileSize = 23456;
     state().fax = DecodeReceivedFax(state().record, "D:\\Zfax\\Infax\\Fax00012.Fax", 23456);
   }
   void Run() { end = ProgramFixture::Run(WriteFaxReport); }

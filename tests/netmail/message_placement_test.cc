@@ -45,7 +45,7 @@ TEST_F(MessagePlacement, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   });
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().fax.FilePath = kFaxFile;
+  state().fax.FaxFilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
@@ -69,7 +69,7 @@ TEST_F(MessagePlacement, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn
   NameTakenAtRename fs(mem.fs);
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().fax.FilePath = kFaxFile;
+  state().fax.FaxFilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
@@ -133,7 +133,7 @@ TEST_F(MessagePlacement, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSea
   CountingFileSystem fs(mem.fs);
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FaxFilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_TRUE(mem.fs.Exists(Msg("6018.MSG")));
   EXPECT_FALSE(mem.fs.Exists(Msg("6018.TMP")));
