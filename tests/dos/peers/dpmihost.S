@@ -225,6 +225,7 @@ rm_issue:
 // and goes on to the parent's terminate address.
 // In: DOS's state after the end, the parent's stack.
 client_ended:
+        pushfw                          // the parent gets DOS's flags (CF clear: EXEC succeeded)
         cli
         push    %ds
         push    %es
@@ -252,7 +253,7 @@ client_ended:
         popal
         pop     %es
         pop     %ds
-        sti
+        popfw
         ljmpw   *%cs:saved_terminate
 
 // A20 on for the client's lifetime: XMS's local enable where there is an
