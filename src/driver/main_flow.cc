@@ -49,7 +49,7 @@ void ShowBanner(RunState& state) {
 void OpenFaxLog(RunState& state) {
   state.LogDirectory = Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)), kLogDirectoryMax);
   state.LogPath = state.LogDirectory + "ZFAXIN.LOG";
-  if (!FileExists(state.os.fs, state.LogPath)) {
+  if (!FileExists(state, state.LogPath)) {
     state.os.console.WriteLine("\xFE " + state.LogPath + " not found");
     EndRun(1);
   }
@@ -61,11 +61,13 @@ void OpenFaxLog(RunState& state) {
 // The search takes the whole path: a part of it would name another file.
 void FindFaxFile(RunState& state) {
   DirEntry entry;
-  if (state.os.fs.Search(state.fax.FaxFilePath, dos::kAttrArchive)->Next(&entry) != dos::kOk) {
+  DosError found = state.os.fs.Search(state.fax.FaxFilePath, dos::kAttrArchive)->Next(&entry);
+  EndIfSearchFailed(state, state.fax.FaxFilePath, found);
+  if (found != dos::kOk) {
     state.os.console.WriteLine("\xFE What's going on ? - The FaxFile was not Found");
     EndRun(2);
   }
-  state.fax = DecodeReceivedFax(state.record, state.fax.FaxFilePath, static_cast<int32_t>(entry.size));
+  state.fax = DecodeReceivedFax(state.record, state.fax.FaxFilePath, entry.size);
 }
 
 // The exit code of a run that went through: 1 when a mailer's history file

@@ -35,7 +35,7 @@ FileHandle Reopen(RunState& state, FileHandle handle, const Text& path) {
 
 void ReadFaxConfig(RunState& state) {
   Text path = WithTrailingBackslash(state.params.at(0)) + "ZFAX.CFG";
-  if (!FileExists(state.os.fs, path)) {
+  if (!FileExists(state, path)) {
     state.os.console.WriteLine("\xFE ZFaxConfig " + UpperText(path) + " not found");
     EndRun(1);
   }

@@ -34,7 +34,7 @@ Text ReceivedAtText(const ReceivedFax& fax) {
   return text;
 }
 
-ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int32_t size) {
+ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int64_t size) {
   ReceivedFax fax;
   fax.FaxFilePath = file_path;
   fax.FileName = FaxFileNameOf(record);

@@ -29,7 +29,7 @@ struct ReceivedFax {
   uint8_t month = 0, day = 0, hour = 0, minute = 0;
   uint8_t connect_minutes = 0, connect_seconds = 0;
   uint16_t pages = 0;
-  int32_t FaxFileSize = 0;  // the fax file's, from the directory search
+  int64_t FaxFileSize = 0;  // the fax file's, from the directory search (2 GiB and more on the host)
   // The log's codes, told by the report through the code tables.
   uint16_t speed = 0, page_format = 0, coding = 0, status = 0;
 };
@@ -52,6 +52,6 @@ Text ReceivedAtText(const ReceivedFax& fax);
 
 // The fax of the newest record, whose file `file_path` was found with
 // `size` bytes.
-ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int32_t size);
+ReceivedFax DecodeReceivedFax(const FaxLogRecord& record, const Text& file_path, int64_t size);
 
 }  // namespace fc

@@ -1,5 +1,6 @@
 #include "mailer/inbound_history.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "driver/run_state.h"
@@ -25,7 +26,9 @@ std::string BuildInboundHistoryEntry(const ReceivedFax& fax, uint8_t task_byte) 
   PutPString(b, kStation, fax.RemoteId, kStationWidth);
   PutU8(b, kTask, task_byte);
   PutU16(b, kSeconds, static_cast<uint16_t>(fax.connect_minutes * 60 + fax.connect_seconds));
-  PutU32(b, kFileSize, static_cast<uint32_t>(fax.FaxFileSize));
+  // The field holds 32 bits: a larger file (only the host has one) shows
+  // as the largest size it can hold, not as its low bits.
+  PutU32(b, kFileSize, fax.FaxFileSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(fax.FaxFileSize));
   PutU16(b, kPages, fax.pages);
   return b;
 }

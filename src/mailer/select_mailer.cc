@@ -5,6 +5,7 @@
 #include "driver/switches.h"
 #include "mailer/inbound_history.h"
 #include "mailer/last_caller.h"
+#include "mailer/mailer_missing.h"
 #include "mailer/mailer_kind.h"
 #include "mailer/read_mailer_setup.h"
 
@@ -42,7 +43,10 @@ const MailerSetup& MailerSetupOnce(RunState& state, MailerKind kind) {
 
 MailerSetup SelectMailer(RunState& state) {
   MailerKind kind = ChooseMailer(state.os.sys, state.switches);
-  if (kind == MailerKind::kNone) return MailerSetup{};
+  if (kind == MailerKind::kNone) {
+    GoOnWithoutMailer(state);
+    return MailerSetup{};
+  }
   MailerSetup setup = MailerSetupOnce(state, kind);
   ShowMailerLine(state, kind);
   if (InboundHistoryAsked(state.switches)) AddInboundHistoryEntry(state, setup.HistoryPath);

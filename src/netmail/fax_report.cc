@@ -8,6 +8,7 @@
 #include "faxdata/code_tables.h"
 #include "mailer/held_entries.h"
 #include "netmail/compose_netmail.h"
+#include "netmail/message_header.h"
 #include "netmail/netmail_request.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
@@ -35,6 +36,16 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
     state.os.console.WriteLine("\xFE Report name " + whole + " is longer than 79 characters");
     EndRun(1);
   }
+}
+
+// Before anything is written, under -N: the netmail attaches the fax by its
+// path in the subject, which holds 71 characters. A longer path would
+// attach no file (or another one), so the run ends instead.
+void RefuseFaxPathTheSubjectCannotHold(RunState& state) {
+  const Text& path = state.fax.FaxFilePath;
+  if (!SwitchPresent(state.switches, "-N") || path.size() <= msg::kSubjectChars) return;
+  state.os.console.WriteLine("\xFE FaxFile " + path + " is longer than 71 characters");
+  EndRun(1);
 }
 
 // Another run of the task holds the report: waited for like the fax
@@ -95,7 +106,7 @@ Text ReportText(const ReceivedFax& fax) {
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
       "            Recived Date/Time: " + ReceivedAtText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
-      "                 Faxfile size: " + NumberText(fax.FaxFileSize) + " Bytes",
+      "                 Faxfile size: " + LongNumberText(fax.FaxFileSize) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
       "                Coding scheme: " + CodingSchemeText(fax.coding),
       "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),
@@ -112,6 +123,7 @@ Text ReportText(const ReceivedFax& fax) {
 void WriteFaxReport(RunState& state) {
   FileSystem& fs = state.os.fs;
   RefuseReportNameThatIsNotPlain(state);
+  RefuseFaxPathTheSubjectCannotHold(state);
   Text name = ReportFileName(state.config.FaxDirectory, state.TaskText);
   FileHandle report = CreateReportFile(state, name);
   NoteFileStep(state, "writing", name);

@@ -23,6 +23,7 @@ inline constexpr DosError kPathNotFound = 3;
 inline constexpr DosError kTooManyOpenFiles = 4;
 inline constexpr DosError kAccessDenied = 5;
 inline constexpr DosError kInvalidHandle = 6;
+inline constexpr DosError kNotEnoughMemory = 8;
 inline constexpr DosError kNotSameDevice = 17;  // a rename across drives
 inline constexpr DosError kNoMoreFiles = 18;
 // Another open holds the file in a conflicting sharing mode: the one

@@ -440,6 +440,26 @@ Arrange NulInHistoryDirectory() {
   };
 }
 
+// A NUL right behind a backslash: the path ends there, at the drive's root.
+Arrange NulAfterBackslashInFaxDirectory() {
+  return [](HostileHost& h, RunSpec&) {
+    testing::WriteHostFile(h.Host("d/ZFAX/ZFAX.CFG"), samples::BuildFaxConfig(0x0310, std::string("D:\\\0X", 5)));
+    return std::string();
+  };
+}
+
+Arrange NulAfterBackslashInNetmailFolder() {
+  return [](HostileHost& h, RunSpec&) {
+    samples::SetupFields setup;
+    setup.history_path = "C:\\FD\\";
+    setup.netmail_path = std::string("C:\\\0X", 5);
+    setup.main_address = FidoAddress{2, 2448, 100, 0};
+    setup.sysop_name = "Joe Sysop";
+    testing::WriteHostFile(h.Host("c/FD/SETUP.FD"), samples::BuildSetupFile(setup));
+    return std::string();
+  };
+}
+
 Outcome RuntimeError5() { return Outcome{5, false, false, {"Runtime error 005 at "}, {}, false}; }
 
 // The history or last-caller step gave up at once: the netmail is written,
@@ -463,6 +483,10 @@ std::vector<HostileCase> RefusedAtOnceCases() {
   cases.push_back({"d/ZFAX/ZFAX.CFG belongs to root, the run to nobody", AsNobody({"d/ZFAX/ZFAX.CFG"}, true),
                    RuntimeError5()});
   cases.push_back({"a NUL in ZFAX.CFG's fax directory (D:\\ZFAX<NUL>\\JUNK)", NulInFaxDirectory(), RuntimeError5()});
+  cases.push_back({"a NUL right behind the backslash of ZFAX.CFG's fax directory (D:\\<NUL>X)",
+                   NulAfterBackslashInFaxDirectory(), Outcome{1, false, false, {"ZFAXIN.LOG not found"}, {}, false}});
+  cases.push_back({"a NUL right behind the backslash of SETUP.FD's netmail folder (C:\\<NUL>X)",
+                   NulAfterBackslashInNetmailFolder(), Outcome{103, false, false, {"Runtime error 103 at "}, {}, false}});
   cases.push_back({"TEMP\\ZF.TMP is a link to a file outside the drives", LinkedOutside("d/ZFAX/TEMP/ZF.TMP", "passwd"),
                    RuntimeError5()});
   cases.push_back({"TEMP\\ZF.TMP is a dangling link to outside the drives",

@@ -1,15 +1,36 @@
 #include "platform/host/dir_search.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "platform/host/attributes.h"
+#include "platform/host/errors.h"
 #include "platform/host/paths.h"
 #include "platform/wildcard.h"
 
 namespace fc {
 
 HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                             DirectoryListings* listings)
-    : access_(access), listings_(listings), dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
-  if (!access_->IsDirectory(dir_)) error_ = dos::kPathNotFound;
+                             DirectoryListings* listings, std::string* detail)
+    : access_(access),
+      listings_(listings),
+      detail_(detail),
+      dir_(std::move(dir)),
+      pattern_(std::move(pattern)),
+      mask_(attr_mask) {
+  struct stat st;
+  if (access_->StatDirectory(dir_, &st) != 0) {
+    error_ = LookItselfFailed(errno) ? Failed(errno) : dos::kPathNotFound;
+  } else if (!S_ISDIR(st.st_mode)) {
+    error_ = dos::kPathNotFound;
+  }
+}
+
+DosError HostDirSearch::Failed(int err) {
+  error_ = DosErrorFromErrno(err, HostCall::kPath, dir_);
+  if (detail_) *detail_ = HostErrorText(err);
+  return error_;
 }
 
 bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct stat* seen) {
@@ -20,7 +41,10 @@ bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct
   } else if (access_->Stat(host, true, &st) != 0) {
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
-    if (!seen && access_->Stat(host, false, &st) != 0) return false;  // vanished
+    if (!seen && access_->Stat(host, false, &st) != 0) {
+      if (LookItselfFailed(errno)) Failed(errno);
+      return false;  // vanished, or the search ends failed
+    }
     return Found(name, dos::kAttrSystem, 0, entry);
   }
   // FIFOs, devices and sockets are no DOS files: system entries of no
@@ -49,6 +73,9 @@ DosError HostDirSearch::NextExact(DirEntry* entry) {
   if (access_->Stat(JoinHost(dir_, pattern_), false, &st) == 0) {
     exact_name_ = pattern_;
     if (Wanted(pattern_) && Admit(pattern_, entry, &st)) return dos::kOk;
+    if (error_) return error_;
+  } else if (LookItselfFailed(errno)) {
+    return Failed(errno);
   }
   // The other spellings of the name come from the directory's listing,
   // which is read once while the directory stays as it was.
@@ -60,18 +87,24 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
   while (next_variant_ < variants_.size()) {
     const std::string& name = variants_[next_variant_++];
     if (name != exact_name_ && Wanted(name) && Admit(name, entry)) return dos::kOk;
+    if (error_) return error_;
   }
   return dos::kNoMoreFiles;
 }
 
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
-  if (!stream_) stream_ = std::make_unique<DirectoryStream>(access_->OpenDirectory(dir_));
+  if (!stream_) {
+    int fd = access_->OpenDirectory(dir_);
+    if (fd < 0 && LookItselfFailed(errno)) return Failed(errno);
+    stream_ = std::make_unique<DirectoryStream>(fd);
+  }
   while (const char* e = stream_->Next()) {
     std::string name = e;
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
     if (Admit(name, entry)) return dos::kOk;
+    if (error_) return error_;
   }
-  return dos::kNoMoreFiles;
+  return LookItselfFailed(stream_->failure()) ? Failed(stream_->failure()) : dos::kNoMoreFiles;
 }
 
 DosError HostDirSearch::Next(DirEntry* entry) {

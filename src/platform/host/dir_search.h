@@ -25,9 +25,11 @@ class HostDirSearch : public DirSearch {
   explicit HostDirSearch(DosError error) : error_(error) {}
   // Searches host directory `dir` for `pattern` (DOS wildcards allowed),
   // reading it through `access`; a name without wildcards that is not
-  // there as spelled is looked for in `listings`.
+  // there as spelled is looked for in `listings`. A look that fails in
+  // itself (host/errors.h, LookItselfFailed) ends the search with its DOS
+  // code, and the host's words for it go to *detail when it is given.
   HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                DirectoryListings* listings);
+                DirectoryListings* listings, std::string* detail = nullptr);
   HostDirSearch(const HostDirSearch&) = delete;
   HostDirSearch& operator=(const HostDirSearch&) = delete;
 
@@ -42,10 +44,13 @@ class HostDirSearch : public DirSearch {
   DosError NextExact(DirEntry* entry);
   DosError NextScanned(DirEntry* entry);
   DosError NextVariant(DirEntry* entry);
+  // Ends the search with the failure of errno `err`; gives its DOS code.
+  DosError Failed(int err);
 
   DosError error_ = dos::kOk;
   const DriveAccess* access_ = nullptr;
   DirectoryListings* listings_ = nullptr;
+  std::string* detail_ = nullptr;
   std::vector<std::string> variants_;  // the names that differ from the pattern in case only
   size_t next_variant_ = 0;
   std::string dir_;

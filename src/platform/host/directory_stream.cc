@@ -23,6 +23,7 @@ const char* DirectoryStream::Next() {
     ssize_t n = getdents64(fd_, buffer_.get(), kBufferBytes);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      if (n < 0) failure_ = errno;
       done_ = true;
       return nullptr;
     }

@@ -21,6 +21,8 @@ class DirectoryStream {
   // The next entry's name ("." and ".." included), valid until the next
   // call; nullptr at the end, or where the directory cannot be read on.
   const char* Next();
+  // The errno of the read that ended the stream early; 0 at its end.
+  int failure() const { return failure_; }
 
  private:
   static constexpr size_t kBufferBytes = 32 * 1024;
@@ -29,6 +31,7 @@ class DirectoryStream {
   size_t at_ = 0;
   size_t end_ = 0;
   bool done_ = false;
+  int failure_ = 0;
 };
 
 }  // namespace fc

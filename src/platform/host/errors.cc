@@ -34,6 +34,8 @@ DosError CommonMeaning(int err, const std::string& host_path) {
     case EMFILE:
     case ENFILE:
       return dos::kTooManyOpenFiles;
+    case ENOMEM:
+      return dos::kNotEnoughMemory;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -86,6 +88,22 @@ DosError DosErrorFromErrno(int err, HostCall call, const std::string& host_path)
   return CommonMeaning(err, host_path);
 }
 
+bool LookItselfFailed(int err) {
+  switch (err) {
+    case 0:
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EACCES:
+    case EPERM:
+    case EXDEV:
+      return false;
+    default:
+      return true;
+  }
+}
+
 std::string HostErrorText(int err, HostCall call) {
   if ((call == HostCall::kOpen || call == HostCall::kOpenNoFollow) && err == EWOULDBLOCK)
     return "held by another program under a lease";
@@ -112,6 +130,7 @@ std::string HostErrorText(int err, HostCall call) {
     case EDQUOT: return "the disk quota is used up";
     case EXDEV: return "not on the same drive";
     case ENXIO: return "not a regular file";
+    case ENOMEM: return "out of memory";
     default: {
       std::string text = std::strerror(err);
       if (!text.empty()) text[0] = AsciiLower(text[0]);

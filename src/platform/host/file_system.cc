@@ -362,7 +362,7 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
   std::string name = TakeSearchName(where);
   std::string dir = Resolve(where, false, nullptr);
-  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_);
+  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_, &detail_);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.
