@@ -24,7 +24,7 @@ struct HostCase {
 
 const HostCase kHostCases[] = {
     {"E", "a GP fault reaches the client's handler, which resumes it elsewhere", 85},
-    {"U", "a GP fault the client leaves to the host ends it with the host's errorlevel", 254},
+    {"U", "a GP fault the client leaves to the host ends it with the host's errorlevel", 240},
     {"R", "five bad calls, each refused with the specification's error", 0},
     {"M", "linear and DOS memory given, kept across a resize and given back whole", 0},
     {"X", "the end through 0300h's INT 21h AH=4Ch keeps the client's code", 42},

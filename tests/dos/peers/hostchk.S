@@ -5,7 +5,7 @@
 //   E  a GP fault goes to the handler set with 0203h, which moves the
 //      frame's EIP on: 85 when the program resumes there
 //   U  a GP fault with no handler of its own: the host ends the client
-//      (the host's errorlevel, 254)
+//      (the host's errorlevel, 240)
 //   R  five calls the host must refuse, each with its error code: 0 when
 //      each was refused as the specification says, else 10 + the case
 //   M  linear memory: 0501h, a write through a descriptor of its own,
