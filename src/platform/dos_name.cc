@@ -20,6 +20,12 @@ bool WithinDosPathLimits(std::string_view full) {
   return directory <= kDosDirectoryPathMax;
 }
 
+bool DosTakesPath(DosPath where) {
+  for (std::string& part : where.parts)
+    if (std::optional<std::string> read = DosReadName(part)) part = std::move(*read);
+  return WithinDosPathLimits(DosFullPathText(where));
+}
+
 std::optional<std::string> DosReadName(std::string_view name) {
   size_t dot = name.find('.');
   std::string_view base = WithoutTrailingBlanks(name.substr(0, dot));

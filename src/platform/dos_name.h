@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_path.h"
+
 namespace fc {
 
 // DOS's limits of a full path ("D:\ZFAX\INFAX\FAX00012.FAX"): its
@@ -27,6 +29,11 @@ inline constexpr size_t kDosPathMax = 79;
 // Whether DOS takes the full path `full` (upper case, as DosFullPathText
 // spells it): within both limits.
 bool WithinDosPathLimits(std::string_view full);
+
+// Whether DOS takes the path `where` leads to: its names read as DOS reads
+// them (one that names nothing stays as spelled: DOS refuses it itself),
+// the full path within both limits.
+bool DosTakesPath(DosPath where);
 
 // The name DOS looks for when a path holds `name`, or nullopt for a name
 // DOS finds nothing by (a second dot; no name part at all). Wildcards are

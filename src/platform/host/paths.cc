@@ -186,7 +186,7 @@ DosLocation PathResolver::Locate(std::string_view path) const {
     where.error = file ? dos::kFileNotFound : dos::kPathNotFound;
     where.unread_name = where.parts[i];
   }
-  if (!where.error && !WithinDosPathLimits(DosFullPathText(where))) {
+  if (!where.error && !DosTakesPath(where)) {
     where.error = dos::kPathNotFound;
     where.too_long = true;
   }
