@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dosbox_run.h"
+#include "dos_engines.h"
 #include "fax_files.h"
 #include "mailer_files.h"
 #include "sample_system.h"
@@ -110,11 +110,11 @@ const Scene kScenes[] = {
 
 void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
 
-class DosDifferential : public ::testing::TestWithParam<std::tuple<testing::Way, Scene>> {};
+class DosDifferential : public ::testing::TestWithParam<std::tuple<testing::Rig, Scene>> {};
 
 TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
-  const testing::Way way = std::get<0>(GetParam());
-  SKIP_WITHOUT_DOSBOX_FOR(way);
+  const testing::Rig rig = std::get<0>(GetParam());
+  SKIP_WITHOUT_RIG(rig);
   const Scene& scene = std::get<1>(GetParam());
   DosTree tree = samples::StandardSampleSystem();
   if (scene.change) scene.change(tree);
@@ -146,8 +146,9 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   dos.env = scene.env;
   dos.args = scene.args;
   dos.clock = clock;
-  dos.way = way;
-  testing::DosResult dos_run = testing::RunInDosbox(dos);
+  dos.way = rig.way;
+  dos.engine = rig.engine;
+  testing::DosResult dos_run = testing::RunDos(dos);
 
   EXPECT_EQ(linux_run.exit_code, scene.exit_code) << linux_run.out << linux_run.err;
   EXPECT_EQ(dos_run.errorlevel, linux_run.exit_code) << dos_run.log;
@@ -175,15 +176,15 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   }
   for (const auto& [path, bytes] : before)
     if (!linux_files.count(path)) written += " -" + path;
-  std::printf("%s on %s: exit %d, %zu entries compared, written:%s\n", scene.name, testing::WayName(way),
+  std::printf("%s on %s: exit %d, %zu entries compared, written:%s\n", scene.name, testing::RigName(rig).c_str(),
               linux_run.exit_code,
               linux_files.size(), written.empty() ? " nothing" : written.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DosDifferential,
-                         ::testing::Combine(::testing::ValuesIn(testing::kEveryWay), ::testing::ValuesIn(kScenes)),
+                         ::testing::Combine(::testing::ValuesIn(testing::kEveryRig), ::testing::ValuesIn(kScenes)),
                          [](const ::testing::TestParamInfo<DosDifferential::ParamType>& info) {
-                           return std::string(testing::WayName(std::get<0>(info.param))) + "_" +
+                           return testing::RigName(std::get<0>(info.param)) + "_" +
                                   std::get<1>(info.param).name;
                          });
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -174,6 +175,12 @@ inline std::vector<std::string> PeerLines(Way way) {
   return lines;
 }
 
+// Where the DOS program runs: DOSBox (dosbox_run.h), or FreeDOS in qemu
+// (freedos_run.h), a real DOS kernel. dos_engines.h runs a DosRun on either.
+enum class Engine { kDosbox, kFreedos };
+
+inline const char* EngineName(Engine engine) { return engine == Engine::kDosbox ? "Dosbox" : "Freedos"; }
+
 struct DosRun {
   std::string root;                          // holds c/ and d/ (the scene's drives)
   std::map<std::string, std::string> env;    // SET in the autoexec
@@ -198,6 +205,15 @@ struct DosRun {
   // however busy the machine is, so the clock cannot pass into the next
   // second during it.
   std::string cycles = "fixed 50000";
+  Engine engine = Engine::kDosbox;
+  // FreeDOS only: the kernel answers DOS 5.0, as DOSBox does, unless false
+  // (then 7.10); the sizes of C: and D:; a look at the machine's folder
+  // (its disk images c.img, d.img, e.img) just before it boots; the time
+  // the machine has to end.
+  bool freedos_version_5 = true;
+  uint32_t freedos_disk_mib[2] = {64, 64};
+  std::function<void(const std::string& machine_dir)> freedos_before_boot;
+  int freedos_seconds = 90;
 };
 
 struct DosResult {
