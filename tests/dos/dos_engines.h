@@ -36,6 +36,8 @@ inline const Rig kEveryRig[] = {
     {Engine::kDosbox, Way::kDpmiOverVcpi}, {Engine::kFreedos, Way::kReal}, {Engine::kFreedos, Way::kDpmi},
 };
 
+inline const Rig kFreedosRigs[] = {{Engine::kFreedos, Way::kReal}, {Engine::kFreedos, Way::kDpmi}};
+
 // Empty when the rig's engine and peers are here, else what is missing;
 // *must_run says whether, under FAXCRIER_REQUIRE_DOSBOX=1, the miss fails.
 inline std::string RigMissing(const Rig& rig, bool* must_fail) {

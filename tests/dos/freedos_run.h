@@ -128,7 +128,10 @@ inline void MakeFatDisk(const std::string& image, const std::string& dir, uint32
   mbr[510] = '\x55', mbr[511] = '\xAA';
   WriteHostFile(image, mbr);
   std::filesystem::resize_file(image, uint64_t(total) * 512);
-  RunTool("mkfs.fat", {"-F", "16", "--offset", std::to_string(kPartitionStart), "-h", std::to_string(kPartitionStart),
+  // A small disk (a full one's) has clusters of one sector: FAT16 needs
+  // at least 4085 of them.
+  const std::string cluster = mib <= 16 ? "1" : "4";
+  RunTool("mkfs.fat", {"-F", "16", "-s", cluster, "--offset", std::to_string(kPartitionStart), "-h", std::to_string(kPartitionStart),
                        "-g", "16/63", image, std::to_string(count / 2)});
   namespace fs = std::filesystem;
   if (!fs::is_directory(dir)) return;
