@@ -213,7 +213,7 @@ struct DosRun {
   bool freedos_version_5 = true;
   uint32_t freedos_disk_mib[2] = {64, 64};
   std::function<void(const std::string& machine_dir)> freedos_before_boot;
-  int freedos_seconds = 90;
+  int freedos_seconds = 60;
 };
 
 struct DosResult {
