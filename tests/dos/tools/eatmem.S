@@ -1,7 +1,8 @@
 // EATMEM.COM, for the DOS tests' memory cases where DOSBox's LOADFIX is
 // not at hand (FreeDOS): stays resident holding conventional memory until
 // the machine restarts.
-//   EATMEM N      holds N KiB (itself included), as LOADFIX -N does
+//   EATMEM N      holds N KiB (itself included), as LOADFIX -N does, and
+//                 its environment, a copy of the shell's
 //   EATMEM /L N   holds all of its block but N KiB, so N KiB stay free
 //                 for the next program
 // N is decimal, 1 to 1023. It ends with errorlevel 1 and a line for a
