@@ -3,13 +3,14 @@
 # `make test` builds and runs every test, `make demo` runs FaxCrier on the
 # bundled sample system.
 # `make install` installs under PREFIX (default /usr/local), below DESTDIR
-# when that is set; `make package` builds the Debian package in BUILD.
+# when that is set; `make package` builds the Debian package in BUILD;
+# `make dist` the DOS release archive (BUILD/FCRIERnn.ZIP).
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all dos test demo clean install package
+.PHONY: all dos dist test demo clean install package
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
@@ -19,6 +20,9 @@ $(BUILD)/build.ninja:
 
 dos: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target faxcrier_dos
+
+dist: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target dist
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)

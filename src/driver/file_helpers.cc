@@ -1,14 +1,35 @@
 #include "driver/file_helpers.h"
 
+#include "driver/run_state.h"
 #include "platform/run_end.h"
+#include "support/file_failure.h"
 
 namespace fc {
+
+bool MeansNotThere(DosError search_result) {
+  return search_result == dos::kFileNotFound || search_result == dos::kPathNotFound ||
+         search_result == dos::kNoMoreFiles;
+}
+
+void EndIfSearchFailed(RunState& state, const Text& path, DosError search_result) {
+  if (search_result == dos::kOk || MeansNotThere(search_result)) return;
+  NoteFileStep(state, "looking for", path);
+  RaiseRuntimeError(search_result);
+}
 
 bool FileExists(FileSystem& fs, const Text& path, DosError* search_error) {
   DirEntry entry;
   DosError e = fs.Search(path, dos::kAttrAny)->Next(&entry);
   if (search_error) *search_error = e;
   return e == dos::kOk;
+}
+
+bool FileExists(RunState& state, const Text& path, DosError* search_error) {
+  DosError e = dos::kOk;
+  bool found = FileExists(state.os.fs, path, &e);
+  EndIfSearchFailed(state, path, e);
+  if (search_error) *search_error = e;
+  return found;
 }
 
 void AllocZeroed(System& sys, std::vector<uint8_t>& block, uint16_t size) {

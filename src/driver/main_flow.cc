@@ -13,7 +13,6 @@
 #include "faxdata/fax_log.h"
 #include "faxdata/received_fax.h"
 #include "mailer/announced_once.h"
-#include "mailer/inbound_history.h"
 #include "netmail/fax_report.h"
 #include "netmail/stored_message.h"
 #include "support/checked_io.h"
@@ -50,7 +49,7 @@ void ShowBanner(RunState& state) {
 void OpenFaxLog(RunState& state) {
   state.LogDirectory = Cut(WithTrailingBackslash(TrimRightNuls(state.config.FaxDirectory)), kLogDirectoryMax);
   state.LogPath = state.LogDirectory + "ZFAXIN.LOG";
-  if (!FileExists(state.os.fs, state.LogPath)) {
+  if (!FileExists(state, state.LogPath)) {
     state.os.console.WriteLine("\xFE " + state.LogPath + " not found");
     EndRun(1);
   }
@@ -62,12 +61,13 @@ void OpenFaxLog(RunState& state) {
 // The search takes the whole path: a part of it would name another file.
 void FindFaxFile(RunState& state) {
   DirEntry entry;
-  if (state.os.fs.Search(state.FaxFilePath, dos::kAttrArchive)->Next(&entry) != dos::kOk) {
+  DosError found = state.os.fs.Search(state.fax.FaxFilePath, dos::kAttrArchive)->Next(&entry);
+  EndIfSearchFailed(state, state.fax.FaxFilePath, found);
+  if (found != dos::kOk) {
     state.os.console.WriteLine("\xFE What's going on ? - The FaxFile was not Found");
     EndRun(2);
   }
-  state.FaxFileSize = static_cast<int32_t>(entry.size);
-  state.fax = DecodeReceivedFax(state.record, state.FaxFilePath, state.FaxFileSize);
+  state.fax = DecodeReceivedFax(state.record, state.fax.FaxFilePath, entry.size);
 }
 
 // The exit code of a run that went through: 1 when a mailer's history file
@@ -82,7 +82,6 @@ int MainSequence(RunState& state) {
   FindFaxFile(state);
   EndIfAnnouncedBefore(state);
   WriteFaxReport(state);
-  LetGoOfInboundHistory(state);
   state.os.console.WriteLine("");
   NoteFileStep(state, "closing", state.LogPath);
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));

@@ -6,6 +6,8 @@ namespace fc {
 
 Text NumberText(int32_t value) { return std::to_string(value); }
 
+Text LongNumberText(int64_t value) { return std::to_string(value); }
+
 Text PaddedNumber(int32_t value, int width) {
   Text digits = NumberText(value);
   if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');

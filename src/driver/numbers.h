@@ -12,6 +12,8 @@ namespace fc {
 
 // Shortest decimal text, "-" only for negative values.
 Text NumberText(int32_t value);
+// The same for a file's size or any count beyond 32 bits.
+Text LongNumberText(int64_t value);
 // Blanks in front up to the width; a longer text is not cut.
 Text PaddedNumber(int32_t value, int width);
 // Blanks in front up to the width, then every blank becomes "0" (-5 at

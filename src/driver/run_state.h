@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/switches.h"
 #include "faxdata/fax_records.h"
 #include "faxdata/received_fax.h"
+#include "mailer/mailer_setup.h"
 #include "platform/platform.h"
 #include "support/exit_chain.h"
 
@@ -29,14 +31,14 @@ struct FileStep {
                        // error's own number does not tell it (0: that number)
 };
 
-// The longest LogDirectory and FaxFilePath.
+// The longest LogDirectory.
 inline constexpr size_t kLogDirectoryMax = 79;
-inline constexpr size_t kFaxFilePathMax = 127;
 
 // A history file held by the run, and the run's entry for it while the
-// entry waits to be appended (empty: none), which happens only once the fax
-// is announced; `given_up`: the wait for the file was given up, which
-// leaves the entry out.
+// entry waits to be written (empty: none), which happens only once the fax
+// is announced; `at`: where the inbound history's entry goes, behind the
+// file's last whole record as last looked; `given_up`: the wait for the
+// file was given up, which leaves the entry out.
 struct HeldHistory {
   FileHandle handle = kNoHandle;
   Text path;
@@ -55,15 +57,13 @@ struct RunState {
   Switches switches;         // found once in params
 
   // The driver's values, set once: the task at its reading, the log
-  // directory and path when the log is opened, the fax file when it is
-  // found.
+  // directory and path when the log is opened. The fax file's path and
+  // size are the received fax's (fax.FaxFilePath, fax.FaxFileSize).
   Text TaskText;              // TASK as set; empty when unset
   Text LogDirectory;          // at most kLogDirectoryMax; ends in "\"
   Text LogPath;               // LogDirectory + "ZFAXIN.LOG"
   bool TaskPresent = false;
   uint8_t TaskNumber = 0;
-  Text FaxFilePath;            // at most kFaxFilePathMax
-  int32_t FaxFileSize = 0;
 
   // Counted up by every sharing refusal that a wait meets, never reset:
   // one budget for the fax software's files, one for the report file.
@@ -80,8 +80,14 @@ struct RunState {
   FaxConfig config;
   FaxLogHeader log_header;
   FaxLogRecord record;
-  // The newest fax, made from the record once its file is found.
+  // The newest fax: its file's path set when the record is read, the rest
+  // made from the record once that file is found.
   ReceivedFax fax;
+
+  // The mailer's setup, kept from its one read (MailerSetupOnce): under -H
+  // the look for the fax in the inbound history needs it before the
+  // netmail's composition does.
+  std::optional<MailerSetup> mailer_setup;
 
   // Set when a mailer's history file was refused in a way that waiting
   // cannot cure: its entry is left out, the run goes on and ends with exit
@@ -93,6 +99,10 @@ struct RunState {
   // the entry's own open, until the fax is announced, so that no other run
   // of the task can enter the fax in between.
   HeldHistory inbound_history;
+  // The last-caller file likewise, from its console line until the fax is
+  // announced; its record is read again and rewritten then (entry: the
+  // file's name as the line showed it, empty when none is held).
+  HeldHistory last_caller;
 
   // The file operation in progress (see FileStep), noted anew before each.
   FileStep file_step;

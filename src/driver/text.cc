@@ -6,18 +6,10 @@ namespace fc {
 namespace {
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 bool IsWordSeparator(char c) {
   unsigned char b = static_cast<unsigned char>(c);
   return (b >= 0x20 && b <= 0x40) || c == '_' || c == '\\';
-}
-
-Text LowerText(std::string_view text) {
-  Text out(text);
-  for (char& c : out)
-    if (IsUpper(c)) c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 Text TrimRightBlanks(std::string_view text) {
@@ -32,7 +24,7 @@ Text Cut(std::string_view text, size_t max) { return Text(text.substr(0, max)); 
 Text UpperText(std::string_view text) { return AsciiUpper(text); }
 
 Text ProperCaseText(std::string_view text) {
-  Text out = LowerText(text);
+  Text out = AsciiLower(text);
   bool word_start = true;
   for (char& c : out) {
     if (word_start && IsLower(c)) {

@@ -35,14 +35,14 @@ FileHandle Reopen(RunState& state, FileHandle handle, const Text& path) {
 
 void ReadFaxConfig(RunState& state) {
   Text path = WithTrailingBackslash(state.params.at(0)) + "ZFAX.CFG";
-  if (!FileExists(state.os.fs, path)) {
+  if (!FileExists(state, path)) {
     state.os.console.WriteLine("\xFE ZFaxConfig " + UpperText(path) + " not found");
     EndRun(1);
   }
   Text upper_path = UpperText(path);
   FileHandle handle = OpenWithLockRetry(state, upper_path);
   NoteFileStep(state, "reading", upper_path);
-  uint16_t version = GetU16(ReadExact(state.os.fs, handle, 2), 0);
+  uint16_t version = GetU16(ReadExact(state.os.fs, handle, 2), kConfigVersionOffset);
   size_t record_size = ConfigRecordSize(version);
   if (record_size == 0) {
     state.os.console.WriteLine("! No ZFAX 3.00 - 3.12 Configurationfile");

@@ -61,10 +61,7 @@ void ReadNewestLogRecord(RunState& state) {
   CheckedSeek(fs, state.log_file, position);
   state.record = DecodeLogRecord(ReadExact(fs, state.log_file, kLogRecordSize));
   if (debug) ShowLogRecord(con, state.record);
-  // logbuf_fname is a bare name: whatever it holds is appended as it is.
-  // Proper case starts anew behind a backslash, so the path's name is the
-  // name as every writer shows it.
-  state.FaxFilePath = Cut(ProperCaseText(state.LogDirectory + "INFAX\\") + FaxFileNameOf(state.record), kFaxFilePathMax);
+  state.fax.FaxFilePath = FaxFilePathOf(state.LogDirectory, state.record);
 }
 
 }  // namespace fc

@@ -25,9 +25,12 @@ static_assert(kFaxDirectoryOffset + kFaxDirectoryWidth <= kConfigSize300);
 // ZFAXIN.LOG: a 16-byte header, then 245-byte records.
 inline constexpr size_t kLogHeaderSize = 16;
 inline constexpr size_t kLogRecordSize = 245;
-// The smallest log that holds a header and one record; one byte less is
-// the empty log.
-inline constexpr int64_t kSmallestFilledLog = 260;
+// The size from which a log counts as filled; one byte less is the empty
+// log. It is one byte short of a header and a whole record: a log of
+// exactly this size passes the check, and the read of its record then
+// comes up short (run-time error 100).
+inline constexpr int64_t kSmallestFilledLog = kLogHeaderSize + kLogRecordSize - 1;
+static_assert(kSmallestFilledLog == 260);
 
 // Field offsets of a log record.
 namespace log_field {

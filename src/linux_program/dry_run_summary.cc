@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "driver/text.h"
 #include "mailer/inbound_history.h"
 #include "mailer/last_caller.h"
 #include "netmail/message_header.h"
@@ -13,16 +14,9 @@ namespace {
 // Where the continuation lines of a block start.
 const Text kIndent(13, ' ');
 
-Text Upper(std::string_view text) {
-  Text out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 Text NameOf(const Text& path) {
   size_t at = path.find_last_of("\\/");
-  return Upper(at == Text::npos ? path : path.substr(at + 1));
+  return UpperText(at == Text::npos ? path : path.substr(at + 1));
 }
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "mailer/history_name.h"
 #include "mailer/inbound_history.h"
-#include "mailer/read_mailer_setup.h"
 #include "mailer/select_mailer.h"
 #include "mailer/shared_file.h"
 #include "platform/run_end.h"
@@ -44,23 +42,14 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 }
 
 [[noreturn]] void EndAsAnnouncedBefore(RunState& state) {
-  const ReceivedFax& r = state.fax;
   // Built by appending: each concatenation of temporaries costs the DOS
   // program code.
   Text line = "\xFE ";
-  line += RemoteFaxName(r.FileName);
+  line += state.fax.RemoteName;
   line += " of ";
-  for (uint16_t part : {r.day, r.month}) {
-    line += TwoDigits(part);
-    line += '.';
-  }
-  line += NumberText(r.year);
-  line += ", ";
-  line += TwoDigits(r.hour);
-  line += ':';
-  line += TwoDigits(r.minute);
+  line += ReceivedAtText(state.fax);
   line += " is in ";
-  line += InboundHistoryFileName(state);
+  line += InboundHistoryFileName(state.TaskPresent, state.TaskNumber);
   line += " already";
   state.os.console.WriteLine(line);
   state.os.console.WriteLine("\xFE Announced before: nothing written");
@@ -70,7 +59,7 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
 }  // namespace
 
 FaxEntryKey EntryKeyOf(const ReceivedFax& fax) {
-  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, RemoteFaxName(fax.FileName)};
+  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, fax.RemoteName};
 }
 
 bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {
@@ -85,10 +74,10 @@ bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {
 }
 
 void EndIfAnnouncedBefore(RunState& state) {
-  if (!InboundHistoryAsked(state)) return;
-  MailerKind kind = ChooseMailer(state);
+  if (!InboundHistoryAsked(state.switches)) return;
+  MailerKind kind = ChooseMailer(state.os.sys, state.switches);
   if (kind == MailerKind::kNone) return;
-  Text path = InboundHistoryPath(state, ReadMailerSetup(state, kind).HistoryPath);
+  Text path = InboundHistoryPath(MailerSetupOnce(state, kind).HistoryPath, state.TaskPresent, state.TaskNumber);
   FileHandle file = kNoHandle;
   DosError e = OpenSharedFileWaiting(state, path, dos::kModeReadWriteDenyWrite, &file);
   if (e == dos::kSharingViolation) state.inbound_history.given_up = true;

@@ -12,10 +12,6 @@ constexpr size_t kBaseNameMax = 8;
 
 }  // namespace
 
-Text RemoteFaxName(std::string_view file_name) {
-  return Cut("Remote Fax [" + Text(file_name) + "]", kRemoteFaxNameMax);
-}
-
 Text InHistoryDirectory(std::string_view history_path, std::string_view name) {
   // The cut comes first: a backslash added to a full-width directory must
   // not be cut off again, or the name would run into the directory's.

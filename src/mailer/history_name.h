@@ -8,14 +8,6 @@
 
 namespace fc {
 
-// The longest remote name both history records hold.
-inline constexpr size_t kRemoteFaxNameMax = 30;
-
-// The "Remote Fax [Name.Ext]" text of the fax named `file_name`
-// (ReceivedFax::FileName), cut to kRemoteFaxNameMax characters, as both
-// history files show it.
-Text RemoteFaxName(std::string_view file_name);
-
 // The history directory (its first kMailerPathMax characters, trailing NULs gone, a
 // backslash added; empty: the current directory) followed by `name`.
 Text InHistoryDirectory(std::string_view history_path, std::string_view name);

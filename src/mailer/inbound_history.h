@@ -35,9 +35,9 @@ std::string BuildInboundHistoryEntry(const ReceivedFax& fax, uint8_t task_byte);
 inline constexpr int64_t kHistoryFileLimit = int64_t{1} << 32;
 
 // INBOUND.HIS without a task, INB<task>.HIS under one.
-Text InboundHistoryFileName(const RunState& state);
+Text InboundHistoryFileName(bool task_present, uint8_t task_number);
 // That file in history_path, upper case: C:\FD\INBOUND.HIS.
-Text InboundHistoryPath(const RunState& state, std::string_view history_path);
+Text InboundHistoryPath(std::string_view history_path, bool task_present, uint8_t task_number);
 
 // The entry of the newest fax for INBOUND.HIS (INB<task>.HIS under a task)
 // in history_path: the file is opened, or taken as the run holds it since

@@ -1,5 +1,7 @@
 #include "mailer/last_caller.h"
 
+#include <utility>
+
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "mailer/history_name.h"
@@ -19,31 +21,77 @@ constexpr size_t kTagMax = 4;
 
 void PutLastCallerFields(std::string& record, const ReceivedFax& fax, int32_t unix_time) {
   using namespace last_caller_field;
-  PutPString(record, kName, RemoteFaxName(fax.FileName), kNameWidth);
+  PutPString(record, kName, fax.RemoteName, kNameWidth);
   PutPString(record, kStation, fax.RemoteId, kStationWidth);
   for (size_t off = kZeroWords; off < kZeroWordsEnd; off += 2) PutU16(record, off, 0);
   PutU32(record, kUnixTime, static_cast<uint32_t>(unix_time));
 }
 
+namespace {
+
+// Closes the held file unwritten: nothing written, so its close has
+// nothing to lose, and the run goes on (or ends) with its own code.
+void CloseHeldLastCaller(RunState& state) {
+  HeldHistory& held = state.last_caller;
+  FileHandle file = std::exchange(held.handle, kNoHandle);
+  held.entry.clear();
+  if (file != kNoHandle) state.os.fs.Close(file);
+}
+
+// Record 0 as the file holds it now; fewer bytes than a record: the file
+// is no last-caller file this run can put the fax into, and the entry is
+// given up as for a missing one (the netmail is worth more).
+bool ReadRecordZero(RunState& state, const Text& path, std::string* record) {
+  FileSystem& fs = state.os.fs;
+  HeldHistory& held = state.last_caller;
+  NoteFileStep(state, "reading", path);
+  if (CheckedSize(fs, held.handle) >= static_cast<int64_t>(kLastCallerRecordSize)) {
+    CheckedSeek(fs, held.handle, 0);
+    *record = ReadExact(fs, held.handle, kLastCallerRecordSize);
+    return true;
+  }
+  NoteFileStep(state, "closing", path);
+  CheckedClose(fs, std::exchange(held.handle, kNoHandle));
+  held.entry.clear();
+  GiveUpMailerFile(state, path, "is shorter than one record of 224 bytes");
+  return false;
+}
+
+}  // namespace
+
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
   Text name = TaskBaseName("LASTCALL", "LASTC", state.TaskPresent, state.TaskNumber) + "." + Cut(mailer_tag, kTagMax);
   Text path = UpperText(InHistoryDirectory(history_path, name));
+  HeldHistory& held = state.last_caller;
   FileHandle file = kNoHandle;
   if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;
+  held.handle = file;
+  held.path = path;
+  state.exit_chain.Register([&state] { CloseHeldLastCaller(state); });  // not announced: left as it was
+  std::string record;
+  if (!ReadRecordZero(state, path, &record)) return;
+  state.os.console.WriteLine("\xFE Writing " + name);
+  held.entry = name;
+}
+
+void LetGoOfLastCaller(RunState& state) {
+  HeldHistory& held = state.last_caller;
+  if (held.handle == kNoHandle) return;
+  const Text path = held.path;
   FileSystem& fs = state.os.fs;
-  NoteFileStep(state, "reading", path);
-  CheckedSeek(fs, file, 0);
-  // A file shorter than one record ends the run here, before any write.
-  std::string record = ReadExact(fs, file, kLastCallerRecordSize);
+  // Read again now: whatever the mailer put into the record while the run
+  // wrote the netmail stays but for the fax's fields.
+  std::string record;
+  if (!ReadRecordZero(state, path, &record)) return;
   const ReceivedFax& fax = state.fax;
   PutLastCallerFields(record, fax,
                       ToUnixTime(state.os.sys.GetEnv("TZ"), fax.year, fax.month, fax.day, fax.hour, fax.minute, 0));
-  state.os.console.WriteLine("\xFE Writing " + name);
   NoteFileStep(state, "writing", path);
-  CheckedSeek(fs, file, 0);
-  WriteAll(fs, file, record);
+  CheckedSeek(fs, held.handle, 0);
+  WriteAll(fs, held.handle, record);
+  held.entry.clear();
   NoteFileStep(state, "closing", path);
-  CheckedClose(fs, file);
+  CheckedClose(fs, std::exchange(held.handle, kNoHandle));
 }
 
 }  // namespace fc

@@ -33,9 +33,18 @@ static_assert(kZeroWordsEnd == kUnixTime && kUnixTime + 4 == kMailersOwn && kMai
 // only), the zero words and the call's Unix time; every other byte stays.
 void PutLastCallerFields(std::string& record, const ReceivedFax& fax, int32_t unix_time);
 
-// Rewrites record 0 of LASTCALL.<tag> (LASTC<task>.<tag> under a task) in
-// history_path. The file must exist and hold a whole record; it is never
-// extended. Esc while it is held by another task leaves it as it is.
+// The fax as the last caller of LASTCALL.<tag> (LASTC<task>.<tag> under a
+// task) in history_path: the file is opened and held from now on (denying
+// writes to others), "■ Writing LASTCALL.FD" is shown, and record 0 is
+// rewritten once the fax is announced, by LetGoOfLastCaller; a run that
+// ends before leaves the file as it was. The file must exist and hold a
+// whole record; it is never extended. Esc while it is held by another task
+// leaves it as it is; a missing or shorter file gives the entry up (a
+// diagnostic line, exit code 1 once the netmail is written).
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag);
+
+// Once the fax is announced: reads record 0 again, puts the fax into it,
+// writes it back in place and closes the file. Nothing when none is held.
+void LetGoOfLastCaller(RunState& state);
 
 }  // namespace fc

@@ -58,13 +58,26 @@ void DecodeSetupRecord(std::string_view record, MailerSetup& setup) {
 
 }  // namespace
 
-Text FindSetupFile(FileSystem& fs, MailerKind kind, const Text& system_path, uint8_t task_number) {
+namespace {
+
+template <typename Exists>
+Text FirstSetupFile(Exists exists, MailerKind kind, const Text& system_path, uint8_t task_number) {
   const MailerTexts& t = TextsOf(kind);
   Text base(t.setup_base), ext(t.setup_ext);
   Text per_task = system_path + base + NumberText(task_number) + ext;
-  if (FileExists(fs, per_task)) return per_task;
-  if (FileExists(fs, base + ext)) return base + ext;
+  if (exists(per_task)) return per_task;
+  if (exists(base + ext)) return base + ext;
   return system_path + base + ext;
+}
+
+}  // namespace
+
+Text FindSetupFile(FileSystem& fs, MailerKind kind, const Text& system_path, uint8_t task_number) {
+  return FirstSetupFile([&](const Text& path) { return FileExists(fs, path); }, kind, system_path, task_number);
+}
+
+Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path, uint8_t task_number) {
+  return FirstSetupFile([&](const Text& path) { return FileExists(state, path); }, kind, system_path, task_number);
 }
 
 MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {
@@ -74,7 +87,7 @@ MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {
   setup.SystemPath = SystemPathOf(state, kind);
 
   DosError search = dos::kOk;
-  if (!FileExists(state.os.fs, FindSetupFile(state.os.fs, kind, setup.SystemPath, state.TaskNumber), &search)) NoSetupFile(state, t, search);
+  if (!FileExists(state, FindSetupFile(state, kind, setup.SystemPath, state.TaskNumber), &search)) NoSetupFile(state, t, search);
   // Whichever candidate was found, the file read is the system directory's.
   FileSystem& fs = state.os.fs;
   Text path = setup.SystemPath + Text(t.setup_base) + Text(t.setup_ext);

@@ -26,6 +26,8 @@ static_assert(kSysopName + kSysopNameWidth <= kSetupRecordSize);
 // directory, else SETUP.FD in the current directory, else SETUP.FD in the
 // system directory (not tested). FD<task>.SYS, FD.SYS for InterMail.
 Text FindSetupFile(FileSystem& fs, MailerKind kind, const Text& system_path, uint8_t task_number);
+// The same for the run: a look that fails in itself ends it (FileExists).
+Text FindSetupFile(RunState& state, MailerKind kind, const Text& system_path, uint8_t task_number);
 
 // The system path from the kind's variable, then the setup file of the
 // system directory. Ends the run with exit code 1 when no setup file is

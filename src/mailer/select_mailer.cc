@@ -5,6 +5,7 @@
 #include "driver/switches.h"
 #include "mailer/inbound_history.h"
 #include "mailer/last_caller.h"
+#include "mailer/mailer_missing.h"
 #include "mailer/mailer_kind.h"
 #include "mailer/read_mailer_setup.h"
 
@@ -27,20 +28,28 @@ void ShowMailerLine(RunState& state, MailerKind kind) {
 }  // namespace
 
 // -IM passes FrontDoor over even when FD is set; then IM alone decides.
-MailerKind ChooseMailer(RunState& state) {
-  if (!state.os.sys.GetEnv("FD").empty() && !SwitchPresent(state.switches, "-IM")) return MailerKind::kFrontDoor;
-  if (!state.os.sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
+MailerKind ChooseMailer(System& sys, const Switches& switches) {
+  if (!sys.GetEnv("FD").empty() && !SwitchPresent(switches, "-IM")) return MailerKind::kFrontDoor;
+  if (!sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
   return MailerKind::kNone;
 }
 
-bool InboundHistoryAsked(RunState& state) { return SwitchPresent(state.switches, "-H"); }
+bool InboundHistoryAsked(const Switches& switches) { return SwitchPresent(switches, "-H"); }
+
+const MailerSetup& MailerSetupOnce(RunState& state, MailerKind kind) {
+  if (!state.mailer_setup) state.mailer_setup = ReadMailerSetup(state, kind);
+  return *state.mailer_setup;
+}
 
 MailerSetup SelectMailer(RunState& state) {
-  MailerKind kind = ChooseMailer(state);
-  if (kind == MailerKind::kNone) return MailerSetup{};
-  MailerSetup setup = ReadMailerSetup(state, kind);
+  MailerKind kind = ChooseMailer(state.os.sys, state.switches);
+  if (kind == MailerKind::kNone) {
+    GoOnWithoutMailer(state);
+    return MailerSetup{};
+  }
+  MailerSetup setup = MailerSetupOnce(state, kind);
   ShowMailerLine(state, kind);
-  if (InboundHistoryAsked(state)) AddInboundHistoryEntry(state, setup.HistoryPath);
+  if (InboundHistoryAsked(state.switches)) AddInboundHistoryEntry(state, setup.HistoryPath);
   if (SwitchPresent(state.switches, "-L"))
     UpdateLastCallerEntry(state, setup.HistoryPath, TextsOf(kind).tag);
   return setup;

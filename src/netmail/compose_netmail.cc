@@ -95,7 +95,7 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
   request.FromName = "FaxCrier";
   request.NetmailFolder = SwitchPresent(state.switches, "-N") ? SwitchValue(state.switches, "-N") : setup.NetmailPath;
   if (request.NetmailFolder.size() < 2) request.NetmailFolder = setup.NetmailPath;
-  request.Subject = state.fax.FilePath;
+  request.Subject = state.fax.FaxFilePath;
   request.Attributes = kNetmailAttributes;
 }
 

@@ -6,7 +6,9 @@
 #include "driver/switches.h"
 #include "driver/text.h"
 #include "faxdata/code_tables.h"
+#include "mailer/held_entries.h"
 #include "netmail/compose_netmail.h"
+#include "netmail/message_header.h"
 #include "netmail/netmail_request.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
@@ -36,6 +38,16 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
   }
 }
 
+// Before anything is written, under -N: the netmail attaches the fax by its
+// path in the subject, which holds 71 characters. A longer path would
+// attach no file (or another one), so the run ends instead.
+void RefuseFaxPathTheSubjectCannotHold(RunState& state) {
+  const Text& path = state.fax.FaxFilePath;
+  if (!SwitchPresent(state.switches, "-N") || path.size() <= msg::kSubjectChars) return;
+  state.os.console.WriteLine("\xFE FaxFile " + path + " is longer than 71 characters");
+  EndRun(1);
+}
+
 // Another run of the task holds the report: waited for like the fax
 // software's files, from a budget of its own.
 FileHandle CreateReportFile(RunState& state, const Text& name) {
@@ -53,6 +65,8 @@ FileHandle CreateReportFile(RunState& state, const Text& name) {
 bool HeldByAnotherOpen(RunState& state, const Text& name) {
   FileHandle probe = kNoHandle;
   DosError e = state.os.fs.Open(name, dos::kAccessRead | dos::kShareDenyAll, &probe);
+  // The probe read nothing and wrote nothing: its close cannot lose a
+  // byte, and the answer is the open's.
   if (e == dos::kOk) state.os.fs.Close(probe);
   return e == dos::kSharingViolation;
 }
@@ -79,11 +93,6 @@ Text RemoteIdText(const Text& remote_id) {
   return id;
 }
 
-Text ReceivedText(const ReceivedFax& fax) {
-  return TwoDigits(fax.day) + "." + TwoDigits(fax.month) + "." + NumberText(fax.year) + ", " + TwoDigits(fax.hour) +
-         ":" + TwoDigits(fax.minute);
-}
-
 }  // namespace
 
 Text ReportFileName(std::string_view fax_directory, std::string_view task) {
@@ -95,9 +104,9 @@ Text ReportText(const ReceivedFax& fax) {
   const Text lines[] = {
       "",
       "                    Remote ID: " + RemoteIdText(fax.RemoteId),
-      "            Recived Date/Time: " + ReceivedText(fax),
+      "            Recived Date/Time: " + ReceivedAtText(fax),
       "              Number of Pages: " + NumberText(fax.pages),
-      "                 Faxfile size: " + NumberText(fax.size) + " Bytes",
+      "                 Faxfile size: " + LongNumberText(fax.FaxFileSize) + " Bytes",
       "                  Page Format: " + PageFormatText(fax.page_format),
       "                Coding scheme: " + CodingSchemeText(fax.coding),
       "                 Connect Time: " + TwoDigits(fax.connect_minutes) + ":" + TwoDigits(fax.connect_seconds),
@@ -114,6 +123,7 @@ Text ReportText(const ReceivedFax& fax) {
 void WriteFaxReport(RunState& state) {
   FileSystem& fs = state.os.fs;
   RefuseReportNameThatIsNotPlain(state);
+  RefuseFaxPathTheSubjectCannotHold(state);
   Text name = ReportFileName(state.config.FaxDirectory, state.TaskText);
   FileHandle report = CreateReportFile(state, name);
   NoteFileStep(state, "writing", name);
@@ -125,6 +135,9 @@ void WriteFaxReport(RunState& state) {
   if (SwitchPresent(state.switches, "-N")) {
     DeleteReportFile(state, name);
   } else {
+    // Without a netmail the complete report announces the fax: the
+    // mailer's entries go in now (with one they went in as it got its name).
+    WriteHeldMailerEntries(state);
     state.os.console.WriteLine("\xFE Creating TextFile: " + name);
   }
 }

@@ -13,8 +13,9 @@ struct RunState;
 // Writes TEMP\ZF<TASK>.TMP and holds it against a second run of the task
 // (which waits for it) while ComposeNetmail copies it, then closes it and
 // deletes it under -N or announces it. A TASK text that gives no plain
-// file name in TEMP ends the run with exit code 1 before anything is
-// written.
+// file name in TEMP, or under -N a fax file path longer than the 71
+// characters of the netmail's subject, ends the run with exit code 1
+// before anything is written.
 void WriteFaxReport(RunState& state);
 
 // FaxDirectory (trailing NULs dropped, one backslash) + "TEMP\ZF" + the

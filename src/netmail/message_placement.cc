@@ -58,6 +58,8 @@ DosError TakeOver(RunState& state, const Text& work_path, bool own_new_file, Fil
               !MayBeCompleteMessage(fs, *handle, size) && fs.Seek(*handle, 0) == dos::kOk &&
               fs.Truncate(*handle) == dos::kOk;
   if (keep) return dos::kOk;
+  // Nothing was written through this open: its close cannot lose a byte,
+  // and the name is passed over whatever it says.
   fs.Close(*handle);
   *handle = kNoHandle;
   return dos::kFileExists;
@@ -127,6 +129,8 @@ Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError
 // N.MSG is tested after that: a task that held N.TMP before may just
   // have renamed it to N.MSG.
   if (NameTaken(state, message)) {
+    // Nothing written yet; whether the work file goes is the delete's
+    // answer, not the close's.
     fs.Close(handle);
     DeleteOwnWorkFile(state, work);
     return Try::kTaken;
@@ -204,6 +208,8 @@ DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
   return dos::kFileExists;
 }
 
+// The run is ending with its own code, which an abandoned message's close
+// must not change: its bytes go with the work file.
 void DiscardMessageFile(RunState& state, NetmailRequest& request) {
   if (request.MessageFile != kNoHandle) state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;

@@ -7,6 +7,7 @@
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
+#include "mailer/held_entries.h"
 #include "netmail/fido_address.h"
 #include "netmail/message_header.h"
 #include "netmail/message_placement.h"
@@ -87,7 +88,10 @@ void CopyReport(RunState& state, NetmailRequest& request) {
 // writer's exit procedure discards the work file); once the message has
 // its name the fax is announced, and a break no longer ends the run: it
 // finishes with the exit code it earns, so the batch never tells of a
-// stopped run that in fact announced the fax.
+// stopped run that in fact announced the fax. The mailer's entries follow
+// the rename before anything else: a failure after it (the report's
+// delete, a console line) no longer costs them, and the next run finds
+// the fax announced.
 void FinishMessage(RunState& state, NetmailRequest& request) {
   NoteFileStep(state, "writing", request.WorkFilePath);
   CheckIo(state.os.fs.Flush(request.MessageFile));
@@ -98,6 +102,7 @@ void FinishMessage(RunState& state, NetmailRequest& request) {
   if (published == dos::kFileExists) EndForFullFolder(state.os.console, request);
   CheckIo(published);
   state.os.sys.IgnoreBreaks();
+  WriteHeldMailerEntries(state);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ class Console {
   // DOS text colour 0-15, plus 128 for blink.
   virtual void SetColor(uint8_t color) = 0;
 
+  // Clears the screen in the colour in force and puts the cursor home;
+  // nothing on a console that is no screen (output to a file or a pipe).
+  // Acts on a pending Ctrl-Break first.
   virtual void ClearScreen() = 0;
 
   // True when keys can arrive at all (standard input is a terminal or the

@@ -23,6 +23,8 @@ inline constexpr DosError kPathNotFound = 3;
 inline constexpr DosError kTooManyOpenFiles = 4;
 inline constexpr DosError kAccessDenied = 5;
 inline constexpr DosError kInvalidHandle = 6;
+inline constexpr DosError kNotEnoughMemory = 8;
+inline constexpr DosError kNotSameDevice = 17;  // a rename across drives
 inline constexpr DosError kNoMoreFiles = 18;
 // Another open holds the file in a conflicting sharing mode: the one
 // refusal that waiting can cure. The program shows it as 5 wherever a DOS
@@ -62,6 +64,10 @@ inline constexpr uint8_t kModeCreate = kAccessReadWrite | kShareCompat;  // a pl
 
 inline uint8_t AccessOf(uint8_t mode) { return mode & 0x07; }
 inline uint8_t SharingOf(uint8_t mode) { return mode & 0x70; }
+
+// The mode a create holds its file in: read/write, with the sharing bits
+// the caller gave.
+inline uint8_t CreateMode(uint8_t mode) { return kAccessReadWrite | SharingOf(mode); }
 
 }  // namespace dos
 }  // namespace fc

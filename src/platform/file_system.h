@@ -104,6 +104,8 @@ class FileSystem {
   // end, and a negative one lands far beyond it, where reads get 0 bytes.
   virtual DosError Seek(FileHandle handle, int64_t pos) = 0;
 
+  // The file's size in bytes, into *size; the file position stays where
+  // it is. NotOpenError for a handle that is not open.
   virtual DosError Size(FileHandle handle, int64_t* size) = 0;
 
   // Makes the written data durable (fsync on the host).
@@ -113,6 +115,9 @@ class FileSystem {
   // what lay behind it is gone. Needs no room on the disk.
   virtual DosError Truncate(FileHandle handle) = 0;
 
+  // Closes the handle and lets go of the sharing mode it held. The handle
+  // is closed even when an error is returned (a late write error the host
+  // reports at the close); NotOpenError for a handle that is not open.
   virtual DosError Close(FileHandle handle) = 0;
 
   // Deletes a file. 32 while another open holds it; 5 for a read-only

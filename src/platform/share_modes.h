@@ -37,8 +37,4 @@ inline bool Collides(const ShareClaim& wanted, const ShareClaim& held) {
          (wanted.denies_read && held.reads) || (wanted.denies_write && held.writes);
 }
 
-// The mode a create holds its file in: read/write, with the sharing bits
-// the caller gave.
-inline uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
-
 }  // namespace fc

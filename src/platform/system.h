@@ -38,6 +38,9 @@ class EnvironmentProbes {
   virtual uint16_t WindowsRealCheck() = 0;           // INT 2Fh AX=4680 -> AX
   virtual TaskSwitcherAnswer TaskSwitcherCheck() = 0;  // INT 2Fh AX=4B02 BX=0 ES:DI=0
   virtual FarAddress Int15Vector() = 0;              // INT 21h AH=35 AL=15
+  // n bytes of the first megabyte from `linear` on (wrapping at 1 MiB), as
+  // a real-mode program reads them; zeros where there is no DOS memory
+  // (on the host, every byte).
   virtual void ReadMemory(uint32_t linear, uint8_t* out, size_t n) = 0;
   virtual VmixAnswer VmixQuery() = 0;                // INT 15h AX=0 -> AX, DX
   virtual uint16_t DrDosQuery() = 0;                 // INT 21h AX=4452 -> AX
@@ -83,6 +86,8 @@ class System {
   // it finishes and ends with the exit code it earns.
   virtual void IgnoreBreaks() = 0;
 
+  // The banner's environment probes (EnvironmentProbes above); they never
+  // fail and change nothing.
   virtual EnvironmentProbes& Probes() = 0;
 
   // Lets the process hold at least `handles` open files at once.

@@ -50,8 +50,12 @@ DosError WriteError(DosError e, size_t put, size_t asked) {
   size_t put = 0;
   DosError written = fs.Write(handle, bytes.data(), bytes.size(), &put);
   DosError e = WriteError(written, put, bytes.size());
-  if (e != dos::kOk && fs.Seek(handle, at) == dos::kOk) fs.Truncate(handle);
-  CheckAt(e, FC_CALLER);
+  if (e == dos::kOk) return;
+  // A take-back that fails leaves part of the bytes in the file: that is
+  // the error the caller must hear, not the write's.
+  DosError back = fs.Seek(handle, at);
+  if (back == dos::kOk) back = fs.Truncate(handle);
+  CheckAt(back != dos::kOk ? back : e, FC_CALLER);
 }
 
 [[gnu::noinline]] int64_t CheckedSize(FileSystem& fs, FileHandle handle) {

@@ -22,7 +22,9 @@ std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n);
 void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes);
 // Writes all bytes at `at` as a new end of the file. When the write fails,
 // the file is first cut back to `at`, so that no part of the bytes stays,
-// then the run ends as WriteAll ends it.
+// then the run ends as WriteAll ends it; when that cut fails too (its seek
+// or its truncation), the run ends as a run-time error of the cut's code,
+// for the file may keep a part of the bytes.
 void AppendAllOrNothing(FileSystem& fs, FileHandle handle, int64_t at, std::string_view bytes);
 int64_t CheckedSize(FileSystem& fs, FileHandle handle);
 void CheckedClose(FileSystem& fs, FileHandle handle);

@@ -19,8 +19,12 @@ Text DosErrorWords(DosError error) {
     case dos::kTooManyOpenFiles: return "too many open files";
     case dos::kAccessDenied: return "access denied";
     case dos::kInvalidHandle: return "invalid handle";
-    case 17: return "not the same device";
+    case dos::kNotEnoughMemory: return "not enough memory";
+    case dos::kNotSameDevice: return "not the same device";
     case dos::kNoMoreFiles: return "no more files";
+    case 21: return "drive not ready";
+    case 30: return "read fault";
+    case 31: return "general failure";
     case dos::kSharingViolation: return "held by another program";
     case dos::kFileExists: return "the file exists";
     case dos::kReadPastEnd: return "the file is shorter than it must be";

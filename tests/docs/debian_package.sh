@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Debian package that `make package` builds holds the program, the
-# compressed manual page, the copyright file and a changelog compressed
+# compressed manual page, the copyright file, FAXCRIER.EXE and the DOS
+# release archive where they were built, and a changelog compressed
 # the Debian way (gzip -9n: no file name, no time stamp), the systemd units
 # where systemd finds them with their helper, and its lintian overrides;
 # it depends on the libraries the program links; the program is built
@@ -32,6 +33,12 @@ if [ -f "$build/dos/FAXCRIER.EXE" ]; then
   grep -qxF ./usr/share/faxcrier/dos/FAXCRIER.EXE "$out/contents" ||
     { echo "missing in the package: ./usr/share/faxcrier/dos/FAXCRIER.EXE"; fail=1; }
 fi
+# And beside it the DOS release archive, where that was packed.
+for zip in "$build"/FCRIER*.ZIP; do
+  [ -f "$zip" ] || continue
+  grep -qxF "./usr/share/faxcrier/dos/$(basename "$zip")" "$out/contents" ||
+    { echo "missing in the package: ./usr/share/faxcrier/dos/$(basename "$zip")"; fail=1; }
+done
 mkdir "$out/tree" && dpkg-deb -x "$deb" "$out/tree"
 for gz in usr/share/man/man1/faxcrier.1.gz usr/share/doc/faxcrier/changelog.Debian.gz; do
   # Byte 3 holds the flags (8: a file name follows), bytes 4-7 the time.

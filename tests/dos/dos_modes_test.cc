@@ -210,9 +210,9 @@ TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBefore
   const Rig way = GetParam();
   SKIP_WITHOUT_RIG(way);
   // About 130 KiB left: the image fits, the run does not. FreeDOS without
-  // a memory manager keeps its kernel and FreeCOM low: 490 KiB are free
-  // where DOSBox has 631.
-  const int probe_kib = way.engine == Engine::kFreedos ? 360 : 500;
+  // a memory manager keeps its kernel, FreeCOM and the DPMI host low: 490
+  // KiB are free (458 with the host) where DOSBox has 631.
+  const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
   LoadfixRun probe = RunWithout(way, probe_kib);
   auto [needs, free_kib] = MemoryLine(probe.result.out);
   ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;

@@ -1,6 +1,7 @@
 // The DOS program as the mailer's batch file runs it, in DOSBox and on
 // FreeDOS: the errorlevel tests of the README's batch lines, and a Ctrl-C
-// typed ahead, in real mode, under VCPI (DOSBox) and under a DPMI host.
+// typed ahead, in real mode, in V86 mode with VCPI (V86ON.COM, DOSBox) and
+// under the tests' own DPMI host.
 #include <gtest/gtest.h>
 
 #include <cstdio>

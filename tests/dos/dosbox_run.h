@@ -6,6 +6,7 @@
 // scene's files.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -53,14 +54,17 @@ inline std::string DosTestsMissing() {
 #define SKIP_WITHOUT_DOSBOX() SKIP_WITHOUT_DOSBOX_FOR(::fc::testing::Way::kReal)
 
 // The same for a run on one of the ways, whose peers must be there too.
-// The peers are not part of the project: a clone without their folder
-// skips the runs that need them, also under CI; where the folder is there,
-// a peer missing from it fails under CI like a missing DOSBox.
+// The tests' own peers are built beside FAXCRIER.EXE: one missing fails
+// under CI like a missing DOSBox. The shared peers are not part of the
+// project: a clone without their folder skips the runs that need them,
+// also under CI; where the folder is there, a peer missing from it fails
+// under CI too.
 #define SKIP_WITHOUT_DOSBOX_FOR(way)                                                   \
   do {                                                                                 \
     const char* required = std::getenv("FAXCRIER_REQUIRE_DOSBOX");                     \
     const bool must_run = required && std::string(required) == "1";                    \
     std::string missing = ::fc::testing::DosTestsMissing();                            \
+    if (missing.empty()) missing = ::fc::testing::OwnPeersMissing(way);                \
     if (!missing.empty()) {                                                            \
       if (must_run) FAIL() << missing << " (required)";                                \
       GTEST_SKIP() << missing;                                                         \
@@ -104,8 +108,9 @@ struct Clock {
 };
 
 // How DOS runs when FAXCRIER.EXE starts: DOSBox's real mode; V86 mode
-// under JEMM386 with VCPI; a DPMI host (HDPMI32) on real mode; the host
-// over JEMM386's VCPI; V86 mode without VCPI (JEMM386 NOVCPI).
+// with VCPI (V86ON.COM, through DOSBox's own VCPI); the tests' DPMI host
+// (DPMIHOST.EXE) on real mode; the host over V86ON's VCPI; V86 mode
+// without VCPI (V86ON.COM, then NOVCPI.COM, which refuses VCPI).
 enum class Way { kReal, kVcpi, kDpmi, kDpmiOverVcpi, kV86WithoutVcpi };
 
 inline const char* WayName(Way way) {
@@ -155,24 +160,47 @@ inline std::string DosPeersDir() {
 // Whether the peers' folder is there at all (a fresh clone has none).
 inline bool DosPeersFolderThere() { return HostFileExists(DosPeersDir() + "/README.md"); }
 
-// Empty when the way's peers are there, else what is missing.
+// The ways that start V86 mode with V86ON.COM from the shared folder, and
+// those that load the tests' own DPMI host.
+inline bool WayInV86(Way way) {
+  return way == Way::kVcpi || way == Way::kDpmiOverVcpi || way == Way::kV86WithoutVcpi;
+}
+inline bool WayWithHost(Way way) { return way == Way::kDpmi || way == Way::kDpmiOverVcpi; }
+
+// Where the tests' own peers are built: beside FAXCRIER.EXE.
+inline std::string OwnPeersDir() { return std::filesystem::path(kDosExe).parent_path().string(); }
+
+// Empty when the way's shared peers are there, else what is missing.
 inline std::string PeersMissing(Way way) {
-  const bool jemm = way == Way::kVcpi || way == Way::kDpmiOverVcpi || way == Way::kV86WithoutVcpi;
-  const bool hdpmi = way == Way::kDpmi || way == Way::kDpmiOverVcpi;
-  if (jemm && !HostFileExists(DosPeersDir() + "/JEMM386.EXE"))
-    return "JEMM386.EXE is not in " + DosPeersDir() + " (FAXCRIER_DOS_PEERS)";
-  if (hdpmi && !HostFileExists(DosPeersDir() + "/HDPMI32.EXE"))
-    return "HDPMI32.EXE is not in " + DosPeersDir() + " (FAXCRIER_DOS_PEERS)";
+  if (WayInV86(way) && !HostFileExists(DosPeersDir() + "/V86ON.COM"))
+    return "V86ON.COM is not in " + DosPeersDir() + " (FAXCRIER_DOS_PEERS)";
   return {};
 }
 
-// The autoexec lines that load the way's peers from F:.
+// Empty when the way's own peers are built, else what is missing.
+inline std::string OwnPeersMissing(Way way) {
+  if (WayWithHost(way) && !HostFileExists(OwnPeersDir() + "/DPMIHOST.EXE")) return "DPMIHOST.EXE is not built";
+  if (way == Way::kV86WithoutVcpi && !HostFileExists(OwnPeersDir() + "/NOVCPI.COM")) return "NOVCPI.COM is not built";
+  return {};
+}
+
+// The autoexec lines that load the way's peers: V86ON.COM from F: (each
+// DOSBox session starts in real mode), the own peers from G:, the DPMI
+// host into an upper memory block, where DOSBox has one, so that the
+// conventional memory free is what it is without a host.
 inline std::vector<std::string> PeerLines(Way way) {
   std::vector<std::string> lines;
-  if (way == Way::kVcpi || way == Way::kDpmiOverVcpi) lines.push_back("F:\\JEMM386.EXE LOAD > NUL");
-  if (way == Way::kV86WithoutVcpi) lines.push_back("F:\\JEMM386.EXE LOAD NOVCPI > NUL");
-  if (way == Way::kDpmi || way == Way::kDpmiOverVcpi) lines.push_back("F:\\HDPMI32.EXE -r > NUL");
+  if (WayInV86(way)) lines.push_back("F:\\V86ON.COM > NUL");
+  if (way == Way::kV86WithoutVcpi) lines.push_back("G:\\NOVCPI.COM > NUL");
+  if (WayWithHost(way)) lines.push_back("LH G:\\DPMIHOST.EXE > NUL");
   return lines;
+}
+
+// The host's account of the session, after the batch: how many clients it
+// served and which calls it refused.
+inline std::vector<std::string> PeerLinesAfter(Way way) {
+  if (!WayWithHost(way)) return {};
+  return {"G:\\DPMIHOST.EXE /S > E:\\DPMIHOST.TXT"};
 }
 
 // Where the DOS program runs: DOSBox (dosbox_run.h), or FreeDOS in qemu
@@ -198,8 +226,8 @@ struct DosRun {
   std::vector<std::string> own_batch;
   // False: FAXCRIER.EXE writes to DOSBox's screen, not to E:\OUT.TXT.
   bool redirect = true;
-  // The peers loaded in the session before the batch runs: the memory
-// manager and DPMI host that put FAXCRIER.EXE on each of its ways.
+  // The peers loaded in the session before the batch runs: the V86 rig and
+  // the DPMI host that put FAXCRIER.EXE on each of its ways.
   Way way = Way::kReal;
   // DOSBox's speed. Fixed cycles make a run take the same emulated time
   // however busy the machine is, so the clock cannot pass into the next
@@ -221,6 +249,7 @@ struct DosResult {
   std::string out;       // what FAXCRIER.EXE wrote to standard output
   std::string batch_out; // what the batch lines wrote to E:\SCREEN.TXT
   std::string log;       // DOSBox's own output, for failures
+  std::string host;      // the DPMI host's account ("DPMIHOST: 1 clients, 0 refused"), or empty
   std::map<std::string, std::string> files;  // every file left on E:, by name
 };
 
@@ -242,21 +271,36 @@ inline std::string BatchFile(const DosRun& run) {
 }
 
 inline std::string DosboxConf(const DosRun& run, const std::string& e_drive) {
-  // JEMM386 takes INT 67h itself: DOSBox's own EMS must stay out.
-  const bool jemm = run.way == Way::kVcpi || run.way == Way::kDpmiOverVcpi || run.way == Way::kV86WithoutVcpi;
+  // DOSBox's own EMS (its default) is the VCPI server V86ON.COM needs.
   std::string conf =
       "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=" + run.cycles + "\n"
       "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
-  if (jemm) conf += "[dos]\nxms=true\nems=false\n";
+  conf += "[dos]\nxms=true\nems=true\numb=true\n";
   conf += "[autoexec]\n";
   conf += "mount c \"" + run.root + "/c\"\n";
   conf += "mount d \"" + run.root + "/d\"\n";
   conf += "mount e \"" + e_drive + "\"\n";
-  if (run.way != Way::kReal) conf += "mount f \"" + DosPeersDir() + "\"\n";
+  if (WayInV86(run.way)) conf += "mount f \"" + DosPeersDir() + "\"\n";
+  if (WayWithHost(run.way) || run.way == Way::kV86WithoutVcpi) conf += "mount g \"" + OwnPeersDir() + "\"\n";
   for (const auto& line : PeerLines(run.way)) conf += line + "\n";
   for (const auto& [name, value] : run.env) conf += "SET " + name + "=" + value + "\n";
-  conf += "c:\ncd \\\ncall E:\\RUN.BAT\nexit\n";
+  conf += "c:\ncd \\\ncall E:\\RUN.BAT\n";
+  for (const auto& line : PeerLinesAfter(run.way)) conf += line + "\n";
+  conf += "exit\n";
   return conf;
+}
+
+// The host's account is not the test's file: every run on the host
+// checks that the program made no call the host refused.
+inline void TakeHostAccount(const DosRun& run, DosResult& result) {
+  if (result.files.count("DPMIHOST.TXT")) {
+    result.host = result.files["DPMIHOST.TXT"];
+    result.files.erase("DPMIHOST.TXT");
+    if (result.host.find(", 0 refused") == std::string::npos)
+      ADD_FAILURE() << "the DPMI host refused calls of the program: " << result.host;
+  } else if (WayWithHost(run.way)) {
+    ADD_FAILURE() << "the DPMI host gave no account of the session\n" << result.log;
+  }
 }
 
 inline DosResult RunInDosbox(const DosRun& run) {
@@ -282,6 +326,7 @@ inline DosResult RunInDosbox(const DosRun& run) {
   for (const auto& entry : std::filesystem::directory_iterator(e.path()))
     if (entry.is_regular_file()) result.files[entry.path().filename().string()] = ReadHostFile(entry.path().string());
   if (HostFileExists(e / "LEVEL.TXT")) result.errorlevel = std::atoi(ReadHostFile(e / "LEVEL.TXT").c_str());
+  TakeHostAccount(run, result);
   return result;
 }
 

@@ -7,7 +7,8 @@
 // mode, as the Linux program reads them) and read back into them after
 // the run, so the tests compare the files byte for byte as they do after
 // DOSBox; E: holds FAXCRIER.EXE, the test's programs and the batch file,
-// and every file on it comes back in DosResult::files.
+// and every file on it comes back in DosResult::files (the DPMI host's
+// account in DosResult::host).
 //
 // The floppy's CONFIG.SYS and AUTOEXEC.BAT are replaced (mtools): the
 // autoexec SETs the scene's variables, calls E:\RUN.BAT and then
@@ -244,7 +245,7 @@ inline std::string ReadScreen(const std::string& socket_path) {
 }
 
 struct MachineEnd {
-  int status = -1;      // qemu's exit status; -1 when it was killed
+  int status = -1;      // qemu's exit status (1: QEXIT.COM ended it); -1 when it was killed
   std::string screen;   // the text screen of a machine that was killed
 };
 
@@ -289,10 +290,16 @@ inline std::string FreedosConfig(const DosRun& run) {
   return config;
 }
 
+// The DPMI host, when the way has it, loads before the scene's variables
+// and gives its account after the batch, as in DOSBox; there are no
+// upper memory blocks here (no memory manager), so it sits low.
 inline std::string FreedosAutoexec(const DosRun& run) {
   std::string bat = "@ECHO OFF\r\n";
+  if (WayWithHost(run.way)) bat += "E:\\DPMIHOST.EXE > NUL\r\n";
   for (const auto& [name, value] : run.env) bat += "SET " + name + "=" + value + "\r\n";
-  bat += "C:\r\nCD \\\r\nCALL E:\\RUN.BAT\r\nE:\\QEXIT.COM\r\n";
+  bat += "C:\r\nCD \\\r\nCALL E:\\RUN.BAT\r\n";
+  if (WayWithHost(run.way)) bat += "E:\\DPMIHOST.EXE /S > E:\\DPMIHOST.TXT\r\n";
+  bat += "E:\\QEXIT.COM\r\n";
   return bat;
 }
 
@@ -307,6 +314,7 @@ inline DosResult RunInFreedos(const DosRun& run) {
   for (const auto& line : run.own_batch) own += line + "\r\n";
   WriteHostFile(e / "RUN.BAT", run.own_batch.empty() ? BatchFile(run) : own);
   for (const auto& [name, bytes] : run.tools) WriteHostFile(e / name, bytes);
+  if (WayWithHost(run.way)) WriteHostFile(e / "DPMIHOST.EXE", ReadHostFile(OwnPeersDir() + "/DPMIHOST.EXE"));
   for (const char* drive : {"c", "d"}) fs::create_directories(run.root + "/" + drive);
 
   const std::string boot = machine / "boot.img";
@@ -341,8 +349,8 @@ inline DosResult RunInFreedos(const DosRun& run) {
   if (end.status < 0)
     result.log += "did not end within " + std::to_string(run.freedos_seconds) + " s and was killed; its screen:\n" +
                   end.screen;
-  else if (end.status % 2 == 1)
-    result.log += "ended by QEXIT.COM, last errorlevel " + std::to_string(end.status >> 1) + "\n";
+  else if (end.status == 1)
+    result.log += "ended by QEXIT.COM\n";
   else
     result.log += "qemu ended with " + std::to_string(end.status) + "\n";
   if (HostFileExists(machine / "qemu.err")) result.log += ReadHostFile(machine / "qemu.err");
@@ -356,6 +364,8 @@ inline DosResult RunInFreedos(const DosRun& run) {
   if (result.files.count("OUT.TXT")) result.out = result.files["OUT.TXT"];
   if (result.files.count("SCREEN.TXT")) result.batch_out = result.files["SCREEN.TXT"];
   if (result.files.count("LEVEL.TXT")) result.errorlevel = std::atoi(result.files["LEVEL.TXT"].c_str());
+  if (WayWithHost(run.way)) result.files.erase("DPMIHOST.EXE");
+  TakeHostAccount(run, result);
   return result;
 }
 

@@ -10,7 +10,7 @@
 #include "driver/run_state.h"
 #include "platform/memory/platform.h"
 #include "platform/run_end.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 #include "testing/program_fixture.h"
 
 namespace fc {

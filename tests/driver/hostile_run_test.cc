@@ -7,13 +7,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/main_flow.h"
 #include "driver/run_state.h"
+#include "mailer/inbound_history.h"
 #include "platform/memory/platform.h"
 #include "sample_system.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc {
 namespace {
@@ -168,9 +170,9 @@ TEST_F(InProcessHostileRun, ASecondRunOfTheTaskWaitsForTheReportFromABudgetOfIts
 // its own.
 enum class NextRun { kHoldsItSays32, kHoldsItSays5, kWasDoneWithIt };
 
-class HandOverFileSystem : public testing::ForwardingFileSystem {
+class HandOverFileSystem : public testing::MemoryDecorator {
  public:
-  HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : ForwardingFileSystem(inner), next_(next) {}
+  HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : MemoryDecorator(inner), next_(next) {}
   DosError Delete(const Text& path) override {
     if (path.find("ZF.TMP") == Text::npos || handed_over_) return inner_.Delete(path);
     handed_over_ = true;
@@ -207,9 +209,9 @@ TEST_F(InProcessHostileRun, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRu
 // run still works on its report (on the host its delete can fall between
 // this run's create and its claim): the text comes through this run's own
 // handle, whole.
-class NameTakenOverFileSystem : public testing::ForwardingFileSystem {
+class NameTakenOverFileSystem : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
     DosError e = inner_.Write(h, d, n, put);
     if (!done_ && inner_.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP").value_or("").find("Fax Cover") != Text::npos) {
@@ -319,6 +321,96 @@ TEST_F(InProcessHostileRun, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndIts
     ASSERT_EQ(run.mem.console.diagnostics.size(), 1u) << c.what;
     EXPECT_EQ(run.mem.console.diagnostics[0].first, Severity::kError);
     EXPECT_EQ(run.mem.console.diagnostics[0].second, c.line);
+  }
+}
+
+
+// What another program does to the mailer's files just as the netmail
+// gets its name, in spite of the run's hold (a DOS mailer where the
+// emulator does not share the host's locks).
+struct WriterAtThePublish : testing::MemoryDecorator {
+  using MemoryDecorator::MemoryDecorator;
+  std::function<void()> meanwhile;
+  DosError Rename(const Text& from, const Text& to) override {
+    if (meanwhile && to.ends_with(".MSG")) std::exchange(meanwhile, nullptr)();
+    return inner_.Rename(from, to);
+  }
+};
+
+std::string HistoryRecord(char fill) { return std::string(102, fill); }
+
+// The history's entry goes where the file ends when it is written, and the
+// last caller's record is read again then: what another writer appended,
+// packed or rewrote in between stays.
+TEST_F(InProcessHostileRun, AnotherWritersRecordsStayWhenTheEntriesAreWritten) {
+  struct Case {
+    const char* what;
+    std::string before, meanwhile;
+  };
+  const std::string a = HistoryRecord('A'), b = HistoryRecord('B'), c = HistoryRecord('C');
+  const Case cases[] = {
+      {"a record appended", a + b, a + b + c},
+      {"packed to one record", a + b + c, a},
+      {"a torn record appended", a, a + c.substr(0, 40)},
+  };
+  for (const Case& k : cases) {
+    HostileRun run;
+    run.tree.Put(kHistory, k.before);
+    run.Lay();
+    std::string last_caller = run.Bytes(kLastCaller);
+    last_caller.replace(150, 10, "mailer's!!");
+    WriterAtThePublish writer(run.mem.fs);
+    writer.meanwhile = [&] {
+      run.mem.fs.AddFile(kHistory, k.meanwhile);
+      run.mem.fs.AddFile(kLastCaller, last_caller);
+    };
+    run.through = &writer;
+    EXPECT_EQ(run.RunFax(), 0) << k.what << run.mem.console.output;
+    const std::string entry = BuildInboundHistoryEntry(run.state->fax, 0);
+    const size_t whole = k.meanwhile.size() / 102 * 102;
+    EXPECT_EQ(run.Bytes(kHistory), k.meanwhile.substr(0, whole) + entry) << k.what;
+    std::string after = run.Bytes(kLastCaller);
+    EXPECT_EQ(after.substr(84), last_caller.substr(84)) << k.what;
+    EXPECT_EQ(after.substr(1, 25), "Remote Fax [Fax00012.Fax]") << k.what;
+  }
+}
+
+// Once the netmail has its name the entries are written before anything
+// else is tried: a failure after it (the report's delete, its close, TEMP
+// gone) ends the run with its error, and still the next run finds the fax
+// announced. A failure or a break before the name leaves both files as
+// they were, and the next run announces the fax.
+TEST_F(InProcessHostileRun, TheEntriesAreWrittenRightAfterThePublishAndOnlyThen) {
+  using Op = MemoryFileSystem::Op;
+  struct Case {
+    const char* what;
+    Op op;
+    const char* part;
+    int nth;
+    DosError error;  // 0: a break
+    bool announced;
+  };
+  const Case cases[] = {
+      {"the report's delete failing", Op::kDelete, "ZF.TMP", 1, dos::kAccessDenied, true},
+      {"TEMP renamed away", Op::kDelete, "ZF.TMP", 1, dos::kPathNotFound, true},
+      {"the netmail's rename failing", Op::kRename, "NETMAIL", 1, dos::kAccessDenied, false},
+      {"a netmail write failing", Op::kWrite, "NETMAIL", 2, dos::kDiskWrite, false},
+      {"a break at the netmail's flush", Op::kFlush, "NETMAIL", 1, 0, false},
+  };
+  for (const Case& k : cases) {
+    HostileRun run;
+    run.Lay();
+    if (k.error) run.mem.fs.FailNth(k.op, k.part, k.nth, k.error);
+    else run.mem.fs.BreakAtNth(k.op, k.part, k.nth);
+    int code = run.RunFax();
+    EXPECT_NE(code, 0) << k.what;
+    EXPECT_EQ(run.Bytes(kHistory) != run.Original(kHistory), k.announced) << k.what << " " << code;
+    EXPECT_EQ(run.Bytes(kLastCaller) != run.Original(kLastCaller), k.announced) << k.what;
+    EXPECT_EQ(run.Netmail().size(), run.OriginalNetmail().size() + (k.announced ? 1 : 0)) << k.what;
+
+    HostileRun next;
+    for (const char* file : {kHistory, kLastCaller}) next.tree.Put(file, run.Bytes(file));
+    EXPECT_EQ(next.RunFax(), k.announced ? 163 : 0) << k.what;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 #include <new>
 
@@ -134,10 +136,26 @@ struct SampleSystemRun : ::testing::Test, SampleRun {};
 
 TEST_F(SampleSystemRun, ANormalRunEndsWithAnEmptyLineTheLogClosedAndExitCode0) {
   EXPECT_EQ(RunSample(), 0);
-  EXPECT_EQ(state().FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
+  EXPECT_EQ(state().fax.FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
   EXPECT_EQ(state().LogDirectory, "D:\\ZFAX\\");
   EXPECT_TRUE(mem.console.output.ends_with("\n\n")) << mem.console.output;
   EXPECT_EQ(mem.fs.OpenHandleCount(), 0u);
+}
+
+// FD lost (a full DOS environment drops it): the batch's -H -L -N meant
+// FrontDoor, so the run writes no netmail to 0:0/0 in the drive's root
+// and no entry, and does not end as a success.
+TEST_F(SampleSystemRun, ALostMailerVariableUnderHLNEndsWith1AndWritesNoNetmail) {
+  Install();
+  std::map<Text, std::string> before = mem.fs.AllFiles();
+  mem.sys.command_tail = "D:\\ZFAX -H -L -N";
+  EXPECT_EQ(RunFaxCrier(state()), 1);
+  std::map<Text, std::string> after = mem.fs.AllFiles();
+  after.erase("D:\\ZFAX\\TEMP\\ZF.TMP");  // the report, left as a missing setup file leaves it
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(mem.fs.Exists("C:\\2.MSG"));
+  ASSERT_EQ(mem.console.diagnostics.size(), 1u);
+  EXPECT_NE(mem.console.diagnostics[0].second.find("no mailer found"), std::string::npos);
 }
 
 TEST_F(SampleSystemRun, AHiddenLogStillPassesTheExistenceTest) {
@@ -148,7 +166,7 @@ TEST_F(SampleSystemRun, AHiddenLogStillPassesTheExistenceTest) {
 TEST_F(SampleSystemRun, AnEmptyFaxFileIsStillAFax) {
   tree.files[kFaxFile].bytes.clear();
   EXPECT_EQ(RunSample(), 0);
-  EXPECT_EQ(state().FaxFileSize, 0);
+  EXPECT_EQ(state().fax.FaxFileSize, 0);
 }
 
 TEST_F(SampleSystemRun, AFaxFileThatIsMissingHiddenSystemOrADirectoryEndsWithExitCode2) {

@@ -11,7 +11,7 @@
 #include "driver/run_state.h"
 #include "platform/memory/platform.h"
 #include "sample_system.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 #include "testing/run_as_program.h"
 
 namespace fc {
@@ -73,8 +73,8 @@ TEST(RunEnd, OutsideARunAnEndOnlyUnwinds) {
 
 // A disk on which the heap gives out at the first write into the message's
 // work file, as operator new fails: it asks the new handler first.
-struct HeapGivingOutDisk : testing::ForwardingFileSystem {
-  using ForwardingFileSystem::ForwardingFileSystem;
+struct HeapGivingOutDisk : testing::MemoryDecorator {
+  using MemoryDecorator::MemoryDecorator;
   FileHandle work_file = kNoHandle;
   DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     DosError e = inner_.CreateNew(p, m, h);

@@ -12,6 +12,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -242,6 +243,37 @@ INSTANTIATE_TEST_SUITE_P(EveryKernel, LinksInside,
                                            std::tuple(kAbsolute, Kernel::kAsItIs),
                                            std::tuple(kAbsolute, Kernel::kWithoutLandlockNorOpenat2),
                                            std::tuple(kOtherDrive, Kernel::kAsItIs)));
+
+// A process whose limit of open files leaves no room for the confinement
+// (Landlock's ruleset and rule, or the drives' roots held for openat2):
+// one descriptor above those in use, as a limit of 4 leaves beside the
+// standard handles, enough to load the program and no more. It says so and ends before it touches a file, rather than running
+// unconfined or taking every file for missing.
+TEST(Confinement, ThatCannotBeSetUpForALimitOfOpenFilesIsSaidAndEndsTheRun) {
+  for (Kernel k : {Kernel::kAsItIs, Kernel::kWithoutLandlock}) {
+    SCOPED_TRACE(NameOf(k));
+    LinkedHost host;
+    std::map<std::string, std::string> before = Contents(host.tree().dir.path());
+    testing::RunOptions options = host.Options(k);
+    options.before_exec = [k] {
+      int lowest = dup(0);  // every descriptor below it is in use
+      if (lowest < 0) return false;
+      close(lowest);
+      struct rlimit one_more = {static_cast<rlim_t>(lowest + 1), static_cast<rlim_t>(lowest + 1)};
+      return WithoutCalls(k) && setrlimit(RLIMIT_NOFILE, &one_more) == 0;
+    };
+    testing::RunResult result = testing::RunProgram(options);
+    if (k == Kernel::kAsItIs && result.exit_code != 250 && LandlockAbi() == 0 &&
+        result.err.find("neither Landlock nor openat2") != std::string::npos)
+      GTEST_SKIP() << "this kernel has neither Landlock nor openat2: nothing to set up";
+    EXPECT_EQ(result.exit_code, 250) << result.out << result.err;
+    EXPECT_NE(result.err.find("faxcrier: the run cannot be confined to the drives: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(": too many open files; it ends before it touches any file"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Contents(host.tree().dir.path()), before);
+  }
+}
 
 // The confinement this machine gives, for the report.
 TEST(Confinement, TheKernelSaysWhichConfinementItGives) {

@@ -188,13 +188,19 @@ TEST_F(MailerHistoryRun, ASecondRunForAnAnnouncedFaxWritesNothingAndEndsWith163)
   EXPECT_EQ(Host("c/FD/INBOUND.HIS"), ExpectedHistoryRecord(0));
 }
 
-TEST_F(MailerHistoryRun, AShortLastCallerFileIsRunTimeError100AndStaysAsItWas) {
+// A last-caller file too short for its record costs its entry as a
+// missing one does: the run goes through, says why on standard error and
+// ends with 1; the file stays as it was.
+TEST_F(MailerHistoryRun, AShortLastCallerFileCostsItsEntryWithExitCode1AndStaysAsItWas) {
   samples::DosTree tree = samples::StandardSampleSystem();
   std::string short_file = samples::BuildLastCallerFile().substr(0, 223);
   tree.Put("C:\\FD\\LASTCALL.FD", short_file);
-  testing::RunResult r = Run(tree, {{"FD", "C:\\FD"}}, {"-L"});
-  EXPECT_EQ(r.exit_code, 100) << r.out;
-  EXPECT_NE(r.out.find("Runtime error 100 at "), std::string::npos) << r.out;
+  testing::RunResult r = Run(tree, {{"FD", "C:\\FD"}}, {"-L", "-N"});
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Writing LASTCALL.FD"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("LASTCALL.FD) is shorter than one record of 224 bytes"), std::string::npos) << r.err;
+  EXPECT_TRUE(testing::HostFileExists(tmp_ / "c/FD/NETMAIL/18.MSG"));
   EXPECT_EQ(Host("c/FD/LASTCALL.FD"), short_file);
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "message_files.h"
+#include "netmail/message_header.h"
 #include "sample_system.h"
 #include "testing/run_binary.h"
 #include "testing/temp_dir.h"
@@ -48,18 +49,18 @@ void Put16(std::string& b, size_t off, uint16_t v) {
 // the fixed clock, the report as its text.
 std::string ExpectedMessage() {
   const std::string subject = "D:\\Zfax\\Infax\\Fax00012.Fax";
-  std::string h(190, '\0');
-  h.replace(0, 8, "FaxCrier");
-  h.replace(36, 9, "Joe Sysop");
-  h.replace(72, subject.size(), subject);
-  h.replace(144, 19, "07 Mar 94  09:05:30");
-  Put16(h, 166, 100);   // destNode
-  Put16(h, 168, 100);   // origNode
-  Put16(h, 172, 2448);  // origNet
-  Put16(h, 174, 2448);  // destNet
-  Put16(h, 176, 2);     // destZone
-  Put16(h, 178, 2);     // origZone
-  Put16(h, 186, 0x0191);
+  std::string h(kMessageHeaderSize, '\0');
+  h.replace(msg::kFromUserName, 8, "FaxCrier");
+  h.replace(msg::kToUserName, 9, "Joe Sysop");
+  h.replace(msg::kSubject, subject.size(), subject);
+  h.replace(msg::kDateTime, 19, "07 Mar 94  09:05:30");
+  Put16(h, msg::kDestNode, 100);
+  Put16(h, msg::kOrigNode, 100);
+  Put16(h, msg::kOrigNet, 2448);
+  Put16(h, msg::kDestNet, 2448);
+  Put16(h, msg::kDestZone, 2);
+  Put16(h, msg::kOrigZone, 2);
+  Put16(h, msg::kAttribute, 0x0191);
   std::string text =
       "\x01INTL 2:2448/100 2:2448/100\r"
       "\x01MSGID: 2:2448/100 13F33FED\r"

@@ -78,6 +78,13 @@ const BadInput kBadInputs[] = {
      },
      2, false, "\xFE What's going on ? - The FaxFile was not Found"},
     {"no TEMP directory", [](DosTree& t) { t.Remove("D:\\ZFAX\\TEMP"); }, 3, true, nullptr},
+    // A look that fails in itself is no missing file: it ends as what it is.
+    {"a general failure at the look for ZFAX.CFG", [](DosTree&) {}, 31, true, nullptr,
+     [](MemoryFileSystem& fs) { fs.FailNth(MemoryFileSystem::Op::kSearch, "ZFAX.CFG", 1, 31); }},
+    {"handles run out at the look for ZFAXIN.LOG", [](DosTree&) {}, 4, true, "\xFE Reading ZFAX 3.16 config",
+     [](MemoryFileSystem& fs) { fs.FailNth(MemoryFileSystem::Op::kSearch, "ZFAXIN.LOG", 1, dos::kTooManyOpenFiles); }},
+    {"memory running out at the look for the fax file", [](DosTree&) {}, 8, true, "\xFE Loading D:\\ZFAX\\ZFAXIN.LOG",
+     [](MemoryFileSystem& fs) { fs.FailNth(MemoryFileSystem::Op::kSearch, "FAX00012.FAX", 1, dos::kNotEnoughMemory); }},
 };
 
 TEST(BadFaxFiles, EndTheRunWithTheirOwnCodeAndWriteNoReport) {
@@ -104,6 +111,18 @@ TEST(BadFaxFiles, EndTheRunWithTheirOwnCodeAndWriteNoReport) {
   }
 }
 
+TEST(BadFaxFiles, ALookThatFailsInItselfIsToldOnStandardErrorAsWhatItIs) {
+  MemoryPlatform mem;
+  samples::StandardSampleSystem().WriteTo(mem.fs);
+  mem.fs.FailNth(MemoryFileSystem::Op::kSearch, "FAX00012.FAX", 1, dos::kNotEnoughMemory);
+  mem.sys.command_tail = "D:\\ZFAX";
+  RunState state(mem.platform());
+  EXPECT_EQ(RunFaxCrier(state), 8);
+  EXPECT_EQ(mem.console.output.find("FaxFile was not Found"), std::string::npos) << mem.console.output;
+  ASSERT_EQ(mem.console.diagnostics.size(), 1u);
+  EXPECT_EQ(mem.console.diagnostics[0].second, "looking for D:\\Zfax\\Infax\\Fax00012.Fax: not enough memory");
+}
+
 TEST(BadFaxFiles, TheSampleSystemItselfRunsToTheEnd) {
   MemoryPlatform mem;
   samples::StandardSampleSystem().WriteTo(mem.fs);
@@ -111,7 +130,7 @@ TEST(BadFaxFiles, TheSampleSystemItselfRunsToTheEnd) {
   RunState state(mem.platform());
   EXPECT_EQ(RunFaxCrier(state), 0) << mem.console.output;
   EXPECT_TRUE(mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
-  EXPECT_EQ(state.FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
+  EXPECT_EQ(state.fax.FaxFileSize, static_cast<int32_t>(samples::kSampleFaxSize));
 }
 
 }  // namespace

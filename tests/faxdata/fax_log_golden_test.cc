@@ -88,7 +88,7 @@ TEST(GoldenLogRecord, EveryFieldIsReadFromItsOwnOffset) {
   EXPECT_EQ(rec.ConnPage, 1);
   EXPECT_EQ(rec.ConnCode, 2);
   EXPECT_EQ(rec.ConnPageCnt, 3);
-  EXPECT_EQ(state.FaxFilePath, "D:\\Zfax\\Infax\\Fax00012.Fax");
+  EXPECT_EQ(state.fax.FaxFilePath, "D:\\Zfax\\Infax\\Fax00012.Fax");
 }
 
 }  // namespace

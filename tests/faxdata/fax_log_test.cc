@@ -42,12 +42,12 @@ TEST(NewestLogRecord, IsTheRecordThatRecCntNamesAtSixteenPlus245PerRecord) {
   LogReader three(BuildFaxLog(Faxes(3)));
   ASSERT_FALSE(three.end.ended);
   EXPECT_EQ(three.state().record.ConnPageCnt, 12);  // the record at offset 506
-  EXPECT_EQ(three.state().FaxFilePath, "D:\\Zfax\\Infax\\Fax00003.Fax");
+  EXPECT_EQ(three.state().fax.FaxFilePath, "D:\\Zfax\\Infax\\Fax00003.Fax");
 
   LogReader second(BuildFaxLog(Faxes(3), 2));
   ASSERT_FALSE(second.end.ended);
   EXPECT_EQ(second.state().record.ConnPageCnt, 11);  // offset 261, though a third follows
-  EXPECT_EQ(second.state().FaxFilePath, "D:\\Zfax\\Infax\\Fax00002.Fax");
+  EXPECT_EQ(second.state().fax.FaxFilePath, "D:\\Zfax\\Infax\\Fax00002.Fax");
   EXPECT_EQ(second.state().log_header.RecCnt, 2);
 }
 
@@ -63,12 +63,12 @@ TEST(NewestLogRecord, FaxFilePathIsTheProperCasedPathInsideInfax) {
   LogRecordSpec fax;
   fax.fname = "FAX00012.FAX";
   LogReader named(BuildFaxLog({fax}), "C:\\ZFAX", "C:\\ZFAX\\");
-  EXPECT_EQ(named.state().FaxFilePath, "C:\\Zfax\\Infax\\Fax00012.Fax");
+  EXPECT_EQ(named.state().fax.FaxFilePath, "C:\\Zfax\\Infax\\Fax00012.Fax");
 
   fax.fname = "SUB\\" + std::string(126, 'X');  // a directory of its own is kept; cut to 127
   LogReader long_name(BuildFaxLog({fax}), "C:\\ZFAX", "C:\\ZFAX\\");
-  EXPECT_EQ(long_name.state().FaxFilePath.size(), 127u);
-  EXPECT_EQ(long_name.state().FaxFilePath.substr(0, 20), "C:\\Zfax\\Infax\\Sub\\Xx");
+  EXPECT_EQ(long_name.state().fax.FaxFilePath.size(), 127u);
+  EXPECT_EQ(long_name.state().fax.FaxFilePath.substr(0, 20), "C:\\Zfax\\Infax\\Sub\\Xx");
 }
 
 TEST(NewestLogRecord, AcceptsVersionsFrom300To310AndTheExactSignatureOnly) {

@@ -16,10 +16,10 @@ TEST(ReceivedFax, IsTheRecordsFieldsWithTheNameAndStationAsTheWritersShowThem) {
   spec.faxcid = std::string("  +49 40\0 9", 11);  // trailing NULs go, the rest stays
   spec.page_cnt = 3;
   ReceivedFax fax = DecodeReceivedFax(DecodeLogRecord(samples::EncodeLogRecord(spec)), "D:\\Zfax\\Infax\\X", 48213);
-  EXPECT_EQ(fax.FilePath, "D:\\Zfax\\Infax\\X");
+  EXPECT_EQ(fax.FaxFilePath, "D:\\Zfax\\Infax\\X");
   EXPECT_EQ(fax.FileName, "Sub\\Fax00012.Fax");
   EXPECT_EQ(fax.RemoteId, std::string("  +49 40\0 9", 11));
-  EXPECT_EQ(fax.size, 48213);
+  EXPECT_EQ(fax.FaxFileSize, 48213);
   EXPECT_EQ(fax.pages, 3);
   EXPECT_EQ(fax.year, 1994);
   EXPECT_EQ(fax.month, 3);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "mailer/inbound_history.h"
+#include "mailer/last_caller.h"
+#include "netmail/message_header.h"
 #include "support/byte_codec.h"
 
 namespace fc {
@@ -37,43 +40,45 @@ FileChange Gone(const Text& path, const std::string& last, const Text& renamed_t
 }
 
 std::string HistoryRecord() {
-  std::string r(102, '\0');
-  PutU16(r, 0, 1994);
-  PutU16(r, 2, 3);
-  PutU16(r, 4, 7);
-  PutU16(r, 6, 9);
-  PutU16(r, 8, 5);
-  PutPString(r, 20, "Remote Fax [Fax00012.Fax]", 30);
-  PutPString(r, 51, "+49 40\r1234567", 37);
-  PutU8(r, 89, 2);
-  PutU16(r, 90, 83);
-  PutU32(r, 92, 23456);
-  PutU16(r, 100, 3);
+  using namespace inbound_field;
+  std::string r(kInboundHistoryRecordSize, '\0');
+  PutU16(r, kYear, 1994);
+  PutU16(r, kMonth, 3);
+  PutU16(r, kDay, 7);
+  PutU16(r, kHour, 9);
+  PutU16(r, kMinute, 5);
+  PutPString(r, kName, "Remote Fax [Fax00012.Fax]", kNameWidth);
+  PutPString(r, kStation, "+49 40\r1234567", kStationWidth);
+  PutU8(r, kTask, 2);
+  PutU16(r, kSeconds, 83);
+  PutU32(r, kFileSize, 23456);
+  PutU16(r, kPages, 3);
   return r;
 }
 
 std::string LastCallerRecord(uint32_t when, char rest) {
-  std::string r(224, rest);
-  PutPString(r, 0, "Remote Fax [Fax00012.Fax]", 30);
-  PutPString(r, 31, "+49 40 1234567", 40);
-  PutU32(r, 80, when);
+  using namespace last_caller_field;
+  std::string r(kLastCallerRecordSize, rest);
+  PutPString(r, kName, "Remote Fax [Fax00012.Fax]", kNameWidth);
+  PutPString(r, kStation, "+49 40 1234567", kStationWidth);
+  PutU32(r, kUnixTime, when);
   return r;
 }
 
 std::string Message(bool complete) {
-  std::string h(190, '\0');
-  h.replace(0, 8, "FaxCrier");
-  h.replace(36, 9, "Joe Sysop");
-  h.replace(72, 11, "D:\\FAX1.FAX");
-  h.replace(144, 19, "07 Mar 94  09:05:30");
-  PutU16(h, 166, 100);
-  PutU16(h, 168, 1);
-  PutU16(h, 172, 2448);
-  PutU16(h, 174, 240);
-  PutU16(h, 176, 2);
-  PutU16(h, 178, 2);
-  PutU16(h, 180, 7);
-  PutU16(h, 186, 0x0191);
+  std::string h(kMessageHeaderSize, '\0');
+  h.replace(msg::kFromUserName, 8, "FaxCrier");
+  h.replace(msg::kToUserName, 9, "Joe Sysop");
+  h.replace(msg::kSubject, 11, "D:\\FAX1.FAX");
+  h.replace(msg::kDateTime, 19, "07 Mar 94  09:05:30");
+  PutU16(h, msg::kDestNode, 100);
+  PutU16(h, msg::kOrigNode, 1);
+  PutU16(h, msg::kOrigNet, 2448);
+  PutU16(h, msg::kDestNet, 240);
+  PutU16(h, msg::kDestZone, 2);
+  PutU16(h, msg::kOrigZone, 2);
+  PutU16(h, msg::kDestPoint, 7);
+  PutU16(h, msg::kAttribute, 0x0191);
   std::string text = "\x01INTL 2:240/100 2:2448/1\r\x01" "FMPT 7\rline one\rline two\r";
   return h + text + (complete ? std::string("\r\0", 2) : std::string());
 }

@@ -1,7 +1,7 @@
 #include "mailer/inbound_history.h"
 
 #include "received_fax.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc::testing {
 namespace {
@@ -101,9 +101,9 @@ TEST_F(InboundHistoryEntry, AMissingHistoryIsGivenUpWithItsLineMarksTheRunAndCre
 // An entry that would take the file to 4 GiB is refused like an unusable
 // file: no line, no byte written, the run marked to end with exit code 1.
 // The file system tells a size of the memory file's bytes plus `extra`.
-class SizeAddingFileSystem : public ForwardingFileSystem {
+class SizeAddingFileSystem : public MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   int64_t extra = 0;
   DosError Size(FileHandle h, int64_t* size) override {
     DosError e = inner_.Size(h, size);

@@ -32,14 +32,14 @@ class MailerRun : public ProgramFixture {
     r.conn_minutes = 2;
     r.conn_seconds = 5;
     r.ConnPageCnt = 3;
-    s.FaxFileSize = 48213;
+    s.fax.FaxFileSize = 48213;
     Received();
     return s;
   }
 
   // The fax made anew from the record, as the run makes it once its file
   // is found; after a test changes the record.
-  void Received() { state().fax = DecodeReceivedFax(state().record, state().FaxFilePath, state().FaxFileSize); }
+  void Received() { state().fax = DecodeReceivedFax(state().record, state().fax.FaxFilePath, state().fax.FaxFileSize); }
 
   void SetTask(uint8_t task) {
     state().TaskPresent = true;

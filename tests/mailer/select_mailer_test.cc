@@ -1,11 +1,12 @@
 #include "mailer/select_mailer.h"
 
 #include "driver/text.h"
+#include "mailer/held_entries.h"
 #include "mailer/inbound_history.h"
 #include "mailer/read_mailer_setup.h"
 #include "mailer_files.h"
 #include "received_fax.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc::testing {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(MailerSelection, FrontDoorIsReadAndBothEntriesAreWritten) {
   mem.sys.env["IM"] = "C:\\IM";  // FD wins without -IM
   Start("D:\\ZFAX -h /l");
   MailerSetup setup = SelectMailer(state());
-  LetGoOfInboundHistory(state());  // the fax announced: the entry goes in
+  WriteHeldMailerEntries(state());  // the fax announced: the entry goes in
   EXPECT_EQ(setup.kind, MailerKind::kFrontDoor);
   EXPECT_EQ(setup.SystemPath, "C:\\FD\\");
   EXPECT_EQ(setup.HistoryPath, "C:\\FD\\");
@@ -84,7 +85,7 @@ TEST_F(MailerSelection, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   Start("D:\\ZFAX -H -L");
   SetTask(3);
   MailerSetup setup = SelectMailer(state());
-  LetGoOfInboundHistory(state());
+  WriteHeldMailerEntries(state());
   EXPECT_EQ(setup.kind, MailerKind::kInterMail);
   EXPECT_EQ(mem.console.output,
             "\xFE Running under InterMail\n Task 3\n\xFE Writing INB3.HIS\n\xFE Writing LASTC3.IM\n");
@@ -93,8 +94,11 @@ TEST_F(MailerSelection, InterMailWritesItsOwnHistoryFilesUnderTheTask) {
   EXPECT_EQ(Bytes("C:\\IM\\LASTCALL.IM"), samples::BuildLastCallerFile(1));
 }
 
+// -A names the address a system without a mailer takes: the run goes on
+// with an empty setup and no entry, and standard error says what went
+// without the mailer.
 TEST_F(MailerSelection, WithoutAMailerNothingIsPrintedOrWritten) {
-  for (const char* tail : {"D:\\ZFAX -H -L -IM", "D:\\ZFAX -H -L"}) {
+  for (const char* tail : {"D:\\ZFAX -H -L -IM -A2:2448/100", "D:\\ZFAX -H -L -A2:2448/100"}) {
     MailerRun run;
     AddSystems(run.mem.fs);
     if (std::string(tail).find("-IM") != std::string::npos) run.mem.sys.env["FD"] = "C:\\FD";
@@ -105,6 +109,50 @@ TEST_F(MailerSelection, WithoutAMailerNothingIsPrintedOrWritten) {
     EXPECT_EQ(setup.MainAddress, FidoAddress{}) << tail;
     EXPECT_EQ(run.mem.console.output, "") << tail;
     EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS"), "") << tail;
+    ASSERT_EQ(run.mem.console.diagnostics.size(), 1u) << tail;
+    EXPECT_EQ(run.mem.console.diagnostics[0].first, Severity::kWarning);
+    EXPECT_NE(run.mem.console.diagnostics[0].second.find("the entries of -H and -L are left out"), std::string::npos);
+  }
+}
+
+// Entries asked for and no -A: the switches meant a mailer, so a run that
+// finds none ends with 1 before any entry or netmail, and says why on
+// standard error; a run that asks for nothing of the mailer goes on.
+TEST(MailerMissing, EndsTheRunWith1WhereTheSwitchesMeantAMailer) {
+  struct Case {
+    const char* tail;
+    const char* fd;   // FD's value, or nullptr
+    int code;         // -1: the run goes on
+    const char* said; // a part of the diagnostic, or nullptr for none
+  } cases[] = {
+      {"D:\\ZFAX -H -L -N", nullptr, 1, "neither FD nor IM is set (a full DOS environment loses them), but -H and -L ask"},
+      {"D:\\ZFAX -h", nullptr, 1, "but -H asks for the mailer's files"},
+      {"D:\\ZFAX /L -N", nullptr, 1, "but -L asks"},
+      {"D:\\ZFAX -L -IM", "C:\\FD", 1, "-IM passes FrontDoor over and IM is not set, but -L asks"},
+      {"D:\\ZFAX -N", nullptr, -1, "the netmail goes to 0:0/0 (-A<aka> gives its address)"},
+      {"D:\\ZFAX -N -A2:2448/100", nullptr, -1, nullptr},
+      {"D:\\ZFAX", nullptr, -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    MailerRun run;
+    AddSystems(run.mem.fs);
+    if (c.fd) run.mem.sys.env["FD"] = c.fd;
+    run.Start(c.tail);
+    RunOutcome end = run.Run([](RunState& s) { SelectMailer(s); });
+    EXPECT_EQ(end.ended ? end.exit_code : -1, c.code);
+    EXPECT_FALSE(end.runtime_error);
+    EXPECT_EQ(end.console, "");
+    EXPECT_EQ(run.Bytes("C:\\FD\\INBOUND.HIS"), "");
+    EXPECT_EQ(run.Bytes("C:\\FD\\LASTCALL.FD"), samples::BuildLastCallerFile(1));
+    if (!c.said) {
+      EXPECT_TRUE(run.mem.console.diagnostics.empty());
+      continue;
+    }
+    ASSERT_EQ(run.mem.console.diagnostics.size(), 1u);
+    EXPECT_EQ(run.mem.console.diagnostics[0].first, c.code == 1 ? Severity::kError : Severity::kWarning);
+    EXPECT_NE(run.mem.console.diagnostics[0].second.find(c.said), std::string::npos)
+        << run.mem.console.diagnostics[0].second;
   }
 }
 
@@ -226,7 +274,7 @@ TEST_F(MailerSelection, TextFieldsLoseOnlyTheirTrailingNuls) {
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H");
   MailerSetup setup = SelectMailer(state());
-  LetGoOfInboundHistory(state());
+  WriteHeldMailerEntries(state());
   EXPECT_EQ(setup.HistoryPath, "");
   EXPECT_EQ(setup.NetmailPath, "C:\\FD\\NETMAIL\\");
   EXPECT_EQ(setup.SysopName, std::string("Joe\0Sysop", 9));
@@ -270,6 +318,7 @@ TEST_F(MailerSelection, EscWhileTheHistoryIsHeldSkipsOnlyTheHistoryEntry) {
   mem.sys.env["FD"] = "C:\\FD";
   Start("D:\\ZFAX -H -L");
   SelectMailer(state());
+  WriteHeldMailerEntries(state());
   EXPECT_EQ(mem.sys.sleeps, 3);
   EXPECT_EQ(Bytes("C:\\FD\\INBOUND.HIS"), "");
   EXPECT_EQ(mem.console.output, "\xFE Running under FrontDoor\n\xFE Writing LASTCALL.FD\n");
@@ -298,7 +347,7 @@ TEST_F(MailerSelection, AMissingHistoryFileIsGivenUpAndTheOtherEntryIsWritten) {
     run.Start("D:\\ZFAX -H -L");
     RunOutcome end = run.Run([](RunState& s) {
       SelectMailer(s);
-      LetGoOfInboundHistory(s);
+      WriteHeldMailerEntries(s);
     });
     EXPECT_FALSE(end.ended) << c.missing;
     EXPECT_TRUE(run.state().MailerFileRefused) << c.missing;

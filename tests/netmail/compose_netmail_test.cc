@@ -60,7 +60,7 @@ TEST(PrepareNetmailRequest, TakesFolderAddressAndNameFromSwitchesOrTheMailer) {
     MemoryPlatform mem;
     mem.sys.command_tail = c.tail;
     RunState state(mem.platform());
-    state.fax.FilePath = kFaxFile;
+    state.fax.FaxFilePath = kFaxFile;
     NetmailRequest request;
     PrepareNetmailRequest(state, setup, request);
     EXPECT_EQ(request.NetmailFolder, c.folder) << c.tail;

@@ -40,7 +40,6 @@ struct ReportRun : testing::ProgramFixture {
     mem.fs.AddDir("D:\\ZFAX\\TEMP");
     state().config = DecodeFaxConfig(BuildFaxConfig(0x0310, fax_dir));
     state().record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
-    state().FaxFileSize = 23456;
     state().fax = DecodeReceivedFax(state().record, "D:\\Zfax\\Infax\\Fax00012.Fax", 23456);
   }
   void Run() { end = ProgramFixture::Run(WriteFaxReport); }
@@ -63,6 +62,34 @@ TEST(FaxReport, IsDeletedUnderNAndNotAnnounced) {
   ASSERT_FALSE(r.end.ended);
   EXPECT_FALSE(r.mem.fs.Exists("D:\\ZFAX\\TEMP\\ZF.TMP"));
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);
+}
+
+// The netmail attaches the fax by the path in its subject, which holds 71
+// characters: under -N a longer path ends the run before anything is
+// written; without -N no subject needs it.
+TEST(FaxReport, UnderNAFaxPathLongerThanTheSubjectEndsTheRunBeforeAnythingIsWritten) {
+  const std::string dir71 = "D:\\" + std::string(49, 'Z') + "\\INFAX\\";  // + 12: 71 characters
+  const std::string dir72 = "D:\\" + std::string(50, 'Z') + "\\INFAX\\";
+  struct Case {
+    std::string tail, path;
+    bool refused;
+  } cases[] = {
+      {"D:\\ZFAX -N", dir71 + "FAX00012.FAX", false},
+      {"D:\\ZFAX -N", dir72 + "FAX00012.FAX", true},
+      {"D:\\ZFAX", dir72 + "FAX00012.FAX", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size());
+    ReportRun r(c.tail);
+    r.state().fax.FaxFilePath = c.path;
+    r.Run();
+    EXPECT_EQ(r.end.ended, c.refused);
+    if (!c.refused) continue;
+    EXPECT_EQ(r.end.exit_code, 1);
+    EXPECT_FALSE(r.end.runtime_error);
+    EXPECT_EQ(r.mem.console.Lines().back(), "\xFE FaxFile " + c.path + " is longer than 71 characters");
+    EXPECT_TRUE(r.mem.fs.List("D:\\ZFAX\\TEMP").empty());
+  }
 }
 
 // The report is whole when the mailer parts run, and held by the run until
@@ -95,6 +122,17 @@ TEST(FaxReport, StatusNamesTheResultTextOnlyUpTo80) {
     FaxLogRecord record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
     record.ErrLvl = c.err_lvl;
     EXPECT_EQ(ReportText(DecodeReceivedFax(record, "", 23456)), ExpectedReport("+49 40 1234567", c.status)) << c.err_lvl;
+  }
+}
+
+// A fax file of 2 GiB or more (the host's files may be that large) is
+// told by its size, not by the low 32 bits of it.
+TEST(FaxReport, TellsAFileOfTwoGibibytesOrMoreByItsWholeSize) {
+  FaxLogRecord record = DecodeLogRecord(EncodeLogRecord(LogRecordSpec{}));
+  for (int64_t size : {int64_t{2147483647}, int64_t{2147483648}, int64_t{4294967295}, int64_t{4294967296},
+                       int64_t{10000000000}}) {
+    std::string text = ReportText(DecodeReceivedFax(record, "", size));
+    EXPECT_NE(text.find("Faxfile size: " + std::to_string(size) + " Bytes\r\n"), std::string::npos) << text;
   }
 }
 

@@ -7,7 +7,7 @@
 #include "netmail/message_numbering.h"
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc {
 namespace {
@@ -23,10 +23,10 @@ TEST(WorkFileName, IsTheSameForEveryTaskAndNeverEndsInMsg) {
 
 // The in-memory disk, with something done by "another task" just before
 // each exclusive create.
-class OtherTaskFileSystem : public testing::ForwardingFileSystem {
+class OtherTaskFileSystem : public testing::MemoryDecorator {
  public:
   OtherTaskFileSystem(MemoryFileSystem& inner, std::function<void(const Text&)> before_create)
-      : ForwardingFileSystem(inner), before_create_(std::move(before_create)) {}
+      : MemoryDecorator(inner), before_create_(std::move(before_create)) {}
 
   DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     before_create_(p);
@@ -45,7 +45,7 @@ TEST_F(MessagePlacement, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   });
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().fax.FilePath = kFaxFile;
+  state().fax.FaxFilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "theirs");
@@ -56,9 +56,9 @@ TEST_F(MessagePlacement, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
 // A name the folder's search does not show (a dangling symlink 18.MSG on
 // the host) is found taken only by the rename: the message becomes
 // 19.MSG, and -DEBUG names 19.MSG, the message the run wrote.
-class NameTakenAtRename : public testing::ForwardingFileSystem {
+class NameTakenAtRename : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   DosError Rename(const Text& from, const Text& to) override {
     if (to.ends_with("\\18.MSG")) return dos::kFileExists;
     return inner_.Rename(from, to);
@@ -69,7 +69,7 @@ TEST_F(MessagePlacement, DebugNamesTheMessageTheRunWroteAlsoWhenTheRenameMovedOn
   NameTakenAtRename fs(mem.fs);
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56 -DEBUG";
-  state().fax.FilePath = kFaxFile;
+  state().fax.FaxFilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_EQ(mem.console.Lines().at(1), "Creating NetMail:   C:\\FD\\NETMAIL\\19.MSG, Flags:PVT,FIL,K/S,LOC");
   EXPECT_TRUE(mem.fs.Exists(Msg("19.MSG")));
@@ -96,9 +96,9 @@ TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
 
 // Counts what the numbering costs: the searches of the folder (each a
 // pass over its names on the host) and the exclusive creates.
-class CountingFileSystem : public testing::ForwardingFileSystem {
+class CountingFileSystem : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   int searches = 0, creates = 0;
   std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override {
     ++searches;
@@ -133,7 +133,7 @@ TEST_F(MessagePlacement, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSea
   CountingFileSystem fs(mem.fs);
   UseFileSystem(fs);
   mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
-  state().FaxFilePath = kFaxFile;
+  state().fax.FaxFilePath = kFaxFile;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   EXPECT_TRUE(mem.fs.Exists(Msg("6018.MSG")));
   EXPECT_FALSE(mem.fs.Exists(Msg("6018.TMP")));

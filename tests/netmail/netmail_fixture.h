@@ -59,7 +59,7 @@ class NetmailRun : public testing::ProgramFixture {
     EXPECT_FALSE(composed_) << "one composition per fixture";
     composed_ = true;
     mem.sys.command_tail = tail;
-    state().fax.FilePath = kFaxFile;
+    state().fax.FaxFilePath = kFaxFile;
     RegisterMessageWriterExit(state());
     return Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); });
   }

@@ -6,7 +6,7 @@
 #include "netmail/message_placement.h"
 #include "netmail/netmail_request.h"
 #include "netmail_fixture.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 #include "support/program_end.h"
 #include "testing/program_fixture.h"
 
@@ -133,7 +133,7 @@ TEST_F(StoredMessage, KeepsEveryReportLineOneLineOfTheText) {
 TEST_F(StoredMessage, CutsALongSubjectToItsLast71Characters) {
   mem.sys.command_tail = kTail;
   const Text fax_file = "D:\\" + std::string(80, 'S') + "\\Fax00012.Fax";
-  state().fax.FilePath = fax_file;
+  state().fax.FaxFilePath = fax_file;
   ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
   auto m = samples::ReadStoredMessage(*mem.fs.FileBytes(Msg("18.MSG")));
   EXPECT_EQ(m.subject, fax_file.substr(fax_file.size() - 71));
@@ -252,7 +252,7 @@ TEST_F(StoredMessage, EndsWithTheCreateErrorWhenTheFolderIsMissing) {
 // new open of its name: the name may be another run's by then.
 TEST_F(StoredMessage, ReadsTheReportThroughTheHandleItIsGiven) {
   mem.sys.command_tail = kTail;
-  state().fax.FilePath = kFaxFile;
+  state().fax.FaxFilePath = kFaxFile;
   FileHandle report = OpenReport();
   ASSERT_EQ(mem.fs.Seek(report, 300), dos::kOk);  // where the writer left it
   ASSERT_EQ(mem.fs.Rename(kReport, "D:\\ZFAX\\TEMP\\GONE.TMP"), dos::kOk);
@@ -312,9 +312,9 @@ TEST_F(StoredMessage, TakesOverADeadWorkFileAndPassesALiveOne) {
 
 // What another run meets when it opens the work file to read it, just as
 // this run begins to write the message into it.
-class LookAtFirstWrite : public testing::ForwardingFileSystem {
+class LookAtFirstWrite : public testing::MemoryDecorator {
  public:
-  using ForwardingFileSystem::ForwardingFileSystem;
+  using MemoryDecorator::MemoryDecorator;
   Text work;
   bool looked = false;
   DosError other_open = dos::kOk;
@@ -345,7 +345,7 @@ TEST(TakenOverWorkFile, IsEmptiedAndHeldDenyingAllUntilItIsAMessage) {
     fs.work = std::string(kFolder) + "\\18.TMP";
     run.UseFileSystem(fs);
     run.mem.sys.command_tail = kTail;
-    run.state().fax.FilePath = kFaxFile;
+    run.state().fax.FaxFilePath = kFaxFile;
     RegisterMessageWriterExit(run.state());
     FileHandle report = kNoHandle;
     ASSERT_EQ(run.mem.fs.Open(kReport, dos::kModeReadDenyNone, &report), dos::kOk);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/file_system.h"
+#include "testing/in_child.h"
 #include "testing/temp_dir.h"
 
 // AddressSanitizer keeps freed blocks in quarantine, so the peak grows there.
@@ -47,6 +48,29 @@ TEST(HostSearch, StreamsAFolderOfThirtyThousandMessagesInFlatMemory) {
 #endif
   EXPECT_EQ(fs.Search("C:\\29999.msg", 0x3F)->Next(&entry), dos::kOk);
   EXPECT_EQ(entry.name, "29999.MSG");
+}
+
+// A folder that cannot be read (here: no descriptor left for it) is no
+// folder without the name: the search says why, as the host's failure,
+// and never "no more files".
+TEST(HostSearch, AFolderThatCannotBeReadFailsTheSearchInsteadOfFindingNothing) {
+  testing::TempDir tmp;
+  testing::WriteHostFile(tmp / "FAX00012.FAX", "fax");
+  std::string got = testing::InChild([&] {
+    HostFileSystem fs(ParseDriveMap("C=" + tmp.path(), "/"), tmp.path());
+    struct rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    int lowest = dup(0);  // the lowest free descriptor: all below it are taken
+    close(lowest);
+    limit.rlim_cur = static_cast<rlim_t>(lowest);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("no limit");
+    DirEntry entry;
+    DosError wild = fs.Search("C:\\*.FAX", dos::kAttrArchive)->Next(&entry);
+    std::string why = fs.LastFailureDetail();
+    DosError exact = fs.Search("C:\\FAX00012.FAX", dos::kAttrArchive)->Next(&entry);
+    return std::to_string(wild) + " " + why + " / " + std::to_string(exact);
+  });
+  EXPECT_EQ(got, "4 too many open files / 4");
 }
 
 }  // namespace

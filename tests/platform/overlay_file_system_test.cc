@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "platform/forwarding_file_system.h"
 #include "platform/memory/file_system.h"
 
 namespace fc {
@@ -233,32 +234,16 @@ TEST_F(Overlay, ASearchPassesOverTheNamesItsCallerTurnsDownAndKnowsMissingDirect
 }
 
 // Passes every call on and counts the bytes read underneath.
-class CountingFileSystem : public FileSystem {
+class CountingFileSystem : public ForwardingFileSystem {
  public:
-  explicit CountingFileSystem(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   int64_t bytes_read = 0;
 
-  DosError Open(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Open(p, m, h); }
-  DosError Create(const Text& p, uint8_t m, FileHandle* h) override { return inner_.Create(p, m, h); }
-  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override { return inner_.CreateNew(p, m, h); }
   DosError Read(FileHandle h, void* b, size_t n, size_t* got) override {
-    DosError rc = inner_.Read(h, b, n, got);
+    DosError rc = base_.Read(h, b, n, got);
     bytes_read += static_cast<int64_t>(*got);
     return rc;
   }
-  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override { return inner_.Write(h, d, n, put); }
-  DosError Seek(FileHandle h, int64_t pos) override { return inner_.Seek(h, pos); }
-  DosError Size(FileHandle h, int64_t* size) override { return inner_.Size(h, size); }
-  DosError Flush(FileHandle h) override { return inner_.Flush(h); }
-  DosError Truncate(FileHandle h) override { return inner_.Truncate(h); }
-  DosError Close(FileHandle h) override { return inner_.Close(h); }
-  DosError Delete(const Text& p) override { return inner_.Delete(p); }
-  DosError Rename(const Text& f, const Text& t) override { return inner_.Rename(f, t); }
-  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t m) override { return inner_.Search(p, m); }
-  Text FullPath(const Text& p) override { return inner_.FullPath(p); }
-
- private:
-  FileSystem& inner_;
 };
 
 // The same writes, seeks, truncations and reads, in the overlay and on a

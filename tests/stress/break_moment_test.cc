@@ -8,16 +8,16 @@
 
 #include "platform/ascii.h"
 #include "stress/sample_run.h"
-#include "support/forwarding_file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc::stress {
 namespace {
 
 // Passes every call on, and a break arrives during the nth of them.
-class BreakAtOperation : public testing::ForwardingFileSystem {
+class BreakAtOperation : public testing::MemoryDecorator {
  public:
   BreakAtOperation(MemoryFileSystem& inner, bool* break_flag, int nth)
-      : ForwardingFileSystem(inner), flag_(break_flag), nth_(nth) {}
+      : MemoryDecorator(inner), flag_(break_flag), nth_(nth) {}
   int count = 0;
 
   DosError Open(const Text& p, uint8_t m, FileHandle* h) override { return Tick(inner_.Open(p, m, h)); }

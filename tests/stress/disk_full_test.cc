@@ -91,6 +91,18 @@ std::string RerunProblem(const SampleRun& faulted) {
   return NetmailProblem(run, before);
 }
 
+// After a run that went through, the fax is announced: the next run finds
+// it in the history, ends with 163 and writes no message.
+std::string AnnouncedOnceProblem(const SampleRun& done) {
+  SampleRun run;
+  run.tree = Snapshot(done.mem.fs);
+  run.Lay();
+  auto before = run.Messages();
+  if (run.Run() != 163) return "the run after a complete one ended with " + std::to_string(run.code);
+  if (run.Messages() != before) return "the run after a complete one wrote a message";
+  return "";
+}
+
 struct Tally {
   int positions = 0;
   std::map<int, int> codes;
@@ -142,7 +154,7 @@ TEST(DiskFull, AtEveryByteOfEveryWriteTheRunEndsCleanlyAndLeavesWholeFiles) {
           t.first_problem = "byte " + std::to_string(at) + " of a " + std::to_string(w.asked) + "-byte write to " +
                             w.path + ": " + problems.front();
       }
-      std::string rerun = RerunProblem(run);
+      std::string rerun = run.code == 0 ? AnnouncedOnceProblem(run) : RerunProblem(run);
       if (!rerun.empty()) {
         ++t.rerun_failed;
         if (t.first_problem.empty()) t.first_problem = w.path + ": " + rerun;

@@ -35,6 +35,7 @@ const char* OpName(Op op) {
     case Op::kClose: return "close";
     case Op::kDelete: return "delete";
     case Op::kRename: return "rename";
+    case Op::kSearch: return "search";
   }
   return "?";
 }

@@ -1,4 +1,4 @@
-// A file system that passes every call on to the in-memory one and notes
+// A decorator over the in-memory file system that notes
 // each operation and write (which file, how many bytes asked, stored and
 // new to the disk), so a test can aim a full disk at any byte of any write
 // of a run. Like a real disk, the in-memory one needs room only for the
@@ -14,6 +14,7 @@
 
 #include "platform/file_system.h"
 #include "platform/memory/file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc::stress {
 
@@ -24,9 +25,9 @@ struct WriteNote {
   size_t grows;  // of the bytes asked, those beyond the file's end
 };
 
-class TracingFileSystem : public FileSystem {
+class TracingFileSystem : public testing::MemoryDecorator {
  public:
-  explicit TracingFileSystem(MemoryFileSystem& inner) : inner_(inner) {}
+  using MemoryDecorator::MemoryDecorator;
 
   using Op = MemoryFileSystem::Op;
 
@@ -85,7 +86,6 @@ class TracingFileSystem : public FileSystem {
     Saw(Op::kFlush, h);
     return inner_.Flush(h);
   }
-  DosError Truncate(FileHandle h) override { return inner_.Truncate(h); }
   DosError Close(FileHandle h) override {
     Saw(Op::kClose, h);
     DosError e = inner_.Close(h);
@@ -103,8 +103,6 @@ class TracingFileSystem : public FileSystem {
     ops.push_back({Op::kRename, from});
     return inner_.Rename(from, to);
   }
-  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t mask) override { return inner_.Search(pattern, mask); }
-  Text FullPath(const Text& path) override { return inner_.FullPath(path); }
 
  private:
   void Saw(Op op, FileHandle h) {
@@ -119,7 +117,6 @@ class TracingFileSystem : public FileSystem {
     return e;
   }
 
-  MemoryFileSystem& inner_;
   std::map<FileHandle, Text> paths_;
   std::map<FileHandle, int64_t> positions_;
 };

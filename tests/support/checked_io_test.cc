@@ -52,6 +52,24 @@ TEST(AppendAllOrNothing, AFailedAppendLeavesTheFileAsItWas) {
   }
 }
 
+// A write that fails and a take-back that fails too: the run ends with the
+// take-back's error, which says the file may keep a part of the bytes.
+TEST(AppendAllOrNothing, ATakeBackThatFailsEndsTheRunWithItsOwnError) {
+  using Op = MemoryFileSystem::Op;
+  for (Op step : {Op::kSeek, Op::kTruncate}) {
+    ProgramFixture p;
+    p.mem.fs.AddFile("C:\\LOG.DAT", "old records");
+    p.mem.fs.disk_free = 4;
+    // The append's own seek is the first; the take-back's the second.
+    p.mem.fs.FailNth(step, "LOG.DAT", step == Op::kSeek ? 2 : 1, dos::kInvalidHandle);
+    FileHandle h = kNoHandle;
+    ASSERT_EQ(p.mem.fs.Open("C:\\LOG.DAT", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
+    RunOutcome end = p.Run([&](RunState& s) { AppendAllOrNothing(s.os.fs, h, 11, "a new record"); });
+    EXPECT_TRUE(end.runtime_error) << static_cast<int>(step);
+    EXPECT_EQ(end.error_number, dos::kInvalidHandle) << static_cast<int>(step);
+  }
+}
+
 TEST(AppendAllOrNothing, AnAppendThatFitsGoesBehindTheGivenPlace) {
   MemoryFileSystem fs;
   fs.AddFile("C:\\LOG.DAT", "old records+torn");

@@ -1,8 +1,15 @@
 #include "platform/dos/calls.h"
 
 namespace fc::dosx {
+namespace {
 
-DosPath::DosPath(const Text& path) {
+// DOS's own answers that the program never sees as such.
+constexpr uint16_t kLockViolation = 33;
+constexpr uint16_t kFailedOnCriticalError = 83;  // INT 24h said fail
+
+}  // namespace
+
+AsciizPath::AsciizPath(const Text& path) {
   size_t n = path.size() < sizeof text - 1 ? path.size() : sizeof text - 1;
   for (size_t i = 0; i < n; ++i) text[i] = path[i];
   text[n] = 0;
@@ -12,14 +19,16 @@ DosError ErrorOf(const Registers& failed) {
   uint16_t own = failed.ax();
   // Only these can stand for a sharing or lock violation; the extended
   // error is not asked for a file that is simply not there.
-  if (own != dos::kAccessDenied && own != 32 && own != 33 && own != 83) return own;
+  if (own != dos::kAccessDenied && own != dos::kSharingViolation && own != kLockViolation &&
+      own != kFailedOnCriticalError)
+    return own;
   Registers ext;
   ext.eax = 0x5900;
   ext.ebx = 0;
   Dos(ext);
   uint16_t extended = ext.ax();
-  if (extended == 32 || extended == 33) return dos::kSharingViolation;
-  if (own == 83 && extended != 0) return extended;
+  if (extended == dos::kSharingViolation || extended == kLockViolation) return dos::kSharingViolation;
+  if (own == kFailedOnCriticalError && extended != 0) return extended;
   return own;
 }
 

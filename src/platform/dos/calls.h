@@ -9,10 +9,10 @@
 
 namespace fc::dosx {
 
-// A DOS path: at most 127 characters and a NUL, in the program's memory
+// A path as DOS takes it (ASCIIZ): at most 127 characters and a NUL, in the program's memory
 // (under 1 MB), so DOS reaches it as segment:offset.
-struct DosPath {
-  explicit DosPath(const Text& path);
+struct AsciizPath {
+  explicit AsciizPath(const Text& path);
   char text[128];
   Far at() const { return FarOf(text); }
 };

@@ -85,11 +85,8 @@ dos_dpmi_enter:
 .Lrefused:
         push    %cs
         pop     %es
-        mov     $refused_text, %dx
-        mov     $refused_length, %cx
-        mov     $1, %bx
-        mov     $0x40, %ah
-        int     $0x21
+        mov     $refused_text, %si
+        jmp     dos_refuse
 .Lfailed:
         // A client ends through INT 21h AH=4Ch in protected mode, so the
         // host frees what it gave; in real mode this is DOS's own.
@@ -187,8 +184,7 @@ fault_vector:
 fault_eip:
         .long   0
 refused_text:
-        .ascii  "The DPMI host refused FaxCrier as a 32-bit client\r\n"
-        refused_length = . - refused_text
+        .asciz  "The DPMI host refused FaxCrier as a 32-bit client\r\n"
 privilege:
         .byte   0
         .balign 4

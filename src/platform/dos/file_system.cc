@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/dos/calls.h"
+#include "platform/dos/layout.h"
 #include "platform/dos/real_mode.h"
 #include "platform/dos_path.h"
 
@@ -14,7 +15,7 @@ constexpr size_t kStep = 0x8000;
 
 DosError OpenCall(uint8_t function, const Text& path, uint8_t al, uint16_t cx, FileHandle* handle) {
   *handle = kNoHandle;
-  DosPath name(path);
+  AsciizPath name(path);
   Registers r;
   r.eax = static_cast<uint32_t>(function) << 8 | al;
   r.ecx = cx;
@@ -29,7 +30,7 @@ DosError OpenCall(uint8_t function, const Text& path, uint8_t al, uint16_t cx, F
 // in one step; `action` 12h empties an existing file, 10h refuses one.
 DosError ExtendedOpen(const Text& path, uint8_t mode, uint8_t action, FileHandle* handle) {
   *handle = kNoHandle;
-  DosPath name(path);
+  AsciizPath name(path);
   Registers r;
   r.eax = 0x6C00;
   r.ebx = mode;
@@ -56,8 +57,6 @@ DosError TransferCall(uint8_t function, FileHandle handle, const void* at, size_
   *moved = r.ax();
   return dos::kOk;
 }
-
-uint8_t CreateMode(uint8_t mode) { return dos::kAccessReadWrite | dos::SharingOf(mode); }
 
 DosError SeekCall(FileHandle handle, uint8_t how, uint32_t pos, uint32_t* now) {
   Registers r;
@@ -90,7 +89,7 @@ bool EndsInSeparator(const Text& path) {
 // once per run. DOS keeps a search's state in the area: a search that takes
 // it over while another is unfinished saves the other's bytes and puts
 // them back when that one goes on.
-constexpr size_t kDtaBytes = 128;
+constexpr size_t kDtaBytes = DTA_BYTES;
 uint8_t g_dta[kDtaBytes];
 bool g_dta_told = false;
 
@@ -114,12 +113,12 @@ class DosDirSearch : public DirSearch {
     for (;;) {
       if (DosError e = Step()) return e;
       const uint8_t* dta = g_dta;
-      Text name(reinterpret_cast<const char*>(dta + 0x1E));
+      Text name(reinterpret_cast<const char*>(dta + DTA_NAME));
       if (name == "." || name == ".." || !Wanted(name)) continue;
       entry->name = name;
-      entry->attributes = dta[0x15];
-      entry->size = static_cast<int64_t>(dta[0x1A] | dta[0x1B] << 8 | dta[0x1C] << 16 |
-                                         static_cast<uint32_t>(dta[0x1D]) << 24);
+      entry->attributes = dta[DTA_ATTRIBUTES];
+      const uint8_t* size = dta + DTA_SIZE;
+      entry->size = static_cast<int64_t>(size[0] | size[1] << 8 | size[2] << 16 | static_cast<uint32_t>(size[3]) << 24);
       if (entry->attributes & dos::kAttrDirectory) entry->size = 0;
       return dos::kOk;
     }
@@ -151,7 +150,7 @@ class DosDirSearch : public DirSearch {
     }
     TakeArea();
     Registers r;
-    DosPath name(pattern_);
+    AsciizPath name(pattern_);
     if (!started_) {
       r.eax = 0x4E00;
       r.ecx = mask_;
@@ -261,13 +260,13 @@ bool DosFileSystem::NeedsExtendedOpen(uint8_t mode) {
 }
 
 DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, CreateMode(mode), 0x12, handle)
+  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreate);
 }
 
 DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, CreateMode(mode), 0x10, handle)
+  DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreateNew);
 }
@@ -369,7 +368,7 @@ DosError DosFileSystem::Close(FileHandle handle) {
 }
 
 DosError DosFileSystem::Delete(const Text& path) {
-  DosPath name(path);
+  AsciizPath name(path);
   Registers r;
   r.eax = 0x4100;
   r.ds = name.at().segment;
@@ -381,7 +380,7 @@ DosError DosFileSystem::Delete(const Text& path) {
 // read-only one; the contract has 80 for the first.
 DosError DosFileSystem::Rename(const Text& from, const Text& to) {
   if (Exists(to)) return dos::kFileExists;
-  DosPath old_name(from), new_name(to);
+  AsciizPath old_name(from), new_name(to);
   Registers r;
   r.eax = 0x5600;
   r.ds = old_name.at().segment;

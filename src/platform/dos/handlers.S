@@ -104,7 +104,7 @@ dos_break_noted:
         .word   \handler
         .word   SEL_CODE32
         .byte   0
-        .byte   0x8E
+        .byte   GATE_INTERRUPT32
         .word   0
         .endm
 dos_idt:

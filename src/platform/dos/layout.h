@@ -43,6 +43,8 @@
 #define ACCESS_DATA 0x92  // data, writable
 #define ACCESS_TSS_BUSY 0x02
 #define DESCRIPTOR_ACCESS 5
+// An IDT gate's type byte: present, privilege 0, a 32-bit interrupt gate.
+#define GATE_INTERRUPT32 0x8E
 
 // The PSP's fields.
 #define PSP_ENVIRONMENT 0x2C    // word: the environment's segment (a selector under DPMI)
@@ -50,6 +52,13 @@
 #define PSP_HANDLE_TABLE 0x34   // far pointer (offset, segment): the handle table
 #define PSP_TAIL_LENGTH 0x80    // byte: the command tail's length
 #define PSP_TAIL 0x81           // the command tail, up to its CR
+
+// The disk transfer area's fields that a directory search fills
+// (INT 21h AH=4Eh and 4Fh); DOS keeps its own state in the bytes before.
+#define DTA_BYTES 128
+#define DTA_ATTRIBUTES 0x15     // byte: the entry's attribute bits
+#define DTA_SIZE 0x1A           // dword: the file's size
+#define DTA_NAME 0x1E           // the name, NUL-terminated, 13 bytes at most
 
 // INT 24h: the answers DOS allows, in AH on entry, and the handler's
 // answers in AL.

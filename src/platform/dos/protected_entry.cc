@@ -11,6 +11,10 @@ extern "C" {
 using Constructor = void (*)();
 extern Constructor __init_array_start[], __init_array_end[];
 
+// The static constructors: FAXCRIER.EXE has none (the program keeps no
+// static object that needs one, and its .init_array is empty), but
+// FSCHECK.EXE, linked from the same start-up, registers its test cases
+// through them.
 void DosPrepare() {
   fc::dosx::InstallGate();
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();

@@ -1,55 +1,24 @@
 // The run's end in the DOS program: the finisher runs where the end is
-// raised, then the process ends with INT 21h function 4Ch. Nothing unwinds.
+// raised, then the process ends with INT 21h function 4Ch. Nothing unwinds:
+// an end raised inside the finisher calls it again from there, with the
+// first end, and the frames it left are never returned to, as the process
+// ends from the innermost call.
 #include "platform/run_end.h"
 
 #include "platform/dos/real_mode.h"
+#include "platform/run_end_core.h"
 
 namespace fc {
-namespace {
 
-struct RunInProgress {
-  RunFinisher finisher = nullptr;
-  void* context = nullptr;
-  bool finishing = false;
-  RunEnd end;  // the end in force once finishing
-};
+namespace run_end_core {
 
-RunInProgress g_run;  // the program's one run
+void End(const RunEnd& end) { dosx::ExitProcess(static_cast<uint8_t>(FinishWith(end))); }
 
-// An end raised inside the finisher calls it again from there, with the
-// first end: it carries on where its chain stands, and the frames it left
-// are never returned to, as the process ends from the innermost call.
-[[noreturn]] void Finish(const RunEnd& end) {
-  if (!g_run.finishing) {
-    g_run.finishing = true;
-    g_run.end = end;
-  }
-  int status = g_run.finisher ? g_run.finisher(g_run.context, g_run.end) : (g_run.end.code & 0xFF);
-  dosx::ExitProcess(static_cast<uint8_t>(status));
-}
-
-}  // namespace
-
-void SetRunFinisher(RunFinisher finisher, void* context) {
-  g_run.finisher = finisher;
-  g_run.context = context;
-}
+}  // namespace run_end_core
 
 int RunProgram(void (*main_sequence)(void* context), void* context) {
   main_sequence(context);
-  g_run.finishing = true;
-  g_run.end = RunEnd{};
-  return g_run.finisher ? g_run.finisher(g_run.context, g_run.end) : 0;
+  return run_end_core::FinishWith(RunEnd{});
 }
-
-void EndRun(int code) { Finish(RunEnd{code, false, nullptr}); }
-
-void EndRunByBreak() { Finish(RunEnd{255, false, nullptr}); }
-
-__attribute__((noinline)) void RaiseRuntimeError(int number) {
-  RaiseRuntimeErrorAt(number, __builtin_return_address(0));
-}
-
-void RaiseRuntimeErrorAt(int number, const void* address) { Finish(RunEnd{number, true, address}); }
 
 }  // namespace fc

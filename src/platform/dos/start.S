@@ -53,10 +53,14 @@ dos_start16:
 
 .Lnot_386:
         mov     $not_386_text, %si
-        jmp     .Lrefuse
+        jmp     dos_refuse
 .Lno_way:
         mov     $no_way_text, %si
-.Lrefuse:
+// Every way's refusal ends here: the line that says why, then the exit.
+// In:  real or V86 mode; DS = ES = CS; SI the NUL-terminated line.
+// Out: the process ends with EXIT_NO_WAY.
+        .globl dos_refuse
+dos_refuse:
         mov     $line, %di
         call    put_text
         call    write_line

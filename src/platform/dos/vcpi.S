@@ -120,13 +120,8 @@ dos_vcpi_enter:
         sti
         push    %cs
         pop     %es
-        mov     $refused_text, %dx
-        mov     $refused_length, %cx
-        mov     $1, %bx
-        mov     $0x40, %ah
-        int     $0x21
-        mov     $0x4C00 + EXIT_NO_WAY, %ax
-        int     $0x21
+        mov     $refused_text, %si
+        jmp     dos_refuse
 
 // In: CX = a paragraph on a page boundary below 1 MiB. Out: EDX its
 // page's physical address, CF set when the server does not say.
@@ -191,8 +186,7 @@ emm_name:
 emm_no_ems_name:
         .ascii  "EMMQXXX0"
 refused_text:
-        .ascii  "The VCPI server refused FaxCrier's switch to protected mode\r\n"
-        refused_length = . - refused_text
+        .asciz  "The VCPI server refused FaxCrier's switch to protected mode\r\n"
         .balign 4
 server_entry:                           // the server's entry: offset, selector
         .long   0

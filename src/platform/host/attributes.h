@@ -24,8 +24,8 @@ std::optional<uint8_t> ParseDosAttribText(std::string_view value);
 bool IsOnFatFileSystem(const std::string& host_path);
 
 // The DOS attributes of the host entry at `host_path`, whose stat() is `st`
-// and whose file system IsOnFatFileSystem has told (a search asks once per
-// device, not once per entry).
+// and whose file system IsOnFatFileSystem has told (the drives ask once per
+// device for the run, not once per entry).
 uint8_t HostAttributes(const std::string& host_path, const struct stat& st, bool on_fat);
 
 }  // namespace fc

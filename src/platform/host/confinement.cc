@@ -8,6 +8,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <vector>
+
+#include "platform/host/errors.h"
 
 #if __has_include(<linux/landlock.h>)
 #include <linux/landlock.h>
@@ -90,39 +93,86 @@ uint64_t DriveRights(int abi, bool read_only) {
   return rights & HandledRights(abi);
 }
 
-bool AddRule(int ruleset, const std::string& path, uint64_t rights) {
+// A limit of the process (open files, memory) that stops a confinement
+// from being set up: a weaker one would meet the same limit, and a run
+// that went on unconfined would say nothing of it.
+bool IsLimit(int err) { return err == EMFILE || err == ENFILE || err == ENOMEM; }
+
+// A step of the set-up that failed: what it did, and errno.
+struct FailedStep {
+  std::string what;
+  int err = 0;
+};
+
+// 0, or errno; a drive that is not there gives no access.
+int AddRule(int ruleset, const std::string& path, uint64_t rights) {
   int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;  // a drive that is not there gives no access
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
   PathBeneathAttr rule{rights, fd};
-  bool ok = syscall(kSysAddRule, ruleset, kRulePathBeneath, &rule, 0) == 0;
+  int err = syscall(kSysAddRule, ruleset, kRulePathBeneath, &rule, 0) == 0 ? 0 : errno;
   close(fd);
-  return ok;
+  return err;
 }
 
-bool RestrictWithLandlock(int abi, const DriveMap& drives, bool read_only) {
+// True once Landlock holds the process; else *failed says which step failed.
+bool RestrictWithLandlock(int abi, const DriveMap& drives, bool read_only, FailedStep* failed) {
+  auto fail = [failed](std::string what, int err) {
+    *failed = FailedStep{std::move(what), err};
+    return false;
+  };
   RulesetAttr attr{HandledRights(abi)};
   int ruleset = static_cast<int>(syscall(kSysCreateRuleset, &attr, sizeof attr, 0));
-  if (ruleset < 0) return false;
-  bool ok = true;
+  if (ruleset < 0) return fail("making a Landlock ruleset", errno);
+  std::vector<std::pair<std::string, uint64_t>> rules;
   for (const std::string& dir : drives.dirs)
-    if (!dir.empty()) ok = ok && AddRule(ruleset, dir, DriveRights(abi, read_only));
+    if (!dir.empty()) rules.emplace_back(dir, DriveRights(abi, read_only));
   // The standard handles of a later run step may be reopened there; a
   // write to it stores nothing.
-  ok = ok && AddRule(ruleset, "/dev/null", (kReadFile | kWriteFile) & HandledRights(abi));
-  if (kLeakChecker) ok = ok && AddRule(ruleset, "/proc/self", kReadFile | kReadDir);
-  ok = ok && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
-  ok = ok && syscall(kSysRestrictSelf, ruleset, 0) == 0;
+  rules.emplace_back("/dev/null", (kReadFile | kWriteFile) & HandledRights(abi));
+  if (kLeakChecker) rules.emplace_back("/proc/self", kReadFile | kReadDir);
+  bool ok = true;
+  for (const auto& [path, rights] : rules) {
+    if (int err = AddRule(ruleset, path, rights)) ok = fail("a Landlock rule for " + path, err);
+    if (!ok) break;
+  }
+  if (ok && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) ok = fail("setting no_new_privs", errno);
+  if (ok && syscall(kSysRestrictSelf, ruleset, 0) != 0) ok = fail("restricting the process", errno);
   close(ruleset);
   return ok;
 }
 
-bool HasOpenat2() {
+// 0 where openat2 works; else errno (a filter, as a service's, may refuse
+// it with any error).
+int Openat2Failure() {
   struct open_how how {};
   how.flags = O_PATH | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH;
   int fd = static_cast<int>(syscall(kSysOpenat2, AT_FDCWD, ".", &how, sizeof how));
-  if (fd >= 0) close(fd);
-  return fd >= 0;  // a filter (as a service's) may refuse it with any error
+  if (fd < 0) return errno;
+  close(fd);
+  return 0;
+}
+
+// The drives' root directories, which the run keeps open for openat2 all
+// at once: where one of them cannot be opened for a limit, that step.
+bool RootsCanBeHeld(const DriveMap& drives, FailedStep* failed) {
+  std::vector<int> held;
+  for (const std::string& dir : drives.dirs) {
+    if (dir.empty()) continue;
+    int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && IsLimit(errno)) {
+      *failed = FailedStep{"opening the drive directory " + dir, errno};
+      break;
+    }
+    if (fd >= 0) held.push_back(fd);
+  }
+  for (int fd : held) close(fd);
+  return failed->err == 0;
+}
+
+std::string Unconfined(const FailedStep& failed) {
+  return "the run cannot be confined to the drives: " + failed.what + ": " + HostErrorText(failed.err) +
+         "; it ends before it touches any file";
 }
 
 }  // namespace
@@ -135,11 +185,27 @@ int LandlockAbi() {
 ConfinementInForce ConfineToDrives(const DriveMap& drives, bool read_only) {
   ConfinementInForce in_force;
   in_force.landlock_abi = LandlockAbi();
-  if (in_force.landlock_abi > 0 && RestrictWithLandlock(in_force.landlock_abi, drives, read_only)) {
-    in_force.mode = Confinement::kKernel;
+  FailedStep failed;
+  if (in_force.landlock_abi > 0) {
+    if (RestrictWithLandlock(in_force.landlock_abi, drives, read_only, &failed)) {
+      in_force.mode = Confinement::kKernel;
+      return in_force;
+    }
+    // A kernel that refuses Landlock (a filter, a container) leaves the
+    // weaker ways; a limit of the process would stop them too.
+    if (IsLimit(failed.err)) {
+      in_force.failure = Unconfined(failed);
+      return in_force;
+    }
+  }
+  int openat2_failure = Openat2Failure();
+  if (IsLimit(openat2_failure)) {
+    in_force.failure = Unconfined(FailedStep{"trying openat2", openat2_failure});
     return in_force;
   }
-  if (HasOpenat2()) {
+  if (openat2_failure == 0) {
+    failed = FailedStep{};
+    if (!RootsCanBeHeld(drives, &failed)) in_force.failure = Unconfined(failed);
     in_force.mode = Confinement::kBeneath;
     return in_force;
   }

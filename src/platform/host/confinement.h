@@ -35,11 +35,17 @@ struct ConfinementInForce {
   Confinement mode = Confinement::kChecked;
   int landlock_abi = 0;  // the kernel's Landlock ABI version; 0 without Landlock
   std::string warning;   // a line for standard error, or empty
+  // Why the process could not be confined at all (a limit of open files
+  // or memory stopped every way), a line for standard error; empty when
+  // it is confined. The run must then end before it touches a file.
+  std::string failure;
 };
 
 // Restricts the process to the drives of `drives` (read only when
 // `read_only`) with the strongest means the kernel has. Irreversible;
-// the process must open nothing outside the drives afterwards.
+// the process must open nothing outside the drives afterwards. A kernel
+// that refuses a means leaves the next one; a limit of the process (too
+// low a limit of open files) that stops the set-up is a failure.
 ConfinementInForce ConfineToDrives(const DriveMap& drives, bool read_only);
 
 // The Landlock ABI version of the running kernel, 0 where it has none.

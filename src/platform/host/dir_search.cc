@@ -2,49 +2,56 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/host/attributes.h"
+#include "platform/host/errors.h"
 #include "platform/host/paths.h"
 #include "platform/wildcard.h"
 
 namespace fc {
 
 HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                             DirectoryListings* listings)
-    : access_(access), listings_(listings), dir_(std::move(dir)), pattern_(std::move(pattern)), mask_(attr_mask) {
+                             DirectoryListings* listings, std::string* detail)
+    : access_(access),
+      listings_(listings),
+      detail_(detail),
+      dir_(std::move(dir)),
+      pattern_(std::move(pattern)),
+      mask_(attr_mask) {
   struct stat st;
-  if (StatOf(dir_, true, &st) != 0 || !S_ISDIR(st.st_mode)) error_ = dos::kPathNotFound;
+  if (access_->StatDirectory(dir_, &st) != 0) {
+    error_ = LookItselfFailed(errno) ? Failed(errno) : dos::kPathNotFound;
+  } else if (!S_ISDIR(st.st_mode)) {
+    error_ = dos::kPathNotFound;
+  }
 }
 
-int HostDirSearch::StatOf(const std::string& path, bool follow, struct stat* st) const {
-  if (access_) return access_->Stat(path, follow, st);
-  return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
+DosError HostDirSearch::Failed(int err) {
+  error_ = DosErrorFromErrno(err, HostCall::kPath, dir_);
+  if (detail_) *detail_ = HostErrorText(err);
+  return error_;
 }
 
-HostDirSearch::~HostDirSearch() {
-  if (stream_) closedir(stream_);
-}
-
-bool HostDirSearch::Admit(const std::string& name, DirEntry* entry) {
+bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct stat* seen) {
   std::string host = JoinHost(dir_, name);
   struct stat st;
-  if (StatOf(host, true, &st) != 0) {
+  if (seen && !S_ISLNK(seen->st_mode)) {
+    st = *seen;  // no link to follow: the entry is what was seen
+  } else if (access_->Stat(host, true, &st) != 0) {
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
-    if (StatOf(host, false, &st) != 0) return false;  // vanished
+    if (!seen && access_->Stat(host, false, &st) != 0) {
+      if (LookItselfFailed(errno)) Failed(errno);
+      return false;  // vanished, or the search ends failed
+    }
     return Found(name, dos::kAttrSystem, 0, entry);
   }
   // FIFOs, devices and sockets are no DOS files: system entries of no
   // size, never found as plain files, and never opened for their
   // attributes.
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Found(name, dos::kAttrSystem, 0, entry);
-  // The entries of a folder share its file system: ask once per device
-  // whether it is vfat, not once per entry of a folder of thousands.
-  if (!fat_known_ || st.st_dev != fat_device_) {
-    fat_device_ = st.st_dev;
-    on_fat_ = IsOnFatFileSystem(host);
-    fat_known_ = true;
-  }
-  uint8_t attrs = HostAttributes(host, st, on_fat_);
+  uint8_t attrs = HostAttributes(host, st, access_->OnFat(host, st.st_dev));
   return Found(name, attrs, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size), entry);
 }
 
@@ -63,11 +70,13 @@ DosError HostDirSearch::NextExact(DirEntry* entry) {
   exact_tried_ = true;
   if (pattern_.empty() || pattern_ == "." || pattern_ == "..") return dos::kNoMoreFiles;
   struct stat st;
-  if (StatOf(JoinHost(dir_, pattern_), false, &st) == 0) {
+  if (access_->Stat(JoinHost(dir_, pattern_), false, &st) == 0) {
     exact_name_ = pattern_;
-    if (Wanted(pattern_) && Admit(pattern_, entry)) return dos::kOk;
+    if (Wanted(pattern_) && Admit(pattern_, entry, &st)) return dos::kOk;
+    if (error_) return error_;
+  } else if (LookItselfFailed(errno)) {
+    return Failed(errno);
   }
-  if (!listings_) return NextScanned(entry);
   // The other spellings of the name come from the directory's listing,
   // which is read once while the directory stays as it was.
   variants_ = listings_->EqualNames(dir_, pattern_);
@@ -78,26 +87,29 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
   while (next_variant_ < variants_.size()) {
     const std::string& name = variants_[next_variant_++];
     if (name != exact_name_ && Wanted(name) && Admit(name, entry)) return dos::kOk;
+    if (error_) return error_;
   }
   return dos::kNoMoreFiles;
 }
 
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
   if (!stream_) {
-    stream_ = access_ ? access_->OpenDirectory(dir_) : opendir(dir_.c_str());
-    if (!stream_) return dos::kNoMoreFiles;
+    int fd = access_->OpenDirectory(dir_);
+    if (fd < 0 && LookItselfFailed(errno)) return Failed(errno);
+    stream_ = std::make_unique<DirectoryStream>(fd);
   }
-  while (dirent* e = readdir(stream_)) {
-    std::string name = e->d_name;
+  while (const char* e = stream_->Next()) {
+    std::string name = e;
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
     if (Admit(name, entry)) return dos::kOk;
+    if (error_) return error_;
   }
-  return dos::kNoMoreFiles;
+  return LookItselfFailed(stream_->failure()) ? Failed(stream_->failure()) : dos::kNoMoreFiles;
 }
 
 DosError HostDirSearch::Next(DirEntry* entry) {
   if (error_) return error_;
-  if (!HasWildcards(pattern_)) return exact_tried_ ? (listings_ ? NextVariant(entry) : NextScanned(entry)) : NextExact(entry);
+  if (!HasWildcards(pattern_)) return exact_tried_ ? NextVariant(entry) : NextExact(entry);
   return NextScanned(entry);
 }
 

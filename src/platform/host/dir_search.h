@@ -1,19 +1,20 @@
-// A directory search on the host: streams the directory with readdir(), so
-// a folder of tens of thousands of messages costs no memory. Symbolic
+// A directory search on the host: streams the directory with getdents64,
+// so a folder of tens of thousands of messages costs no memory. Symbolic
 // links are followed; an entry that is no file nor directory (a FIFO, a
 // device, a socket, a dangling link) is a system entry of size 0, found
 // only by masks with the system bit, so it is never taken for a file.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
-#include <dirent.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/host/directory_listings.h"
+#include "platform/host/directory_stream.h"
 #include "platform/host/drive_access.h"
 
 namespace fc {
@@ -24,38 +25,39 @@ class HostDirSearch : public DirSearch {
   explicit HostDirSearch(DosError error) : error_(error) {}
   // Searches host directory `dir` for `pattern` (DOS wildcards allowed),
   // reading it through `access`; a name without wildcards that is not
-  // there as spelled is looked for in `listings`.
+  // there as spelled is looked for in `listings`. A look that fails in
+  // itself (host/errors.h, LookItselfFailed) ends the search with its DOS
+  // code, and the host's words for it go to *detail when it is given.
   HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                DirectoryListings* listings);
-  ~HostDirSearch() override;
+                DirectoryListings* listings, std::string* detail = nullptr);
   HostDirSearch(const HostDirSearch&) = delete;
   HostDirSearch& operator=(const HostDirSearch&) = delete;
 
   DosError Next(DirEntry* entry) override;
 
  private:
-  // Fills *entry when `name` in the directory is there and the mask admits it.
-  bool Admit(const std::string& name, DirEntry* entry);
+  // Fills *entry when `name` in the directory is there and the mask
+  // admits it; `seen`, when given, is the entry as lstat(2) gave it.
+  bool Admit(const std::string& name, DirEntry* entry, const struct stat* seen = nullptr);
   // Fills *entry when the mask admits an entry of these attributes.
   bool Found(const std::string& name, uint8_t attrs, int64_t size, DirEntry* entry) const;
   DosError NextExact(DirEntry* entry);
   DosError NextScanned(DirEntry* entry);
   DosError NextVariant(DirEntry* entry);
-  int StatOf(const std::string& path, bool follow, struct stat* st) const;
+  // Ends the search with the failure of errno `err`; gives its DOS code.
+  DosError Failed(int err);
 
   DosError error_ = dos::kOk;
   const DriveAccess* access_ = nullptr;
   DirectoryListings* listings_ = nullptr;
+  std::string* detail_ = nullptr;
   std::vector<std::string> variants_;  // the names that differ from the pattern in case only
   size_t next_variant_ = 0;
   std::string dir_;
   std::string pattern_;
   uint8_t mask_ = 0;
-  DIR* stream_ = nullptr;
+  std::unique_ptr<DirectoryStream> stream_;
   bool exact_tried_ = false;
-  bool fat_known_ = false;  // on_fat_ holds for fat_device_
-  bool on_fat_ = false;
-  dev_t fat_device_ = 0;
   std::string exact_name_;  // the name already given by the exact lookup
 };
 

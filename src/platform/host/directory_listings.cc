@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/host/directory_stream.h"
 #include "platform/host/paths.h"
 
 namespace fc {
@@ -120,29 +121,22 @@ void DirectoryListings::TakeEvents(std::vector<const OwnChange*>* expected) {
   }
 }
 
-bool DirectoryListings::Read(const std::string& dir, Listing* listing, bool* keep) {
+bool DirectoryListings::Read(const std::string& dir, const struct stat& before, Listing* listing, bool* keep) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  DIR* d = access_.OpenDirectory(dir);
-  if (!d) return false;
-  struct stat st;
-  if (fstat(dirfd(d), &st) != 0) {
-    closedir(d);
-    return false;
-  }
+  DirectoryStream d(access_.OpenDirectory(dir));
+  if (!d.is_open()) return false;
+  // Stamped before it is read: a change in between shows as new times.
+  struct stat st = before;
   // Watched first, then stamped and read: a change after the stamp is an
   // event, one before it is in the listing. Only a large directory is
   // worth a watch: reading a small one again costs less than the inotify
   // instance, whose close alone takes the kernel milliseconds.
-  listing->watch = st.st_size >= kWatchFromBytes ? Watch(dirfd(d), dir) : -1;
-  if (listing->watch >= 0 && fstat(dirfd(d), &st) != 0) {
-    closedir(d);
-    return false;
-  }
+  listing->watch = st.st_size >= kWatchFromBytes ? Watch(d.fd(), dir) : -1;
+  if (listing->watch >= 0 && fstat(d.fd(), &st) != 0) return false;
   TakeIdentity(st, &listing->dev, &listing->ino, &listing->mtime, &listing->ctime);
   listing->names.Reserve(static_cast<size_t>(st.st_size) / 32);
-  while (dirent* e = readdir(d)) listing->names.Add(e->d_name);
-  closedir(d);
+  while (const char* name = d.Next()) listing->names.Add(name);
   // A change later in the tick of the last one sets both times to what
   // they are now only when both are of this tick already; a watch sees it.
   const bool racy = Ns(now) - Ns(st.st_mtim) < kRacyNs && Ns(now) - Ns(st.st_ctim) < kRacyNs;
@@ -153,7 +147,7 @@ bool DirectoryListings::Read(const std::string& dir, Listing* listing, bool* kee
 const DirectoryListings::Listing* DirectoryListings::Current(const std::string& dir) {
   TakeEvents(nullptr);
   struct stat st;
-  if (access_.Stat(dir, true, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  if (access_.StatDirectory(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto kept = listings_.find(dir);
   if (kept != listings_.end()) {
     const Listing& l = kept->second;
@@ -163,7 +157,7 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
   }
   Listing listing;
   bool keep = false;
-  if (!Read(dir, &listing, &keep)) return nullptr;
+  if (!Read(dir, st, &listing, &keep)) return nullptr;
   if (!keep) {
     fresh_ = std::move(listing);
     return &fresh_;
@@ -180,7 +174,7 @@ void DirectoryListings::Changed(const std::vector<OwnChange>& changes) {
     auto kept = listings_.find(c.dir);
     if (kept == listings_.end()) continue;
     struct stat st;
-    if (kept->second.watch < 0 || access_.Stat(c.dir, true, &st) != 0 || st.st_dev != kept->second.dev ||
+    if (kept->second.watch < 0 || access_.StatDirectory(c.dir, &st) != 0 || st.st_dev != kept->second.dev ||
         st.st_ino != kept->second.ino) {
       Drop(c.dir);
       continue;
@@ -211,10 +205,15 @@ std::vector<std::string> DirectoryListings::EqualNames(const std::string& dir, c
   return listing->names.EqualNames(name);
 }
 
-std::string DirectoryListings::Match(const std::string& dir, const std::string& name) {
+std::string DirectoryListings::Match(const std::string& dir, const std::string& name, Looked* looked) {
   struct stat st;
-  if (access_.Stat(JoinHost(dir, name), false, &st) == 0) return name;
+  if (access_.Stat(JoinHost(dir, name), false, &st) == 0) {
+    if (looked) *looked = Looked{Looked::kThere, st};
+    return name;
+  }
+  const int err = errno;
   std::vector<std::string> names = EqualNames(dir, name);
+  if (looked) *looked = Looked{names.empty() && err == ENOENT ? Looked::kMissing : Looked::kUnknown, {}};
   return names.empty() ? name : names.front();
 }
 

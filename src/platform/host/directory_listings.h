@@ -41,10 +41,17 @@ class DirectoryListings {
   DirectoryListings(const DirectoryListings&) = delete;
   DirectoryListings& operator=(const DirectoryListings&) = delete;
 
+  // What a match saw of the entry it gave: its lstat(2) when it looked at
+  // it, or that no entry of any spelling was there.
+  struct Looked {
+    enum Kind { kUnknown, kThere, kMissing } kind = kUnknown;
+    struct stat st {};  // kThere: the entry as lstat(2) gives it
+  };
   // The name of the entry in host directory `dir` that `name` means:
   // `name` itself when it exists, else the first entry in byte order that
-  // equals it ignoring ASCII case, else `name` unchanged.
-  std::string Match(const std::string& dir, const std::string& name);
+  // equals it ignoring ASCII case, else `name` unchanged; `looked`, when
+  // given, gets what was seen of it on the way.
+  std::string Match(const std::string& dir, const std::string& name, Looked* looked = nullptr);
 
   // Every entry of `dir` that equals `name` ignoring ASCII case, in byte
   // order.
@@ -73,8 +80,9 @@ class DirectoryListings {
   // The current listing of `dir`, read when the kept one is stale; nullptr
   // when the directory cannot be read.
   const Listing* Current(const std::string& dir);
-  // Reads `dir` into a listing, under a watch where one can be had.
-  bool Read(const std::string& dir, Listing* listing, bool* keep);
+  // Reads `dir`, which stat(2) gave as `before`, into a listing, under a
+  // watch where one can be had.
+  bool Read(const std::string& dir, const struct stat& before, Listing* listing, bool* keep);
   // A watch of the open directory, or -1.
   int Watch(int dir_fd, const std::string& dir);
   // Takes the events queued since the last look: a run's own change in

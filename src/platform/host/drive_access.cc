@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/host/attributes.h"
 
 namespace fc {
 namespace {
@@ -43,6 +46,19 @@ int EscapeIsAccessDenied(int result) {
   return result;
 }
 
+int Openat2From(int dir_fd, const std::string& rel, int flags, mode_t perms) {
+  struct open_how how {};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) ? perms : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return EscapeIsAccessDenied(static_cast<int>(syscall(kSysOpenat2, dir_fd, rel.c_str(), &how, sizeof how)));
+}
+
+// Whether an open takes the last component as it is, never following a
+// link there: a name opened so from a directory inside the drive stays
+// inside it.
+bool StaysAtTheName(int flags) { return (flags & O_NOFOLLOW) || ((flags & O_CREAT) && (flags & O_EXCL)); }
+
 }  // namespace
 
 DriveAccess::DriveAccess(const DriveMap& drives, Confinement mode, bool read_only)
@@ -56,6 +72,7 @@ DriveAccess::DriveAccess(const DriveMap& drives, Confinement mode, bool read_onl
 DriveAccess::~DriveAccess() {
   for (int fd : roots_)
     if (fd >= 0) close(fd);
+  for (const auto& [dir, fd] : dirs_) close(fd);
 }
 
 int DriveAccess::DriveOf(const std::string& path) const {
@@ -78,11 +95,42 @@ std::string DriveAccess::Below(int drive, const std::string& path) const {
 int DriveAccess::Openat2(int drive, const std::string& rel, int flags, mode_t perms) const {
   int root = roots_[static_cast<size_t>(drive)];
   if (root < 0) return Refused(ENOENT);
-  struct open_how how {};
-  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
-  how.mode = (flags & O_CREAT) ? perms : 0;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  return EscapeIsAccessDenied(static_cast<int>(syscall(kSysOpenat2, root, rel.c_str(), &how, sizeof how)));
+  return Openat2From(root, rel, flags, perms);
+}
+
+// A run asks for its directories in quick succession; a gap longer than
+// this is a pause (no run's own work between two calls takes so long
+// unless it waited).
+constexpr int64_t kPauseNs = 10'000'000;
+
+void DriveAccess::ForgetAfterPause() const {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  const int64_t now = int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+  if (now - last_call_ns_ > kPauseNs) {
+    for (const auto& [path, fd] : dirs_) close(fd);
+    dirs_.clear();
+    ++generation_;
+  }
+  last_call_ns_ = now;
+}
+
+int DriveAccess::Directory(const std::string& dir) const {
+  ForgetAfterPause();
+  if (auto kept = dirs_.find(dir); kept != dirs_.end()) return kept->second;
+  int fd = -1;
+  if (mode_ == Confinement::kKernel) {
+    fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } else if (mode_ == Confinement::kBeneath) {
+    int drive = DriveOf(dir);
+    if (drive < 0) return Refused(EACCES);
+    fd = Openat2(drive, Below(drive, dir), O_PATH | O_DIRECTORY, 0);
+  } else {
+    return Refused(EINVAL);
+  }
+  if (fd < 0) return -1;
+  dirs_.emplace(dir, fd);
+  return fd;
 }
 
 bool DriveAccess::ResolvesInside(const std::string& path) const {
@@ -103,32 +151,41 @@ bool DriveAccess::DirectoryInside(const std::string& path) const {
 }
 
 bool DriveAccess::PlaceOf(const std::string& path, Place* place) const {
-  *place = Place{AT_FDCWD, path, -1};
-  if (mode_ == Confinement::kKernel) return true;
+  *place = Place{AT_FDCWD, path};
   int drive = DriveOf(path);
-  if (drive < 0 || (mode_ == Confinement::kChecked && !DirectoryInside(path))) {
+  if (mode_ == Confinement::kChecked) {
+    if (drive >= 0 && DirectoryInside(path)) return true;
     errno = EACCES;
     return false;
   }
-  if (mode_ == Confinement::kChecked) return true;
-  std::string rel = Below(drive, path);
-  size_t slash = rel.find_last_of('/');
-  std::string parent = slash == std::string::npos ? "." : rel.substr(0, slash);
-  int fd = Openat2(drive, parent, O_PATH | O_DIRECTORY, 0);
+  if (drive < 0) {
+    if (mode_ == Confinement::kKernel) return true;  // the kernel answers for it
+    errno = EACCES;
+    return false;
+  }
+  // A drive's root is its own place; any other name is in its directory.
+  const bool root = Below(drive, path) == ".";
+  int fd = Directory(root ? path : ParentOf(path));
   if (fd < 0) return false;
-  *place = Place{fd, slash == std::string::npos ? rel : rel.substr(slash + 1), fd};
+  *place = Place{fd, root ? std::string(".") : path.substr(path.find_last_of('/') + 1)};
   return true;
 }
 
 int DriveAccess::Open(const std::string& path, int flags, mode_t perms) const {
   if (read_only_ && (flags & kWritingFlags)) return Refused(EACCES);
+  Place at;
   switch (mode_) {
     case Confinement::kKernel:
-      return open(path.c_str(), flags | O_CLOEXEC, perms);
+      if (!PlaceOf(path, &at)) return -1;
+      return openat(at.dir_fd, at.name.c_str(), flags | O_CLOEXEC, perms);
     case Confinement::kBeneath: {
       int drive = DriveOf(path);
       if (drive < 0) return Refused(EACCES);
-      return Openat2(drive, Below(drive, path), flags, perms);
+      // A link at the end may lead anywhere in the drive: resolved from
+      // its root.
+      if (!StaysAtTheName(flags)) return Openat2(drive, Below(drive, path), flags, perms);
+      if (!PlaceOf(path, &at)) return -1;
+      return Openat2From(at.dir_fd, at.name, flags, perms);
     }
     case Confinement::kChecked:
       if (!DirectoryInside(path)) return Refused(EACCES);
@@ -139,59 +196,56 @@ int DriveAccess::Open(const std::string& path, int flags, mode_t perms) const {
 }
 
 int DriveAccess::Stat(const std::string& path, bool follow, struct stat* st) const {
-  if (mode_ != Confinement::kBeneath) return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
-  if (follow) {
-    int drive = DriveOf(path);
-    if (drive < 0) return Refused(EACCES);
-    int fd = Openat2(drive, Below(drive, path), O_PATH, 0);
-    if (fd < 0) return -1;
-    int result = fstat(fd, st);
-    int err = errno;
-    close(fd);
-    errno = err;
-    return result;
-  }
+  if (mode_ == Confinement::kChecked) return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
   Place at;
   if (!PlaceOf(path, &at)) return -1;
+  if (follow && mode_ == Confinement::kKernel) return fstatat(at.dir_fd, at.name.c_str(), st, 0);
   int result = fstatat(at.dir_fd, at.name.c_str(), st, AT_SYMLINK_NOFOLLOW);
+  if (!follow || result != 0 || !S_ISLNK(st->st_mode)) return result;
+  // A link is followed beneath the drive's root, wherever in it it leads.
+  int drive = DriveOf(path);
+  int fd = Openat2(drive, Below(drive, path), O_PATH, 0);
+  if (fd < 0) return -1;
+  result = fstat(fd, st);
   int err = errno;
-  if (at.owned_fd >= 0) close(at.owned_fd);
+  close(fd);
   errno = err;
   return result;
 }
 
-DIR* DriveAccess::OpenDirectory(const std::string& path) const {
-  int fd = Open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    int err = errno;
-    close(fd);
-    errno = err;
-  }
-  return dir;
+int DriveAccess::OpenDirectory(const std::string& path) const {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK;
+  if (mode_ == Confinement::kChecked) return Open(path, kFlags);
+  int dir = Directory(path);
+  if (dir < 0) return -1;
+  return openat(dir, ".", kFlags | O_CLOEXEC);
 }
 
-namespace {
+bool DriveAccess::IsDirectory(const std::string& path) const {
+  if (mode_ != Confinement::kChecked) return Directory(path) >= 0;
+  struct stat st;
+  return Stat(path, true, &st) == 0 && S_ISDIR(st.st_mode);
+}
 
-struct Closer {
-  int fd;
-  ~Closer() {
-    if (fd >= 0) {
-      int err = errno;
-      close(fd);
-      errno = err;
-    }
-  }
-};
+int DriveAccess::StatDirectory(const std::string& path, struct stat* st) const {
+  if (mode_ == Confinement::kChecked) return stat(path.c_str(), st);
+  int dir = Directory(path);
+  if (dir < 0) return -1;
+  return fstat(dir, st);
+}
 
-}  // namespace
+bool DriveAccess::OnFat(const std::string& path, dev_t dev) const {
+  if (auto known = fat_.find(dev); known != fat_.end()) return known->second;
+  const bool fat = IsOnFatFileSystem(path);
+  fat_.emplace(dev, fat);
+  return fat;
+}
+
 
 int DriveAccess::Unlink(const std::string& path) const {
   if (read_only_) return Refused(EACCES);
   Place at;
   if (!PlaceOf(path, &at)) return -1;
-  Closer closer{at.owned_fd};
   return unlinkat(at.dir_fd, at.name.c_str(), 0);
 }
 
@@ -201,10 +255,7 @@ template <typename Op>
 int DriveAccess::OnBoth(const std::string& from, const std::string& to, Op op) const {
   if (read_only_) return Refused(EACCES);
   Place src, dst;
-  if (!PlaceOf(from, &src)) return -1;
-  Closer src_closer{src.owned_fd};
-  if (!PlaceOf(to, &dst)) return -1;
-  Closer dst_closer{dst.owned_fd};
+  if (!PlaceOf(from, &src) || !PlaceOf(to, &dst)) return -1;
   return op(src.dir_fd, src.name.c_str(), dst.dir_fd, dst.name.c_str());
 }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace fc {
 namespace {
 
@@ -32,6 +34,8 @@ DosError CommonMeaning(int err, const std::string& host_path) {
     case EMFILE:
     case ENFILE:
       return dos::kTooManyOpenFiles;
+    case ENOMEM:
+      return dos::kNotEnoughMemory;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -50,7 +54,7 @@ DosError CommonMeaning(int err, const std::string& host_path) {
     case EDQUOT:
       return dos::kDiskWrite;
     case EXDEV:
-      return 17;  // not the same device
+      return dos::kNotSameDevice;
     default:
       return dos::kAccessDenied;
   }
@@ -84,6 +88,22 @@ DosError DosErrorFromErrno(int err, HostCall call, const std::string& host_path)
   return CommonMeaning(err, host_path);
 }
 
+bool LookItselfFailed(int err) {
+  switch (err) {
+    case 0:
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EACCES:
+    case EPERM:
+    case EXDEV:
+      return false;
+    default:
+      return true;
+  }
+}
+
 std::string HostErrorText(int err, HostCall call) {
   if ((call == HostCall::kOpen || call == HostCall::kOpenNoFollow) && err == EWOULDBLOCK)
     return "held by another program under a lease";
@@ -110,9 +130,10 @@ std::string HostErrorText(int err, HostCall call) {
     case EDQUOT: return "the disk quota is used up";
     case EXDEV: return "not on the same drive";
     case ENXIO: return "not a regular file";
+    case ENOMEM: return "out of memory";
     default: {
       std::string text = std::strerror(err);
-      if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+      if (!text.empty()) text[0] = AsciiLower(text[0]);
       return text;
     }
   }

@@ -29,6 +29,12 @@ inline DosError DosErrorFromErrno(int err, const std::string& host_path = std::s
   return DosErrorFromErrno(err, HostCall::kPath, host_path);
 }
 
+// True when the errno after a look at a name (stat, opendir) says that
+// the look itself failed (an I/O error, memory or open files run out)
+// rather than anything about the name: a search then fails with the DOS
+// code of it instead of finding nothing.
+bool LookItselfFailed(int err);
+
 // A short plain text of what an errno value after a call of kind `call`
 // means for a file, for the diagnostics: "permission denied", "read-only
 // file system", "a symbolic link".

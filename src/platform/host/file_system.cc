@@ -92,13 +92,52 @@ DosError HostFileSystem::Unmapped(const DosLocation& where) {
               std::string("drive ") + static_cast<char>('A' + where.drive) + ": is not mapped in FAXCRIER_DRIVES");
 }
 
-DosError HostFileSystem::HostPathOf(const Text& path, std::string* host) {
+DosError HostFileSystem::HostPathOf(const Text& path, std::string* host, Looked* looked) {
   DosLocation where = paths_.Locate(path);
   if (where.error) return Unmapped(where);
-  *host = paths_.HostPath(where, [this](const std::string& dir, const std::string& name) {
-    return listings_.Match(dir, name);
-  });
+  *host = Resolve(where, true, looked);
   return dos::kOk;
+}
+
+std::string HostFileSystem::Resolve(const DosPath& where, bool last_is_file, Looked* looked) {
+  access_.ForgetAfterPause();
+  if (names_generation_ != access_.generation()) {
+    dir_names_.clear();
+    names_generation_ = access_.generation();
+  }
+  std::string host = paths_.drives().dirs[static_cast<size_t>(where.drive)];
+  for (size_t i = 0; i < where.parts.size(); ++i) {
+    const std::string& part = where.parts[i];
+    if (last_is_file && i + 1 == where.parts.size()) return JoinHost(host, listings_.Match(host, part, looked));
+    std::string spelled = JoinHost(host, part);
+    if (auto kept = dir_names_.find(spelled); kept != dir_names_.end()) {
+      host = kept->second;
+      continue;
+    }
+    // A directory there as spelled is the match, and opening it is the
+    // look at it; any other entry, or none, is matched from the listing.
+    if (access_.IsDirectory(spelled)) {
+      host = spelled;
+      dir_names_.emplace(std::move(spelled), host);
+      continue;
+    }
+    Looked seen;
+    std::string matched = JoinHost(host, listings_.Match(host, part, &seen));
+    // Only a directory found as spelled is kept: a link may lead elsewhere
+    // next time, another spelling may be made meanwhile.
+    if (seen.kind == Looked::kThere && S_ISDIR(seen.st.st_mode)) dir_names_.emplace(std::move(spelled), matched);
+    host = std::move(matched);
+  }
+  return host;
+}
+
+int HostFileSystem::StatOf(const std::string& host, bool follow, const Looked* looked, struct stat* st) {
+  if (looked && looked->kind == Looked::kMissing) return ENOENT;
+  if (looked && looked->kind == Looked::kThere && (!follow || !S_ISLNK(looked->st.st_mode))) {
+    *st = looked->st;
+    return 0;
+  }
+  return access_.Stat(host, follow, st) == 0 ? 0 : errno;
 }
 
 DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
@@ -106,10 +145,9 @@ DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
     close(fd);
     return e;
   };
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   // The name may have changed since it was looked at: the descriptor says
-  // what was opened.
+  // what was opened. Only a regular file passes, and a regular file's
+  // reads and writes take no notice of O_NONBLOCK, so the flag stays.
   struct stat st;
   if (fstat(fd, &st) != 0) return refuse(FailErrno(errno, "", HostCall::kHandle));
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty())
@@ -121,11 +159,12 @@ DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle) {
+DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle,
+                                      const Looked* looked) {
   // The type is known before the name is opened, so a FIFO or a device is
   // refused without ever being opened.
   struct stat st;
-  if (access_.Stat(host, follow, &st) != 0) return FailErrno(errno, host);
+  if (int err = StatOf(host, follow, looked, &st)) return FailErrno(err, host);
   if (std::string why = DosFileProblem(st, Writes(mode)); !why.empty()) return Fail(dos::kAccessDenied, why);
   // Read locks need a readable descriptor, so writing opens get read/write;
   // on a read-only file system a readable one, once the host says the
@@ -151,26 +190,30 @@ DosError HostFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle
   *handle = kNoHandle;
   detail_.clear();
   std::string host;
-  if (DosError e = HostPathOf(path, &host)) return e;
-  return OpenExisting(host, !Writes(mode), mode, handle);
+  Looked looked;
+  if (DosError e = HostPathOf(path, &host, &looked)) return e;
+  return OpenExisting(host, !Writes(mode), mode, handle, &looked);
 }
 
 DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   detail_.clear();
   std::string host;
-  if (DosError e = HostPathOf(path, &host)) return e;
+  Looked looked;
+  if (DosError e = HostPathOf(path, &host, &looked)) return e;
   if (read_only_) return Fail(dos::kAccessDenied, "read-only: this run changes no file");
   for (int race = 0; race < kCreateRaces; ++race) {
+    // The lookup's look at the name serves the first turn.
+    const Looked* seen = race == 0 ? &looked : nullptr;
     struct stat st;
-    if (access_.Stat(host, false, &st) != 0) {
-      if (errno != ENOENT) return FailErrno(errno, host);
-      DosError e = CreateFresh(host, CreateMode(mode), handle);
+    if (int err = StatOf(host, false, seen, &st)) {
+      if (err != ENOENT) return FailErrno(err, host);
+      DosError e = CreateFresh(host, dos::CreateMode(mode), handle);
       if (e != dos::kFileExists) return e;
       continue;  // made by someone else just now: open that one
     }
     // Emptied only once the sharing protocol allows writing.
-    if (DosError e = OpenExisting(host, false, CreateMode(mode), handle)) {
+    if (DosError e = OpenExisting(host, false, dos::CreateMode(mode), handle, seen)) {
       if (e == dos::kFileNotFound) continue;  // gone again since lstat
       return e;
     }
@@ -190,7 +233,7 @@ DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* h
   detail_.clear();
   std::string host;
   if (DosError e = HostPathOf(path, &host)) return e;
-  return CreateFresh(host, CreateMode(mode), handle);
+  return CreateFresh(host, dos::CreateMode(mode), handle);
 }
 
 DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
@@ -268,9 +311,10 @@ DosError HostFileSystem::Close(FileHandle handle) {
 DosError HostFileSystem::Delete(const Text& path) {
   detail_.clear();
   std::string host;
-  if (DosError e = HostPathOf(path, &host)) return e;
+  Looked looked;
+  if (DosError e = HostPathOf(path, &host, &looked)) return e;
   struct stat st;
-  if (access_.Stat(host, false, &st) != 0) return FailErrno(errno, host);
+  if (int err = StatOf(host, false, &looked, &st)) return FailErrno(err, host);
   if (std::string why = EntryTypeProblem(st); !why.empty()) return Fail(dos::kAccessDenied, why);
   if (!(st.st_mode & S_IWUSR)) return Fail(dos::kAccessDenied, "read-only");
   // As with SHARE loaded, a file that someone has open is not deleted:
@@ -293,11 +337,12 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
   DosLocation src = paths_.Locate(from);
   DosLocation dst = paths_.Locate(to);
   std::string host_from, host_to;
-  if (DosError e = HostPathOf(from, &host_from)) return e;
+  Looked looked;
+  if (DosError e = HostPathOf(from, &host_from, &looked)) return e;
   if (DosError e = HostPathOf(to, &host_to)) return e;
   if (src.drive != dst.drive) return FailErrno(EXDEV, host_to);
   struct stat st;
-  if (access_.Stat(host_from, false, &st) != 0) return FailErrno(errno, host_from);
+  if (int err = StatOf(host_from, false, &looked, &st)) return FailErrno(err, host_from);
   if (host_from == host_to) return Fail(dos::kFileExists, "exists");
   int err = RenameNoReplace(host_from, host_to);
   if (err) {
@@ -307,6 +352,7 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
     return FailErrno(err, host_to);
   }
   listings_.Changed({Entry(host_from, false), Entry(host_to, true)});
+  if (S_ISDIR(st.st_mode)) dir_names_.clear();  // its old name led to it
   return dos::kOk;
 }
 
@@ -315,10 +361,8 @@ std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t a
   DosLocation where = paths_.Locate(pattern);
   if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
   std::string name = TakeSearchName(where);
-  std::string dir = paths_.HostPath(where, [this](const std::string& in, const std::string& part) {
-    return listings_.Match(in, part);
-  });
-  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_);
+  std::string dir = Resolve(where, false, nullptr);
+  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_, &detail_);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.

@@ -4,10 +4,11 @@
 //
 // What can be a DOS file is decided before a name is opened and confirmed
 // on the open descriptor (host/file_kind.h): a FIFO, device or socket is
-// never opened for I/O, and every open is non-blocking until then. Opens
-// that may write never follow a symbolic link at the last component, and
-// new files are created exclusively, so nothing outside the drives is
-// written through a link planted in them. Created files get read/write
+// never opened for I/O, and every open is non-blocking (a regular file
+// reads and writes as if it were not). Opens that may write never follow
+// a symbolic link at the last component, and new files are created
+// exclusively, so nothing outside the drives is written through a link
+// planted in them. Created files get read/write
 // permission for the owner whatever the umask.
 //
 // Every open, create, rename and delete goes through DriveAccess, which
@@ -20,6 +21,8 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <sys/stat.h>
 
 #include <map>
 
@@ -57,11 +60,22 @@ class HostFileSystem : public FileSystem {
   std::string LastFailureDetail() override { return detail_; }
 
  private:
-  // The host path a DOS path resolves to (3 for an unmapped drive).
-  DosError HostPathOf(const Text& path, std::string* host);
+  using Looked = DirectoryListings::Looked;
+  // The host path a DOS path resolves to (3 for an unmapped drive);
+  // `looked` gets what was seen of its last component on the way.
+  DosError HostPathOf(const Text& path, std::string* host, Looked* looked = nullptr);
+  // The host path of `where`, each component matched as DOS reads names;
+  // a directory on the way is matched once while the run goes on without
+  // a pause. With `last_is_file`, the last component is matched anew each
+  // time, and `looked` gets what was seen of it.
+  std::string Resolve(const DosPath& where, bool last_is_file, Looked* looked);
   // Opens an existing file, following a symbolic link at the end only when
-  // `follow` (reading opens).
-  DosError OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle);
+  // `follow` (reading opens); `looked` is what the lookup saw of it.
+  DosError OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle,
+                        const Looked* looked = nullptr);
+  // The entry `host` as lstat(2) (or, with `follow`, stat(2)) gives it,
+  // taken from `looked` where that saw it already; 0, or an errno.
+  int StatOf(const std::string& host, bool follow, const Looked* looked, struct stat* st);
   // Creates a file that must not exist (O_EXCL): 80 when a name is there.
   DosError CreateFresh(const std::string& host, uint8_t mode, FileHandle* handle);
   // Confirms the kind of file on the open descriptor and takes part in
@@ -82,6 +96,8 @@ class HostFileSystem : public FileSystem {
   DirectoryListings listings_;
   bool read_only_;
   std::map<FileHandle, uint8_t> modes_;  // the DOS open mode of each open handle
+  std::map<std::string, std::string> dir_names_;  // a directory's host path by its spelling in a DOS path
+  uint64_t names_generation_ = 0;                 // the drives' generation dir_names_ was learned in
   mode_t new_file_mode_;                 // permissions of a created file
   std::string detail_;                   // the host's reason for the last refusal
 };

@@ -39,7 +39,7 @@ size_t DashLikeAt(std::string_view text) {
 std::string Squeezed(std::string_view text) {
   std::string out;
   for (char c : text)
-    if (c != '-' && c != '_' && c != ' ') out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (c != '-' && c != '_' && c != ' ') out += AsciiLower(c);
   return out;
 }
 

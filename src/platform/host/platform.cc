@@ -24,6 +24,10 @@ namespace {
 // The exit code of a run that ends at start-up because FAXCRIER_DRIVES is
 // malformed (no code of the program's own table).
 constexpr int kExitBadDriveMap = 250;
+// The same code for a run that ends at start-up because it cannot be
+// confined to the drives (host/confinement.h): the drives it was given
+// cannot be its world.
+constexpr int kExitNotConfined = kExitBadDriveMap;
 
 std::string CurrentHostDirectory() {
   if (char* cwd = getcwd(nullptr, 0)) {
@@ -68,14 +72,14 @@ class HostPlatformImpl : public ProgramPlatform {
 
 // The program has not started: nothing but the line on standard error,
 // no colour reset on the console.
-[[noreturn]] void EndWithBadDriveMap(const std::string& problem) {
+[[noreturn]] void EndAtStartUp(const std::string& problem, int code) {
   ConsoleOptions options = ConsoleOptionsFromEnvironment();
   options.ansi = false;
   {
     HostConsole console(options);
     console.Diagnostic(Severity::kError, problem);
   }
-  std::exit(kExitBadDriveMap);
+  std::exit(code);
 }
 
 }  // namespace
@@ -88,7 +92,8 @@ class HostPlatformImpl : public ProgramPlatform {
 // for a dry run). A
 // malformed FAXCRIER_DRIVES ends the process here, before any file is
 // touched: one line on standard error that says what is wrong, exit code
-// 250. An unset one maps no drive, so that the usage text still shows and
+// 250. A process that cannot be confined (too low a limit of open files)
+// ends here as well, with its line and 250. An unset one maps no drive, so that the usage text still shows and
 // every path is "path not found".
 std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) {
   OpenClosedStandardHandles();
@@ -98,13 +103,15 @@ std::unique_ptr<ProgramPlatform> StartProgram(int argc, char** argv) {
   const char* map = std::getenv("FAXCRIER_DRIVES");
   // --help and --version answer whatever the drive map says.
   if (map && line.request == RunOptions::Request::kRun) {
-    if (std::string problem = DriveMapProblem(map); !problem.empty()) EndWithBadDriveMap(problem);
+    if (std::string problem = DriveMapProblem(map); !problem.empty()) EndAtStartUp(problem, kExitBadDriveMap);
   }
   DriveMap drives = ParseDriveMap(map ? map : "", cwd);
   // The time zone is read from outside the drives once, now; from here on
   // the run reaches nothing but the drives (host/confinement.h).
   tzset();
   ConfinementInForce confinement = ConfineToDrives(drives, line.dry_run);
+  if (!confinement.failure.empty() && line.request == RunOptions::Request::kRun)
+    EndAtStartUp(confinement.failure, kExitNotConfined);
   return std::make_unique<HostPlatformImpl>(std::move(drives), cwd, line, confinement);
 }
 

@@ -12,10 +12,12 @@ namespace fc {
 
 class MemoryDirSearch : public DirSearch {
  public:
-  MemoryDirSearch(const MemoryFileSystem& fs, std::string dir_key, std::string pattern, uint8_t mask)
-      : fs_(fs), dir_key_(std::move(dir_key)), pattern_(std::move(pattern)), mask_(mask) {}
+  MemoryDirSearch(const MemoryFileSystem& fs, std::string dir_key, std::string pattern, uint8_t mask,
+                  DosError failure)
+      : fs_(fs), dir_key_(std::move(dir_key)), pattern_(std::move(pattern)), mask_(mask), failure_(failure) {}
 
   DosError Next(DirEntry* entry) override {
+    if (failure_) return failure_;
     if ((dir_key_.size() > 2 && !IsDir(dir_key_)) || !fs_.nodes_.count(DriveKey()))
       return dos::kPathNotFound;
     if (done_) return dos::kNoMoreFiles;
@@ -66,6 +68,7 @@ class MemoryDirSearch : public DirSearch {
   std::string dir_key_;
   std::string pattern_;
   uint8_t mask_;
+  DosError failure_;  // an injected fault of the search, or 0
   bool started_ = false;
   bool done_ = false;
   std::string last_;
@@ -276,7 +279,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
 }
 
 DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateMode(mode);
+  mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
   auto key = Key(where);
@@ -296,7 +299,7 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
 }
 
 DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  mode = CreateMode(mode);
+  mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
   auto key = Key(where);
@@ -424,7 +427,7 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   auto it = nodes_.find(from_key);
   if (it == nodes_.end()) return dos::kFileNotFound;
   if (nodes_.count(to_key)) return dos::kFileExists;
-  if (from_key[0] != to_key[0]) return 17;  // not the same device
+  if (from_key[0] != to_key[0]) return dos::kNotSameDevice;
   Node node = it->second;
   node.name = NameOf(target);
   nodes_.erase(it);
@@ -437,7 +440,8 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
 std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
   DosPath dir = Resolve(pattern);
   std::string name = TakeSearchName(dir);
-  return std::make_unique<MemoryDirSearch>(*this, Key(dir), name, attr_mask);
+  DosError failure = InjectedFault(Op::kSearch, Key(dir) + "\\" + AsciiUpper(name));
+  return std::make_unique<MemoryDirSearch>(*this, Key(dir), name, attr_mask, failure);
 }
 
 Text MemoryFileSystem::FullPath(const Text& path) { return DosFullPathText(Resolve(path)); }

@@ -35,7 +35,7 @@ namespace fc {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  enum class Op { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kFlush, kTruncate, kClose, kDelete, kRename };
+  enum class Op { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kFlush, kTruncate, kClose, kDelete, kRename, kSearch };
 
   MemoryFileSystem();
 
@@ -65,7 +65,8 @@ class MemoryFileSystem : public FileSystem {
   void Release(const Text& path);
   // The nth (1-based) operation of this kind on a path containing
   // `path_part` (empty: any path) fails with `error`. For a write the
-  // error 101 stores nothing of that write.
+  // error 101 stores nothing of that write; a failed search (an I/O error,
+  // memory or handles run out) gives `error` at its first step.
   void FailNth(Op op, const Text& path_part, int nth, DosError error);
   // The nth such operation goes through, and a Ctrl-Break arrives while
   // it runs (a signal in the middle of the run's work): *break_flag is set.

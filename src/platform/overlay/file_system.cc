@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/wildcard.h"
 
 namespace fc {
 namespace {
-
-constexpr DosError kNotSameDevice = 17;
-
-Text Upper(Text text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 size_t LastSeparator(const Text& path) {
   size_t at = path.find_last_of("\\/");
@@ -56,7 +49,7 @@ class OverlaySearch : public DirSearch {
         base_missing_ = rc == dos::kPathNotFound;
         break;
       }
-      Text key = dir_key_ + Upper(found.name);
+      Text key = dir_key_ + AsciiUpper(found.name);
       if (const OverlayFileSystem::Entry* e = overlay_.Find(key)) {
         listed_.push_back(key);
         if (!e->exists) continue;
@@ -70,7 +63,7 @@ class OverlaySearch : public DirSearch {
   }
 
  private:
-  bool Known(std::string_view name) const { return overlay_.Find(dir_key_ + Upper(Text(name))) != nullptr; }
+  bool Known(std::string_view name) const { return overlay_.Find(dir_key_ + AsciiUpper(Text(name))) != nullptr; }
 
   // The files of this directory that exist only in the overlay, as plain
   // files with the archive bit, as DOS makes a new file.
@@ -112,7 +105,7 @@ OverlayFileSystem::~OverlayFileSystem() {
     if (open.base != kNoHandle) base_.Close(open.base);
 }
 
-Text OverlayFileSystem::KeyOf(const Text& path) { return Upper(base_.FullPath(path)); }
+Text OverlayFileSystem::KeyOf(const Text& path) { return AsciiUpper(base_.FullPath(path)); }
 
 OverlayFileSystem::Entry* OverlayFileSystem::Find(const Text& key) {
   auto it = entries_.find(key);
@@ -142,7 +135,7 @@ DosError OverlayFileSystem::ReadUnderneath(const OverlayContents& contents, cons
                                            char* out, size_t n, size_t* got) const {
   *got = 0;
   bool own = via != nullptr && via->base != kNoHandle && via->access != dos::kAccessWrite &&
-             Upper(contents.source()) == via->key;
+             AsciiUpper(contents.source()) == via->key;
   FileHandle handle = own ? via->base : kNoHandle;
   if (!own) {
     if (DosError rc = base_.Open(contents.source(), dos::kModeReadDenyNone, &handle); rc != dos::kOk) return rc;
@@ -350,7 +343,7 @@ DosError OverlayFileSystem::Delete(const Text& path) {
 DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
   Text from_key = KeyOf(from);
   Text to_key = KeyOf(to);
-  if (from_key.compare(0, 2, to_key, 0, 2) != 0) return kNotSameDevice;
+  if (from_key.compare(0, 2, to_key, 0, 2) != 0) return dos::kNotSameDevice;
   DirEntry found;
   Entry* target = Find(to_key);
   if (target != nullptr) {

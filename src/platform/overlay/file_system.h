@@ -27,14 +27,15 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/overlay/contents.h"
 #include "platform/run_options.h"
 
 namespace fc {
 
-class OverlayFileSystem : public FileSystem, public ChangeList {
+class OverlayFileSystem : public ForwardingFileSystem, public ChangeList {
  public:
-  explicit OverlayFileSystem(FileSystem& base) : base_(base) {}
+  explicit OverlayFileSystem(FileSystem& base) : ForwardingFileSystem(base) {}
   ~OverlayFileSystem() override;
   OverlayFileSystem(const OverlayFileSystem&) = delete;
   OverlayFileSystem& operator=(const OverlayFileSystem&) = delete;
@@ -52,9 +53,7 @@ class OverlayFileSystem : public FileSystem, public ChangeList {
   DosError Delete(const Text& path) override;
   DosError Rename(const Text& from, const Text& to) override;
   std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
-  Text FullPath(const Text& path) override { return base_.FullPath(path); }
-  std::string HostPathFor(const Text& path) override { return base_.HostPathFor(path); }
-  std::string LastFailureDetail() override { return base_.LastFailureDetail(); }
+  // FullPath and the diagnostics' host names are the base's.
 
   std::vector<FileChange> Changes() const override;
 
@@ -104,7 +103,6 @@ class OverlayFileSystem : public FileSystem, public ChangeList {
   DosError BadHandle(FileHandle handle) const;
   void MarkChanged(Entry& entry);
 
-  FileSystem& base_;
   std::map<Text, Entry> entries_;
   std::map<FileHandle, OpenFile> open_;
   std::set<FileHandle> closed_;

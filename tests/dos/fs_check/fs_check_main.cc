@@ -25,7 +25,7 @@
 namespace {
 
 using fc::Text;
-using fc::dosx::DosPath;
+using fc::dosx::AsciizPath;
 using fc::dosx::Registers;
 
 void Print(std::string_view text) {
@@ -53,7 +53,7 @@ void Print(std::string_view text) {
 
 // One INT 21h call on a path in DS:DX: 0 or DOS's error.
 fc::DosError PathCall(uint32_t eax, const Text& path, uint32_t ecx = 0) {
-  DosPath name(path);
+  AsciizPath name(path);
   Registers r;
   r.eax = eax;
   r.ecx = ecx;
@@ -77,7 +77,7 @@ class DosWorld : public fc::contract::World {
   void AddDir(const std::string& path) override { MakeDirectories(path, true); }
   void AddFile(const std::string& path, const std::string& bytes) override {
     MakeDirectories(path, false);
-    DosPath name(path);
+    AsciizPath name(path);
     Registers create;
     create.eax = 0x3C00;
     create.ecx = 0;
