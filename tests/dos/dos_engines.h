@@ -19,6 +19,8 @@ inline DosResult RunDos(const DosRun& run) {
   return run.engine == Engine::kFreedos ? RunInFreedos(run) : RunInDosbox(run);
 }
 
+inline void PrintTo(Engine engine, std::ostream* os) { *os << EngineName(engine); }
+
 // An engine and a way of the DOS program on it.
 struct Rig {
   Engine engine;
