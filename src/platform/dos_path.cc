@@ -36,7 +36,7 @@ void Descend(std::vector<std::string>& dir, std::string_view path, std::string_v
 }
 
 DosPath ResolveDosPath(std::string_view path, int current_drive, const std::vector<std::string>& current_dir) {
-  path = path.substr(0, path.find('\0'));
+  path = UpToFirstNul(path);
   DosPath where;
   where.drive = current_drive;
   if (path.size() >= 2 && path[1] == ':' && DriveNumber(path[0]) >= 0) {

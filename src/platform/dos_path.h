@@ -17,6 +17,11 @@ namespace fc {
 inline constexpr int kDriveCount = 26;  // A: to Z:
 inline constexpr std::string_view kDosSeparators = "\\/";
 
+// A path as DOS reads it, an ASCIIZ string: up to its first NUL. Every
+// file system reads its paths through this, so none sees a name behind a
+// NUL that another does not.
+inline std::string_view UpToFirstNul(std::string_view path) { return path.substr(0, path.find('\0')); }
+
 // The drive number of a letter in either case (0 = A), or -1.
 int DriveNumber(char letter);
 inline char DriveLetter(int drive) { return static_cast<char>('A' + drive); }
@@ -36,7 +41,7 @@ struct DosPath {
 };
 
 // Where `path` leads from the current drive and directory. The path ends
-// at its first NUL, as DOS's ASCIIZ paths do.
+// at its first NUL (UpToFirstNul).
 DosPath ResolveDosPath(std::string_view path, int current_drive, const std::vector<std::string>& current_dir);
 
 // The full path as DOS spells it, in upper case: "D:\ZFAX\INFAX", the root

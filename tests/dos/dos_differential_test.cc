@@ -84,6 +84,17 @@ void AddInterMail(DosTree& tree) {
   tree.Dir("C:\\IM\\NETMAIL");
 }
 
+// A NUL right behind a backslash: the path ends at the backslash, as DOS
+// reads it, so the directory named is the drive's root.
+void NulInFaxDirectory(DosTree& tree) {
+  tree.Put("D:\\ZFAX\\ZFAX.CFG", samples::BuildFaxConfig(0x0310, std::string("D:\\\0X", 5)));
+}
+
+void NulInNetmailFolder(DosTree& tree) {
+  samples::SetupFields fd{"C:\\FD\\", std::string("C:\\\0X", 5), FidoAddress{2, 2448, 100, 0}, "Joe Sysop"};
+  tree.Put("C:\\FD\\SETUP.FD", samples::BuildSetupFile(fd));
+}
+
 void AddTaskFiles(DosTree& tree) {
   tree.Put("C:\\FD\\INB3.HIS", "");
   tree.Put("C:\\FD\\LASTC3.FD", samples::BuildLastCallerFile());
@@ -111,6 +122,8 @@ const Scene kScenes[] = {
      },
      kFrontDoor, {"D:\\ZFAX", "-N"}, 100},
     {"BadAka", nullptr, kFrontDoor, {"D:\\ZFAX", "-N", "-A2:x/y.z"}, 0},
+    {"NulAfterBackslashInFaxDirectory", NulInFaxDirectory, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 1},
+    {"NulAfterBackslashInNetmailFolder", NulInNetmailFolder, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 103},
 };
 
 // A file of the sample system made hidden or system (its archive bit kept).

@@ -33,6 +33,16 @@ std::vector<std::string> LinesAfter(const std::string& out, const std::string& m
   return found;
 }
 
+// FSCHECK.EXE's output for a failure message, its skip markers spelled
+// otherwise: ctest takes "[  SKIPPED ]" anywhere in a test's output for a
+// skip, which would hide the failure.
+std::string Shown(std::string out) {
+  const std::string marker = "[  SKIPPED ]";
+  for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1))
+    out.replace(at, marker.size(), "[  skipped ]");
+  return out;
+}
+
 TEST(DosFileSystemContract, EveryPromiseThatDosCanShowHoldsOnDosOwnFileSystem) {
   SKIP_WITHOUT_DOSBOX();
   ASSERT_TRUE(testing::HostFileExists(FsCheckExe())) << FsCheckExe() << " is not built";
@@ -45,10 +55,10 @@ TEST(DosFileSystemContract, EveryPromiseThatDosCanShowHoldsOnDosOwnFileSystem) {
   const auto ok = LinesAfter(result.out, "[       OK ] ");
   const auto skipped = LinesAfter(result.out, "[  SKIPPED ] ");
   const auto failed = LinesAfter(result.out, "[  FAILED  ] ");
-  EXPECT_EQ(result.errorlevel, 0) << result.out << result.log;
-  EXPECT_TRUE(failed.empty()) << result.out;
-  EXPECT_EQ(ran.size(), ok.size() + skipped.size() + failed.size()) << "a case did not finish:\n" << result.out;
-  EXPECT_GE(ok.size(), 12u) << result.out;
+  EXPECT_EQ(result.errorlevel, 0) << Shown(result.out) << result.log;
+  EXPECT_TRUE(failed.empty()) << Shown(result.out);
+  EXPECT_EQ(ran.size(), ok.size() + skipped.size() + failed.size()) << "a case did not finish:\n" << Shown(result.out);
+  EXPECT_GE(ok.size(), 12u) << Shown(result.out);
   for (const auto& line : skipped) std::printf("  skipped on DOS: %s\n", line.c_str());
   std::printf("DOS file system: %zu cases, %zu hold, %zu skipped, %zu failed\n", ran.size(), ok.size(), skipped.size(),
               failed.size());

@@ -229,6 +229,9 @@ struct DosRun {
   // The peers loaded in the session before the batch runs: the V86 rig and
   // the DPMI host that put FAXCRIER.EXE on each of its ways.
   Way way = Way::kReal;
+  // True where the test has the DPMI host refuse calls on purpose: its
+  // account is then the test's to judge.
+  bool refusals_expected = false;
   // DOSBox's speed. Fixed cycles make a run take the same emulated time
   // however busy the machine is, so the clock cannot pass into the next
   // second during it.
@@ -296,7 +299,7 @@ inline void TakeHostAccount(const DosRun& run, DosResult& result) {
   if (result.files.count("DPMIHOST.TXT")) {
     result.host = result.files["DPMIHOST.TXT"];
     result.files.erase("DPMIHOST.TXT");
-    if (result.host.find(", 0 refused") == std::string::npos)
+    if (!run.refusals_expected && result.host.find(", 0 refused") == std::string::npos)
       ADD_FAILURE() << "the DPMI host refused calls of the program: " << result.host;
   } else if (WayWithHost(run.way)) {
     ADD_FAILURE() << "the DPMI host gave no account of the session\n" << result.log;

@@ -29,6 +29,7 @@
 #include "fax_files.h"
 #include "mailer_files.h"
 #include "sample_system.h"
+#include "stress/host_tree.h"
 #include "stress/message_check.h"
 #include "testing/file_flags.h"
 #include "testing/in_child.h"
@@ -367,9 +368,12 @@ void RunCase(const HostileCase& c) {
     }
   }
 
-  // Repaired, the next run does its whole work.
+  // Repaired, the next run does its whole work. A fax whose netmail is
+  // out was announced, and the next run would find it and write nothing
+  // (163): it gets a fax of its own.
   if (c.repair) c.repair(host);
   host.Repair();
+  if (now.size() > messages.size()) stress::NextFaxInLog(host.Host("d/ZFAX/ZFAXIN.LOG"));
   RunSpec next = c.same_spec_next ? spec : RunSpec{};
   next.netmail = spec.netmail;
   if (!c.same_spec_next && spec.netmail != RunSpec{}.netmail) next.args = spec.args;
@@ -440,6 +444,26 @@ Arrange NulInHistoryDirectory() {
   };
 }
 
+// A NUL right behind a backslash: the path ends there, at the drive's root.
+Arrange NulAfterBackslashInFaxDirectory() {
+  return [](HostileHost& h, RunSpec&) {
+    testing::WriteHostFile(h.Host("d/ZFAX/ZFAX.CFG"), samples::BuildFaxConfig(0x0310, std::string("D:\\\0X", 5)));
+    return std::string();
+  };
+}
+
+Arrange NulAfterBackslashInNetmailFolder() {
+  return [](HostileHost& h, RunSpec&) {
+    samples::SetupFields setup;
+    setup.history_path = "C:\\FD\\";
+    setup.netmail_path = std::string("C:\\\0X", 5);
+    setup.main_address = FidoAddress{2, 2448, 100, 0};
+    setup.sysop_name = "Joe Sysop";
+    testing::WriteHostFile(h.Host("c/FD/SETUP.FD"), samples::BuildSetupFile(setup));
+    return std::string();
+  };
+}
+
 Outcome RuntimeError5() { return Outcome{5, false, false, {"Runtime error 005 at "}, {}, false}; }
 
 // The history or last-caller step gave up at once: the netmail is written,
@@ -463,6 +487,10 @@ std::vector<HostileCase> RefusedAtOnceCases() {
   cases.push_back({"d/ZFAX/ZFAX.CFG belongs to root, the run to nobody", AsNobody({"d/ZFAX/ZFAX.CFG"}, true),
                    RuntimeError5()});
   cases.push_back({"a NUL in ZFAX.CFG's fax directory (D:\\ZFAX<NUL>\\JUNK)", NulInFaxDirectory(), RuntimeError5()});
+  cases.push_back({"a NUL right behind the backslash of ZFAX.CFG's fax directory (D:\\<NUL>X)",
+                   NulAfterBackslashInFaxDirectory(), Outcome{1, false, false, {"ZFAXIN.LOG not found"}, {}, false}});
+  cases.push_back({"a NUL right behind the backslash of SETUP.FD's netmail folder (C:\\<NUL>X)",
+                   NulAfterBackslashInNetmailFolder(), Outcome{103, false, false, {"Runtime error 103 at "}, {}, false}});
   cases.push_back({"TEMP\\ZF.TMP is a link to a file outside the drives", LinkedOutside("d/ZFAX/TEMP/ZF.TMP", "passwd"),
                    RuntimeError5()});
   cases.push_back({"TEMP\\ZF.TMP is a dangling link to outside the drives",
@@ -586,7 +614,7 @@ std::vector<HostileCase> BoundedWaitCases() {
   auto named = [](const std::string& rel) { return "@/" + rel + ") is held by another program"; };
   std::vector<HostileCase> cases = {
       {"INBOUND.HIS held by the mailer, no terminal", held("c/FD/INBOUND.HIS", {0, 1, 3}),
-       Outcome{0, true, false, {}, {named("c/FD/INBOUND.HIS")}, false, true}, 17},
+       Outcome{1, true, false, {}, {named("c/FD/INBOUND.HIS")}, false, true}, 17},
       {"LASTCALL.FD held by the mailer, no terminal", held("c/FD/LASTCALL.FD", {0, 1, 3}),
        Outcome{0, true, true, {}, {named("c/FD/LASTCALL.FD")}, false, false}, 17},
       {"SETUP.FD held deny-read, no terminal", held("c/FD/SETUP.FD", {0, 2}),

@@ -487,6 +487,12 @@ TEST_P(FileSystemContract, APathEndsAtItsFirstNulInEveryService) {
   EXPECT_EQ(fs().Delete("C:\\FD\\OLD.TXT\0.MSG"s), dos::kOk);
   EXPECT_EQ(fs().FullPath("C:\\FD\\X\0\\Y"s), "C:\\FD\\X");
   EXPECT_EQ(Found("C:\\FD\\*.*", dos::kAttrAny), std::set<std::string>{"SETUP.FD"});
+  // Cut at a NUL right behind a backslash, a pattern names its directory
+  // alone: nothing to match there, or no such directory.
+  DirEntry e;
+  EXPECT_EQ(fs().Search("C:\\FD\\\0*.*"s, dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
+  EXPECT_EQ(fs().Search("C:\\\0FD\\*.*"s, dos::kAttrAny)->Next(&e), dos::kNoMoreFiles);
+  EXPECT_EQ(fs().Search("C:\\NONE\\\0*.*"s, dos::kAttrAny)->Next(&e), dos::kPathNotFound);
 }
 
 TEST_P(FileSystemContract, DeleteOfAFileThatAnotherOpenHoldsIsASharingRefusal) {

@@ -1,5 +1,7 @@
 #include "platform/dos/calls.h"
 
+#include "platform/dos_path.h"
+
 namespace fc::dosx {
 namespace {
 
@@ -9,7 +11,8 @@ constexpr uint16_t kFailedOnCriticalError = 83;  // INT 24h said fail
 
 }  // namespace
 
-AsciizPath::AsciizPath(const Text& path) {
+AsciizPath::AsciizPath(const Text& whole) {
+  std::string_view path = UpToFirstNul(whole);
   size_t n = path.size() < sizeof text - 1 ? path.size() : sizeof text - 1;
   for (size_t i = 0; i < n; ++i) text[i] = path[i];
   text[n] = 0;

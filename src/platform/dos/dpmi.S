@@ -71,8 +71,7 @@ dos_dpmi_enter:
         movzwl  %dx, %edx
         mov     dos_sel_code, %cx
         mov     $0x0203, %ax
-        int     $0x31
-        jc      .Lfailed
+        int     $0x31                   // a host that keeps one to itself: its own end
         add     $4, %si
         cmp     $faults_end, %si
         jb      1b
@@ -122,19 +121,13 @@ fault_\vector:
         pushl   $\vector
         jmp     fault_common
         .endm
-        fault 0
-        fault 4
-        fault 5
-        fault 6
-        fault 7
-        fault 12
-        fault 13
-        fault 14
-        fault 16
-        fault 17
+        .irp vector, 0, 4, 5, 6, 7, 10, 11, 12, 13, 14, 16, 17
+        fault \vector
+        .endr
 
 // A CPU fault of the program, as the host hands it over: resumes the
-// program at fault_resume (on its own stack, at its own privilege), which
+// program at fault_resume (at its own privilege; on its own stack, or on
+// the stack's reserve when the fault left the stack pointer wild), which
 // raises the run-time error.
 // In:  the stack holds the vector (pushed above), the host's return
 //      address (EIP, CS), the error code, then the fault's EIP, CS,
@@ -142,13 +135,20 @@ fault_\vector:
 fault_common:
         pushl   %ds
         pushl   %eax
+        pushl   %ecx
         mov     %cs:dos_sel_data, %ax
         mov     %ax, %ds
-        mov     8(%esp), %eax           // the vector
+        mov     12(%esp), %eax          // the vector
         mov     %eax, fault_vector
-        mov     24(%esp), %eax          // the fault's EIP
+        mov     28(%esp), %eax          // the fault's EIP
         mov     %eax, fault_eip
-        movl    $fault_resume, 24(%esp)
+        movl    $fault_resume, 28(%esp)
+        mov     40(%esp), %ecx          // the fault's ESP
+        call    dos_stack_or_reserve
+        mov     %ecx, 40(%esp)
+        movzwl  dos_sel_data, %eax
+        mov     %eax, 44(%esp)          // and SS
+        popl    %ecx
         popl    %eax
         popl    %ds
         add     $4, %esp
@@ -156,9 +156,13 @@ fault_common:
 
 // In: the program's stack as the fault left it. Out: never returns.
 fault_resume:
+        cld
         mov     %cs:dos_sel_data, %ax
         mov     %ax, %ds
         mov     %ax, %es
+        mov     %ax, %gs
+        mov     %cs:dos_sel_flat, %ax
+        mov     %ax, %fs
         pushl   fault_eip
         pushl   fault_vector
         call    DosCpuFault
@@ -167,16 +171,9 @@ fault_resume:
         .section .low.data, "aw"
         .balign 2
 faults:                                 // each: the vector, its handler
-        .word   0, fault_0
-        .word   4, fault_4
-        .word   5, fault_5
-        .word   6, fault_6
-        .word   7, fault_7
-        .word   12, fault_12
-        .word   13, fault_13
-        .word   14, fault_14
-        .word   16, fault_16
-        .word   17, fault_17
+        .irp vector, 0, 4, 5, 6, 7, 10, 11, 12, 13, 14, 16, 17
+        .word   \vector, fault_\vector
+        .endr
 faults_end:
         .balign 4
 fault_vector:

@@ -17,6 +17,10 @@ ENTRY(dos_start16)
    heap grows with memory from DOS beyond this (heap.cc). */
 HEAP_BYTES = 46K;
 STACK_BYTES = 6K;
+/* The stack's lowest part is its reserve: the run never reaches it
+   (stack_guard.h), only the end of a run whose stack ran out, and a CPU
+   fault's handler when the stack pointer is wild. */
+STACK_RESERVE = 1536;
 
 SECTIONS
 {
@@ -40,6 +44,7 @@ SECTIONS
   }
 
   .low 0 : AT(0x20) {
+    KEEP(*(.low.trap))      /* first: a jump to address 0 meets it */
     *(.low.text)
     *(.low.data)
     . = ALIGN(16);
@@ -66,7 +71,10 @@ SECTIONS
     __heap_start = .;
     . += HEAP_BYTES;
     __heap_end = .;
-    . += STACK_BYTES;
+    __stack_bottom = .;
+    . += STACK_RESERVE;
+    __stack_limit = .;
+    . += STACK_BYTES - STACK_RESERVE;
     __stack_top = .;
     __bss_end = .;
   }

@@ -80,9 +80,8 @@ bool IsDevice(FileHandle handle) {
   return !r.carry() && (r.dx() & 0x80);
 }
 
-bool EndsInSeparator(const Text& path) {
-  Text text = path.substr(0, path.find('\0'));
-  return !text.empty() && (text.back() == '\\' || text.back() == '/');
+bool EndsInSeparator(std::string_view path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
 // One disk transfer area for every search, so that DOS is told where it is
@@ -102,7 +101,10 @@ void CopyBytes(uint8_t* to, const uint8_t* from) {
 
 class DosDirSearch : public DirSearch {
  public:
-  DosDirSearch(const Text& pattern, uint8_t mask) : pattern_(pattern), mask_(mask & ~dos::kAttrVolume) {}
+  // The pattern as DOS reads it: what stands behind a NUL is no part of
+  // it, also not for the directory looked at when no name is left.
+  DosDirSearch(const Text& pattern, uint8_t mask)
+      : pattern_(UpToFirstNul(pattern)), mask_(mask & ~dos::kAttrVolume) {}
   ~DosDirSearch() override {
     if (g_dta_owner == this) g_dta_owner = nullptr;
   }
@@ -186,7 +188,7 @@ bool Exists(const Text& path) {
 // colon ("C:\FD\" of "C:\FD\A.TXT", "" of "A.TXT"); the path ends at
 // its first NUL, as DOS reads it.
 Text DirectoryOf(const Text& path) {
-  Text text = path.substr(0, path.find('\0'));
+  Text text(UpToFirstNul(path));
   size_t cut = text.find_last_of("\\/:");
   return cut == Text::npos ? Text() : text.substr(0, cut + 1);
 }

@@ -1,7 +1,7 @@
 // The three ways of the gate between the program and real mode (or V86
 // mode): each gives Interrupt(), LetInterruptsIn() and the process's end
-// of real_mode.h. The start-up code picks the way once (dos_way,
-// start.S) and DosPrepare installs its gate before main() runs.
+// of real_mode.h. The start-up code alone picks the way, once (dos_way,
+// start.S); real_mode.cc calls the gate of the way it picked.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,5 @@ struct Gate {
 // The raw switch and the VCPI server (switch_gate.cc), the DPMI host
 // (dpmi_gate.cc).
 extern const Gate kRawGate, kVcpiGate, kDpmiGate;
-
-// Makes the gate of the way the start-up chose the one in force.
-void InstallGate();
 
 }  // namespace fc::dosx

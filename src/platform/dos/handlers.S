@@ -8,12 +8,24 @@
 // not ready): answers Fail where DOS allows it (so the call returns an
 // error and the program asks INT 21h AH=59h what it was), else Ignore; no
 // "Abort, Retry, Fail?" prompt ever appears.
-// A CPU fault in protected mode (raw and VCPI ways, whose IDT this is)
-// becomes a run-time error at the faulting instruction, 200 for a division
-// by zero and 216 otherwise (DosCpuFault, protected_entry.cc); under DPMI the
-// host's exception handlers do (dpmi_gate.cc).
+// A CPU exception in protected mode (raw and VCPI ways, whose IDT this is:
+// all 32 exception vectors) becomes a run-time error at the faulting
+// instruction, 200 for a division by zero and 216 otherwise (DosCpuFault,
+// protected_entry.cc); under DPMI the host hands its exceptions to the
+// handlers that dpmi.S installs.
 
 #include "platform/dos/layout.h"
+
+        // The image's first bytes, which the linker script puts at address
+        // 0: a call through a null pointer, or a return to a return address
+        // written over with zeros, meets UD2 there (in every way: the
+        // program's segments are based at the image) and faults, instead of
+        // running the real-mode start-up as 32-bit code. Nothing jumps here
+        // in real mode: the EXE's entry is dos_start16.
+        .section .low.trap, "ax"
+        .rept   8
+        ud2
+        .endr
 
         .section .low.text, "ax"
         .code16
@@ -50,51 +62,106 @@ dos_critical_error_handler:
 1:      iretw
 
         .code32
-        .macro fault_stub vector, has_code
+// The stack pointer in `reg` stays when it lies within the 32-bit stack;
+// anything else becomes the top of the stack's reserve.
+        .macro stack_or_reserve reg
+        cmp     $__stack_bottom, \reg
+        jbe     100f
+        cmp     $__stack_top, \reg
+        jbe     101f
+100:    mov     $__stack_limit, \reg
+101:
+        .endm
+
+// Every exception vector of the CPU, 0 to 31, has its stub: those with an
+// error code have it on the stack already, the others push a 0 in its
+// place. Interrupts stay disabled in protected mode (gate.S), so none of
+// vectors 8 to 15, where the BIOS puts IRQ 0 to 7 in real mode, is ever
+// an IRQ here: each is the CPU's. The NMI (2) is returned from. A double
+// fault (8) switches to a task of its own (dos_fault_tss).
+        .macro fault_stub vector
 fault_\vector:
-        .if \has_code == 0
+        .if (\vector >= 10 && \vector <= 14) || (\vector == 17) || (\vector == 21) || (\vector >= 29 && \vector <= 30)
+        .else
         pushl   $0
         .endif
-        pushl   $\vector
+        mov     $\vector, %eax          // not on the stack: it may lead nowhere
         jmp     fault_common
         .endm
 
-        fault_stub 0, 0
-        fault_stub 1, 0
-        fault_stub 3, 0
-        fault_stub 4, 0
-        fault_stub 5, 0
-        fault_stub 6, 0
-        fault_stub 7, 0
-        fault_stub 8, 1
-        fault_stub 9, 0
-        fault_stub 10, 1
-        fault_stub 11, 1
-        fault_stub 12, 1
-        fault_stub 13, 1
-        fault_stub 14, 1
-        fault_stub 15, 0
-        fault_stub 16, 0
-        fault_stub 17, 1
+        .irp vector, 0, 1, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+        fault_stub \vector
+        .endr
 fault_nmi:
         iretl
 
-// In: the stack holds the vector, the error code (0 where the CPU
+// In: EAX the vector; the stack holds the error code (0 where the CPU
 // gives none), EIP, CS and EFLAGS. Out: never returns.
 fault_common:
-        mov     $SEL_DATA32, %ax
-        mov     %ax, %ds
-        mov     %ax, %es
-        mov     %ax, %ss
-        mov     $SEL_FLAT, %ax
-        mov     %ax, %fs
-        pushl   8(%esp)                 // EIP
-        pushl   4(%esp)                 // vector (moved by the push)
+        cld
+        mov     4(%esp), %edx           // EIP
+        // A wild stack pointer gives way to the stack's reserve, before
+        // anything is pushed or called; a fault in the gate's 16-bit code
+        // has SS with real mode's limits.
+        stack_or_reserve %esp
+        mov     $SEL_DATA32, %cx
+        mov     %cx, %ss
+        mov     %cx, %ds
+        mov     %cx, %es
+        mov     %cx, %gs
+        mov     $SEL_FLAT, %cx
+        mov     %cx, %fs
+        pushl   %edx
+        pushl   %eax
         call    DosCpuFault
 1:      hlt
         jmp     1b
 
+// The double fault's task: a fault met another while the CPU entered its
+// handler, most likely on a stack pointer that leads nowhere. The task
+// switch loaded the program's selectors, the stack's reserve and, under
+// VCPI, its page directory (dos_fault_tss); the state the program left is
+// in dos_tss.
+dos_double_fault:
+        cld
+        pushfl                          // no task to return to: NT off
+        andl    $~0x4000, (%esp)
+        popfl
+        pushl   dos_tss + TSS_EIP
+        pushl   $8
+        call    DosCpuFault
+1:      hlt
+        jmp     1b
+
+// In: ECX a stack pointer that a fault left (dpmi.S's handler, on the
+// host's stack). Out: ECX the same when it lies within the 32-bit stack,
+// else the top of the stack's reserve. Clobbers: nothing else.
+        .globl dos_stack_or_reserve
+dos_stack_or_reserve:
+        stack_or_reserve %ecx
+        ret
+
         .section .low.data, "aw"
+        // The double fault's task. CR3: the VCPI way's page directory
+        // (vcpi.S); paging is off in the raw way.
+        .balign 4
+        .globl dos_fault_tss
+dos_fault_tss:
+        .fill   TSS_CR3, 1, 0
+        .long   0                       // CR3
+        .long   dos_double_fault        // EIP
+        .long   0x00000002              // EFLAGS: interrupts disabled
+        .fill   TSS_ESP - TSS_EFLAGS - 4, 1, 0
+        .long   __stack_limit           // ESP: the stack's reserve
+        .fill   TSS_ES - TSS_ESP - 4, 1, 0
+        .long   SEL_DATA32, SEL_CODE32, SEL_DATA32, SEL_DATA32, SEL_FLAT, SEL_DATA32  // ES CS SS DS FS GS
+        .long   0                       // no LDT
+        .word   0
+        .word   TSS_SIZE                // no I/O permission map
+        .if     (. - dos_fault_tss) != TSS_SIZE
+        .error  "the double fault's TSS is 104 bytes"
+        .endif
+
         .globl dos_break_noted
 dos_break_noted:
         .byte   0
@@ -111,21 +178,15 @@ dos_idt:
         gate fault_0
         gate fault_1
         gate fault_nmi
-        gate fault_3
-        gate fault_4
-        gate fault_5
-        gate fault_6
-        gate fault_7
-        gate fault_8
-        gate fault_9
-        gate fault_10
-        gate fault_11
-        gate fault_12
-        gate fault_13
-        gate fault_14
-        gate fault_15
-        gate fault_16
-        gate fault_17
-        .if     (. - dos_idt) != 18 * 8
-        .error  "dos_idtr_protected's limit counts eighteen gates"
+        .irp vector, 3, 4, 5, 6, 7
+        gate fault_\vector
+        .endr
+        .word   0, SEL_FAULT_TSS        // 8: a task gate
+        .byte   0, GATE_TASK
+        .word   0
+        .irp vector, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+        gate fault_\vector
+        .endr
+        .if     (. - dos_idt) != IDT_GATES * 8
+        .error  "the IDT holds IDT_GATES gates"
         .endif

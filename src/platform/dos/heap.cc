@@ -5,9 +5,11 @@
 
 #include "platform/dos_terms.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/runtime_errors.h"
+#include "platform/dos/stack_guard.h"
 #include "platform/run_end.h"
 
-extern "C" char __heap_start[], __heap_end[];
+extern "C" char __heap_start[], __heap_end[], __memory_end[];
 
 namespace fc::dosx {
 namespace {
@@ -24,7 +26,9 @@ constexpr size_t kMinimum = 16;
 
 struct Heap {
   Block* free_list = nullptr;
+  char* top = nullptr;  // the end of the highest block from DOS
   bool ready = false;
+  bool broken = false;  // found written over: its free list is given up
 };
 
 Heap g_heap;  // the program's one heap
@@ -36,6 +40,7 @@ void Prepare() {
   first->size = static_cast<size_t>(__heap_end - __heap_start) & ~size_t{7};
   first->next_free = nullptr;
   g_heap.free_list = first;
+  g_heap.top = __memory_end;
 }
 
 size_t BlockSizeFor(size_t bytes) {
@@ -44,6 +49,8 @@ size_t BlockSizeFor(size_t bytes) {
 }
 
 char* End(Block* b) { return reinterpret_cast<char*>(b) + b->size; }
+
+void Insert(Block* b);
 
 // A block of at least this much is asked from DOS when the heap is full.
 constexpr size_t kGrowth = 32 * 1024;
@@ -74,8 +81,30 @@ bool Grow(size_t size) {
   if (linear < ImageBase()) return false;
   auto* block = reinterpret_cast<Block*>(linear - ImageBase());
   block->size = (r.bx() * size_t{16}) & ~size_t{7};
-  HeapRelease(reinterpret_cast<char*>(block) + kHeader);
+  if (End(block) > g_heap.top) g_heap.top = End(block);
+  Insert(block);
   return true;
+}
+
+// A block lies in the heap's own memory or in DOS's blocks above the
+// program's block (which ends behind __memory_end), on an 8-byte
+// boundary, with a size that ends inside the same part.
+bool IsHeapBlock(const Block* b) {
+  const char* at = reinterpret_cast<const char*>(b);
+  const bool own = at >= __heap_start && at < __heap_end;
+  const bool from_dos = at >= __memory_end && at < g_heap.top;
+  if ((!own && !from_dos) || reinterpret_cast<uint32_t>(at) % 8 != 0) return false;
+  return b->size >= kMinimum && b->size % 8 == 0 && b->size <= static_cast<size_t>((own ? __heap_end : g_heap.top) - at);
+}
+
+// A block or free-list link that is none of the heap's: something wrote
+// over the heap (a wild pointer, a stack that ran into it). Its free list
+// can no longer be trusted: the run's end takes its blocks from DOS
+// afresh, and what it gives back is kept.
+[[noreturn]] void Broken() {
+  g_heap.broken = true;
+  g_heap.free_list = nullptr;
+  RaiseRuntimeErrorAt(kInvalidPointer, nullptr);
 }
 
 void* TakeFit(size_t size);
@@ -83,6 +112,7 @@ void* TakeFit(size_t size);
 }  // namespace
 
 void* HeapAllocate(size_t bytes) {
+  CheckStack();
   Prepare();
   if (bytes > 0x80000) return nullptr;  // more than conventional memory holds
   size_t size = BlockSizeFor(bytes);
@@ -95,6 +125,7 @@ namespace {
 void* TakeFit(size_t size) {
   for (Block** link = &g_heap.free_list; *link; link = &(*link)->next_free) {
     Block* b = *link;
+    if (!IsHeapBlock(b)) Broken();
     if (b->size < size) continue;
     if (b->size - size >= kMinimum) {
       auto* rest = reinterpret_cast<Block*>(reinterpret_cast<char*>(b) + size);
@@ -113,14 +144,30 @@ void* TakeFit(size_t size) {
 }  // namespace
 
 void HeapRelease(void* p) {
-  if (p == nullptr) return;
+  CheckStack();
+  if (p == nullptr || g_heap.broken) return;
+  Prepare();
   auto* b = reinterpret_cast<Block*>(static_cast<char*>(p) - kHeader);
+  if (!IsHeapBlock(b)) Broken();
+  Insert(b);
+}
+
+namespace {
+
+// Into the free list at its place by address, joined with the free
+// neighbours it touches.
+void Insert(Block* b) {
   Block* before = nullptr;
   Block* after = g_heap.free_list;
   while (after && after < b) {
+    if (!IsHeapBlock(after)) Broken();
     before = after;
     after = after->next_free;
   }
+  if (after && !IsHeapBlock(after)) Broken();
+  // A block given back twice, or one that overlaps a free one.
+  if ((before && End(before) > reinterpret_cast<char*>(b)) || (after && End(b) > reinterpret_cast<char*>(after)))
+    Broken();
   b->next_free = after;
   if (after && End(b) == reinterpret_cast<char*>(after)) {
     b->size += after->size;
@@ -136,12 +183,16 @@ void HeapRelease(void* p) {
   }
 }
 
+}  // namespace
+
 namespace {
 
 size_t LargestOwnFree() {
   size_t largest = 0;
-  for (Block* b = g_heap.free_list; b; b = b->next_free)
+  for (Block* b = g_heap.free_list; b; b = b->next_free) {
+    if (!IsHeapBlock(b)) Broken();
     if (b->size > largest) largest = b->size;
+  }
   return largest;
 }
 

@@ -19,7 +19,14 @@
 // VCPI: the server's three descriptors (DE01h fills them); the first is
 // the code segment of its protected-mode entry.
 #define SEL_VCPI 0x38
-#define GDT_ENTRIES 10
+// The task that a double fault switches to (handlers.S): a fault whose
+// handler could not be entered on the program's stack (under VCPI's
+// paging, a stack pointer in no page) still ends the run.
+#define SEL_FAULT_TSS 0x50
+#define GDT_ENTRIES 11
+// Raw and VCPI: the program's IDT, one gate for each of the CPU's 32
+// exception vectors (handlers.S).
+#define IDT_GATES 32
 
 // dos_way: how the program reached protected mode, chosen once at start.
 #define WAY_RAW 0
@@ -45,6 +52,22 @@
 #define DESCRIPTOR_ACCESS 5
 // An IDT gate's type byte: present, privilege 0, a 32-bit interrupt gate.
 #define GATE_INTERRUPT32 0x8E
+// A task gate's: present, privilege 0 (the double fault's, handlers.S).
+#define GATE_TASK 0x85
+
+// A TSS's fields (the 386's 104 bytes).
+#define TSS_CR3 0x1C
+#define TSS_EIP 0x20
+#define TSS_EFLAGS 0x24
+#define TSS_ESP 0x38
+#define TSS_ES 0x48
+#define TSS_CS 0x4C
+#define TSS_SS 0x50
+#define TSS_DS 0x54
+#define TSS_FS 0x58
+#define TSS_GS 0x5C
+#define TSS_IO_MAP 0x66
+#define TSS_SIZE 0x68
 
 // The PSP's fields.
 #define PSP_ENVIRONMENT 0x2C    // word: the environment's segment (a selector under DPMI)

@@ -2,6 +2,7 @@
 
 #include "platform/dos/gate.h"
 #include "platform/dos/layout.h"
+#include "platform/dos/stack_guard.h"
 
 extern "C" {
 extern uint16_t dos_psp_segment;
@@ -14,20 +15,23 @@ extern volatile uint8_t dos_break_noted;
 namespace fc::dosx {
 namespace {
 
-const Gate* g_gate = &kRawGate;  // the way's gate, installed once at start
+// The gate of each way, by the number the start-up code chose (dos_way).
+static_assert(WAY_RAW == 0 && WAY_VCPI == 1 && WAY_DPMI == 2);
+const Gate* const kGates[] = {&kRawGate, &kVcpiGate, &kDpmiGate};
+
+const Gate& TheGate() { return *kGates[dos_way]; }
 
 }  // namespace
 
-void InstallGate() {
-  g_gate = dos_way == WAY_DPMI ? &kDpmiGate : dos_way == WAY_VCPI ? &kVcpiGate : &kRawGate;
+void Interrupt(uint8_t n, Registers& r) {
+  CheckStack();
+  TheGate().interrupt(n, r);
 }
 
-void Interrupt(uint8_t n, Registers& r) { g_gate->interrupt(n, r); }
-
-void LetInterruptsIn() { g_gate->let_interrupts_in(); }
+void LetInterruptsIn() { TheGate().let_interrupts_in(); }
 
 void ExitProcess(uint8_t code) {
-  g_gate->exit_process(code);
+  TheGate().exit_process(code);
   __builtin_unreachable();
 }
 

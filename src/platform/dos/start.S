@@ -49,7 +49,7 @@ dos_start16:
         mov     %cr0, %eax
         or      $1, %eax
         mov     %eax, %cr0
-        ljmpl   $SEL_CODE32, $dos_start32
+        ljmpl   $SEL_CODE32, $raw_start32
 
 .Lnot_386:
         mov     $not_386_text, %si
@@ -208,6 +208,10 @@ describe_image:
         mov     $dos_gdt + SEL_TSS, %si
         call    set_base
         mov     dos_image_base, %eax
+        add     $dos_fault_tss, %eax
+        mov     $dos_gdt + SEL_FAULT_TSS, %si
+        call    set_base
+        mov     dos_image_base, %eax
         add     $dos_gdt, %eax
         mov     %eax, dos_gdtr + 2
         mov     dos_image_base, %eax
@@ -262,6 +266,14 @@ write_line:
         ret
 
         .code32
+// The raw way's first steps in protected mode: the task register names
+// the program's TSS, where a double fault's task switch keeps the state
+// it leaves (it stays loaded across the gate's trips to real mode).
+raw_start32:
+        mov     $SEL_TSS, %ax
+        ltr     %ax
+        jmp     dos_start32
+
 // In:  protected mode by any way; CS the program's code selector (based
 //      at the image), interrupts as the way leaves them.
 // Out: never returns: the process ends with main()'s status.
@@ -346,6 +358,7 @@ dos_gdt:
         .quad   0x00CF92000000FFFF      // SEL_FLAT
         .quad   0x0000890000000067      // SEL_TSS: 104 bytes, available
         .quad   0, 0, 0                 // SEL_VCPI
+        .quad   0x0000890000000067      // SEL_FAULT_TSS: 104 bytes, available
 dos_gdt_end:
         .if     (dos_gdt_end - dos_gdt) != GDT_ENTRIES * 8
         .error  "the GDT must hold GDT_ENTRIES descriptors"
@@ -359,7 +372,7 @@ dos_gdtr:
         .word   0
         .globl dos_idtr_protected, dos_idtr_real
 dos_idtr_protected:
-        .word   18 * 8 - 1              // the eighteen gates of handlers.S
+        .word   IDT_GATES * 8 - 1       // the exception gates of handlers.S
         .long   0
         .word   0
 dos_idtr_real:
@@ -370,13 +383,15 @@ dos_real_entry:                         // far pointer to the raw gate's real-mo
         .word   dos_gate_real
         .word   0
 
-        // A TSS, which VCPI's switch to protected mode loads; the program
-        // never changes task or privilege, so it stays empty.
+        // The program's TSS, which VCPI's switch to protected mode and the
+        // raw way load; the program never changes privilege, and only a
+        // double fault changes task, saving the state it leaves here.
         .balign 4
+        .globl dos_tss
 dos_tss:
-        .fill   0x66, 1, 0
-        .word   0x68                    // no I/O permission map
-        .if     (. - dos_tss) != 0x68
+        .fill   TSS_IO_MAP, 1, 0
+        .word   TSS_SIZE                // no I/O permission map
+        .if     (. - dos_tss) != TSS_SIZE
         .error  "the TSS is 104 bytes"
         .endif
 
@@ -384,6 +399,6 @@ dos_tss:
         // served during a call run on it (DOS switches to stacks of its
         // own; a DPMI host brings its own).
         .balign 16
-        .fill   3072, 1, 0
+        .fill   2560, 1, 0
         .globl dos_real_stack_top
 dos_real_stack_top:

@@ -102,6 +102,7 @@ dos_vcpi_enter:
         call    physical_page
         jc      .Lrefused
         mov     %edx, switch + VS_CR3
+        mov     %edx, dos_fault_tss + TSS_CR3
         mov     dos_image_base, %eax
         add     $dos_gdtr, %eax
         mov     %eax, switch + VS_GDTR

@@ -225,6 +225,7 @@ rm_issue:
 // and goes on to the parent's terminate address.
 // In: DOS's state after the end, the parent's stack.
 client_ended:
+        pushfw                          // the parent gets DOS's flags (CF clear: EXEC succeeded)
         cli
         push    %ds
         push    %es
@@ -252,10 +253,7 @@ client_ended:
         popal
         pop     %es
         pop     %ds
-        sti
-        // The parent's EXEC returns as a success: FreeCOM reads a carry
-        // left set here as a failed EXEC (errorlevel 255).
-        clc
+        popfw
         ljmpw   *%cs:saved_terminate
 
 // A20 on for the client's lifetime: XMS's local enable where there is an
@@ -426,20 +424,28 @@ pm_back:
 // where the CPU pushed none) and the vector; bit 8 of the vector marks a
 // hardware interrupt where the vector alone cannot tell (08h-0Fh are
 // the master PIC's as well as exceptions).
-        .macro  slot n
-        .balign 8
-        .if (\n == 8) || ((\n >= 10) && (\n <= 14))
-        jmp     err_stub_\n
-        .else
-        .byte   0x6A, \n                // push imm8 (sign-extended; masked below)
-        jmp     int_noerr
-        .endif
-        .endm
-
         .balign 8
 stubs:
-        .irp    n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,87,88,89,90,91,92,93,94,95,96,97,98,99,100,101,102,103,104,105,106,107,108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,127,128,129,130,131,132,133,134,135,136,137,138,139,140,141,142,143,144,145,146,147,148,149,150,151,152,153,154,155,156,157,158,159,160,161,162,163,164,165,166,167,168,169,170,171,172,173,174,175,176,177,178,179,180,181,182,183,184,185,186,187,188,189,190,191,192,193,194,195,196,197,198,199,200,201,202,203,204,205,206,207,208,209,210,211,212,213,214,215,216,217,218,219,220,221,222,223,224,225,226,227,228,229,230,231,232,233,234,235,236,237,238,239,240,241,242,243,244,245,246,247,248,249,250,251,252,253,254,255
-        slot    \n
+        .set    vector, 0
+        .rept   256
+        .balign 8
+        .if vector == 8
+        jmp     err_stub_8
+        .elseif vector == 10
+        jmp     err_stub_10
+        .elseif vector == 11
+        jmp     err_stub_11
+        .elseif vector == 12
+        jmp     err_stub_12
+        .elseif vector == 13
+        jmp     err_stub_13
+        .elseif vector == 14
+        jmp     err_stub_14
+        .else
+        .byte   0x6A, vector            // push imm8 (sign-extended; masked below)
+        jmp     int_noerr
+        .endif
+        .set    vector, vector + 1
         .endr
 
 // Vectors where the CPU may push an error code: an exception unless the
@@ -507,8 +513,10 @@ default_exc_stub:
 pm_retf_stub:
         lret
 default_int_stubs:
-        .irp    n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,87,88,89,90,91,92,93,94,95,96,97,98,99,100,101,102,103,104,105,106,107,108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,127,128,129,130,131,132,133,134,135,136,137,138,139,140,141,142,143,144,145,146,147,148,149,150,151,152,153,154,155,156,157,158,159,160,161,162,163,164,165,166,167,168,169,170,171,172,173,174,175,176,177,178,179,180,181,182,183,184,185,186,187,188,189,190,191,192,193,194,195,196,197,198,199,200,201,202,203,204,205,206,207,208,209,210,211,212,213,214,215,216,217,218,219,220,221,222,223,224,225,226,227,228,229,230,231,232,233,234,235,236,237,238,239,240,241,242,243,244,245,246,247,248,249,250,251,252,253,254,255
-        .byte   0xCD, 0xF6, \n
+        .set    vector, 0
+        .rept   256
+        .byte   0xCD, 0xF6, vector
+        .set    vector, vector + 1
         .endr
 
 // ------------------------------------------------------------ installation

@@ -1,0 +1,99 @@
+// A fault of the program ends its run in every way to protected mode as a
+// run-time error: the exit procedures run, the error's line is written,
+// the errorlevel is the error's number, and DOS goes on with the batch
+// file. FAULTCRI.EXE (FAXCRIER.EXE's start-up and platform with an entry
+// of the tests' own, tests/dos/fault_cri) makes each fault inside a run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "dosbox_run.h"
+#include "testing/temp_dir.h"
+
+namespace fc {
+namespace {
+
+using testing::Way;
+
+std::string FaultCriExe() {
+  return std::filesystem::path(testing::kDosExe).parent_path().string() + "/FAULTCRI.EXE";
+}
+
+// What DOSBox shows of each fault on each way. Real mode has no paging
+// and no limits, and DOSBox checks no segment's limit: a write far out
+// faults only where a page is missing (VCPI, the DPMI host over VCPI).
+// DOSBox emulates no double fault: it ends itself where the CPU would
+// switch to the program's double-fault task (a stack pointer in no page
+// under VCPI, a handler that cannot be entered), so those are seen only on
+// a real CPU (qemu).
+enum class There { kFaults, kNoFault, kNotRun };
+
+struct Fault {
+  const char* kind;
+  int error;  // the run-time error and errorlevel
+  There real = There::kFaults, vcpi = There::kFaults, dpmi = There::kFaults;
+};
+
+const Fault kFaults[] = {
+    {"DIVIDE", 200},
+    {"UD2", 216},
+    {"SELECTOR", 216},
+    {"NULLCALL", 216},
+    {"FAR", 216, There::kNoFault, There::kFaults, There::kNoFault},
+    {"WILDSTACK", 216},
+    {"NOSTACK", 216, There::kFaults, There::kNotRun},
+    {"DOUBLE", 216, There::kNotRun, There::kNotRun},
+    {"STACK", 202},
+    {"HEAP", 204},
+};
+
+There Where(const Fault& fault, Way way) {
+  if (way == Way::kReal) return fault.real;
+  if (way == Way::kVcpi) return fault.vcpi;
+  if (way == Way::kDpmi) return fault.dpmi;
+  return There::kFaults;
+}
+
+void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.kind; }
+
+class DosFaults : public ::testing::TestWithParam<std::tuple<Way, Fault>> {};
+
+TEST_P(DosFaults, EndTheRunAsARunTimeErrorAfterTheExitProceduresAndDosGoesOn) {
+  const auto [way, fault] = GetParam();
+  SKIP_WITHOUT_DOSBOX_FOR(way);
+  if (Where(fault, way) == There::kNotRun) GTEST_SKIP() << "DOSBox cannot show this fault on this way";
+  ASSERT_TRUE(testing::HostFileExists(FaultCriExe())) << FaultCriExe() << " is not built";
+  testing::TempDir root;
+  testing::DosRun run;
+  run.root = root.path();
+  run.exe = FaultCriExe();
+  run.args = {fault.kind};
+  run.way = way;
+  run.batch_after = {"ECHO DOS goes on > E:\\SCREEN.TXT"};
+  testing::DosResult r = testing::RunInDosbox(run);
+  if (Where(fault, way) == There::kNoFault) {
+    EXPECT_EQ(r.out, "no fault\r\nexit procedure ran\r\n") << r.log;
+    EXPECT_EQ(r.errorlevel, 0);
+  } else {
+    EXPECT_EQ(testing::WithoutErrorAddress(r.out),
+              "exit procedure ran\r\nRuntime error " + std::to_string(fault.error) + " at SSSS:OOOO.\r\n")
+        << r.out << r.log;
+    EXPECT_EQ(r.errorlevel, fault.error);
+  }
+  EXPECT_EQ(r.batch_out, "DOS goes on\r\n");
+  std::printf("%s on %s: %s", fault.kind, testing::WayName(way), r.out.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DosFaults,
+                         ::testing::Combine(::testing::ValuesIn(testing::kEveryWay), ::testing::ValuesIn(kFaults)),
+                         [](const ::testing::TestParamInfo<DosFaults::ParamType>& info) {
+                           return std::string(testing::WayName(std::get<0>(info.param))) + "_" +
+                                  std::get<1>(info.param).kind;
+                         });
+
+}  // namespace
+}  // namespace fc
