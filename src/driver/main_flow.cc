@@ -13,6 +13,7 @@
 #include "faxdata/fax_log.h"
 #include "faxdata/received_fax.h"
 #include "mailer/announced_once.h"
+#include "netmail/announced_in_folder.h"
 #include "netmail/fax_report.h"
 #include "netmail/stored_message.h"
 #include "support/checked_io.h"
@@ -81,6 +82,7 @@ int MainSequence(RunState& state) {
   ReadNewestLogRecord(state);
   FindFaxFile(state);
   EndIfAnnouncedBefore(state);
+  EndIfNetmailTellsOfFax(state);
   WriteFaxReport(state);
   state.os.console.WriteLine("");
   NoteFileStep(state, "closing", state.LogPath);

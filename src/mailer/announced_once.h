@@ -34,6 +34,11 @@ FaxEntryKey EntryKeyOf(const ReceivedFax& fax);
 // key it is.
 bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax);
 
+// The run's end for a fax found announced: "■ Remote Fax [...] of <date>,
+// <time> is in <where> already", "■ Announced before: nothing written",
+// kExitAnnouncedBefore. `where`: INBOUND.HIS, or the file that tells it.
+[[noreturn]] void EndAsAnnouncedBefore(RunState& state, const Text& where);
+
 // Under -H (or /H) with a mailer, before anything is written: opens the
 // inbound history as its entry will be written (read and write, denying
 // writes to others, waiting while another task holds it) and looks for the

@@ -80,6 +80,12 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
 
 }  // namespace
 
+bool NetmailFolderGiven(RunState& state) { return SwitchValue(state.switches, "-N").size() >= 2; }
+
+Text NetmailFolderOf(RunState& state, const MailerSetup& setup) {
+  return NetmailFolderGiven(state) ? SwitchValue(state.switches, "-N") : setup.NetmailPath;
+}
+
 void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request) {
   if (SwitchPresent(state.switches, "-A")) {
     ParsedAddress aka = ParseFidoAddress(SwitchValue(state.switches, "-A"));
@@ -93,8 +99,7 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
     request.ToName = Cut(setup.SysopName, msg::kUserNameChars);
   }
   request.FromName = "FaxCrier";
-  request.NetmailFolder = SwitchPresent(state.switches, "-N") ? SwitchValue(state.switches, "-N") : setup.NetmailPath;
-  if (request.NetmailFolder.size() < 2) request.NetmailFolder = setup.NetmailPath;
+  request.NetmailFolder = NetmailFolderOf(state, setup);
   request.Subject = state.fax.FaxFilePath;
   request.Attributes = kNetmailAttributes;
 }
