@@ -8,6 +8,7 @@
 
 #include "faxdata/received_fax.h"
 #include "platform/dos_terms.h"
+#include "platform/exit_codes.h"
 
 namespace fc {
 
@@ -15,7 +16,7 @@ struct RunState;
 
 // The exit code of a run that found its fax announced before: none of the
 // program's other codes, and no run-time error's number.
-inline constexpr int kExitAnnouncedBefore = 163;
+inline constexpr int kExitAnnouncedBefore = exit_code::kAnnouncedBefore;
 
 // How many of the history's newest records are looked through. The mailer
 // adds one for every call, so this is the number of calls that may come
@@ -23,10 +24,14 @@ inline constexpr int kExitAnnouncedBefore = 163;
 inline constexpr size_t kRecentHistoryRecords = 1024;
 
 // What tells a fax's inbound-history entry from the others: its
-// "Remote Fax [...]" name and its date and minute.
+// "Remote Fax [...]" name, its date and minute, the remote station and the
+// file's size, so that a fax that reuses a file name within the minute
+// is another one.
 struct FaxEntryKey {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
   Text name;
+  Text station;  // as the entry holds it: at most inbound_field::kStationWidth characters
+  uint32_t size = 0;
 };
 FaxEntryKey EntryKeyOf(const ReceivedFax& fax);
 
