@@ -148,13 +148,19 @@ std::string HostPathOf(const std::string& root, const std::string& dos_path) {
   return out;
 }
 
-using Case = std::tuple<Mailer, Outcome>;
+// DOSBox, and FreeDOS in qemu once the harness has that engine.
+enum class Engine { kDosbox, kFreedos };
+const char* EngineName(Engine engine) { return engine == Engine::kDosbox ? "Dosbox" : "Freedos"; }
+void PrintTo(Engine engine, std::ostream* os) { *os << EngineName(engine); }
+
+using Case = std::tuple<Engine, Mailer, Outcome>;
 
 class DosReleaseBatch : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DosReleaseBatch, EachOutcomeOfAFaxDayReachesItsLabelAndGoesBackToTheMailer) {
+  const auto& [engine, mailer, outcome] = GetParam();
+  if (engine == Engine::kFreedos) GTEST_SKIP() << "the DOS tests' harness has no FreeDOS engine yet";
   SKIP_WITHOUT_DOSBOX();
-  const auto& [mailer, outcome] = GetParam();
   const bool must_run = std::getenv("FAXCRIER_REQUIRE_DOSBOX") && std::string(std::getenv("FAXCRIER_REQUIRE_DOSBOX")) == "1";
   std::string missing;
   if (!testing::HostFileExists(kDistZip)) missing = std::string(kDistZip) + " is not built (make dist says why)";
@@ -208,11 +214,13 @@ TEST_P(DosReleaseBatch, EachOutcomeOfAFaxDayReachesItsLabelAndGoesBackToTheMaile
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+  return std::string(EngineName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name + "_" +
+         std::get<2>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DosReleaseBatch,
-                         ::testing::Combine(::testing::Values(kFrontDoor, kInterMail), ::testing::ValuesIn(kOutcomes)),
+                         ::testing::Combine(::testing::Values(Engine::kDosbox, Engine::kFreedos),
+                                            ::testing::Values(kFrontDoor, kInterMail), ::testing::ValuesIn(kOutcomes)),
                          CaseName);
 
 }  // namespace
