@@ -13,11 +13,20 @@ bool IsPlainNamePart(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The report's name is "ZF", the text and ".TMP": a longer text than this
+// would not fit DOS's eight characters, which DOS cuts and the host does
+// not, so two tasks would share one report on DOS.
+constexpr size_t kTaskTextMax = 6;
+
+}  // namespace
+
 void ReadTaskNumber(RunState& state) {
   state.TaskText = state.os.sys.GetEnv("TASK");
   state.TaskPresent = false;
   state.TaskNumber = 0;
-  if (!IsPlainNamePart(state.TaskText)) {
+  if (!IsPlainNamePart(state.TaskText) || state.TaskText.size() > kTaskTextMax) {
     state.os.console.WriteLine("\xFE TASK " + state.TaskText + " cannot be part of a file name");
     EndRun(1);
   }

@@ -76,8 +76,11 @@ TEST_F(InProcessHostileRun, ATaskTextThatIsNoPlainNameEndsTheRunBeforeAnythingIs
       {"a,b", 1, "\xFE TASK a,b cannot be part of a file name"},
       {"1=2", 1, "\xFE TASK 1=2 cannot be part of a file name"},
       {"1+2", 1, "\xFE TASK 1+2 cannot be part of a file name"},
-      {long_task, 1,
-       "\xFE Report name D:\\ZFAX\\TEMP\\ZF" + long_task + ".TMP is longer than 79 characters"},
+      // "ZF" and seven characters would not fit DOS's eight: DOS cuts
+      // ZF1234567 to ZF123456, which the host does not.
+      {long_task, 1, "\xFE TASK " + long_task + " cannot be part of a file name"},
+      {"1234567", 1, "\xFE TASK 1234567 cannot be part of a file name"},
+      {"000002", 0, ""},
       {"2", 0, ""},
       {"02", 0, ""},
       {"abc", 0, ""},
