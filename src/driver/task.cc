@@ -2,6 +2,7 @@
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 
 namespace fc {
@@ -28,7 +29,7 @@ void ReadTaskNumber(RunState& state) {
   state.TaskNumber = 0;
   if (!IsPlainNamePart(state.TaskText) || state.TaskText.size() > kTaskTextMax) {
     state.os.console.WriteLine("\xFE TASK " + state.TaskText + " cannot be part of a file name");
-    EndRun(1);
+    EndRun(exit_code::kStopped);
   }
   if (state.TaskText.empty()) return;
   if (auto value = ParseInteger(state.TaskText)) {

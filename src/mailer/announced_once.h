@@ -8,6 +8,7 @@
 
 #include "faxdata/received_fax.h"
 #include "platform/dos_terms.h"
+#include "platform/exit_codes.h"
 
 namespace fc {
 
@@ -15,7 +16,7 @@ struct RunState;
 
 // The exit code of a run that found its fax announced before: none of the
 // program's other codes, and no run-time error's number.
-inline constexpr int kExitAnnouncedBefore = 163;
+inline constexpr int kExitAnnouncedBefore = exit_code::kAnnouncedBefore;
 
 // How many of the history's newest records are looked through. The mailer
 // adds one for every call, so this is the number of calls that may come

@@ -61,7 +61,7 @@ bool IsNetmailOfFax(std::string_view message, const ReceivedFax& fax) {
 }
 
 void EndIfNetmailTellsOfFax(RunState& state) {
-  if (!InboundHistoryAsked(state.switches) || !SwitchPresent(state.switches, "-N")) return;
+  if (!InboundHistoryAsked(state.switches) || !SwitchPresent(state.switches, Switch::kNetmail)) return;
   MailerKind kind = ChooseMailer(state.os.sys, state.switches);
   if (kind == MailerKind::kNone) return;
   const Text folder = NetmailFolderOf(state, MailerSetupOnce(state, kind));
