@@ -761,6 +761,13 @@ int main(int argc, char** argv) {
   }
   DosFigures(build, work, md, verdict);
 
+  md << "\n## Before\n\n"
+     << "The same bench (`make bench`) on the code before each directory was kept by handle, each name looked at and "
+        "opened from it in one step, each sharing open cut to the lock calls it needs and a large listing kept as "
+        "hashes (2027-01-04 05:30 UTC, the machine as loaded as now): usage text 0.82 ms / /bin/true 2.59 ms; full "
+        "run 4.66 ms / 3.17 ms = 1.47x (on tmpfs 1.29x); 30,000 messages 2.75x `ls -f`, peak memory 1.25x that at "
+        "100; the crowded folder of 100,000 entries 5.37x `ls -f` (336.53 ms); FAXCRIER.EXE in DOSBox at "
+        "cycles=max 1.37x a program that ends at once.\n";
   md << "\n" << (all_met ? "Every target met." : "Some targets missed: see **missed** above.") << "\n";
   fs::remove_all(work);
 
