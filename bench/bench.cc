@@ -358,12 +358,17 @@ const std::pair<const char*, int> kCallsBefore[] = {
 std::map<std::string, int> CountSystemCalls(const std::string& build, const std::string& work) {
   std::map<std::string, int> calls;
   if (Capture("command -v strace").empty()) return calls;
-  const std::string dir = work + "/strace";
+  // As deep below / as the tree the calls before were counted on
+  // (/tmp/x/c and /tmp/x/d): the drive map resolves each directory of a
+  // drive's path, one readlink a directory.
+  const std::string dir = "/tmp/faxcrier-strace-" + std::to_string(getpid());
   const std::string drives = LaySystem(build, dir, 0, 0);
   const std::string trace = work + "/strace.txt";
   const std::string cmd = "cd '" + dir + "/c' && FAXCRIER_DRIVES='" + drives + "' FD='C:\\FD' strace -f -qq -o '" +
                           trace + "' '" + build + "/faxcrier' 'D:\\ZFAX' -H -L -N > /dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return calls;
+  const bool ran = std::system(cmd.c_str()) == 0;
+  fs::remove_all(dir);
+  if (!ran) return calls;
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) {
     size_t at = line.find_first_not_of("0123456789 ");
