@@ -70,6 +70,9 @@ const NameCase kCases[] = {
     {"AFaxPathLongerThan79IsNotFound", FaxDirectoryAt(kDeep), 2, nullptr},
     // A directory of 67 characters, though the log's path has only 78.
     {"ADirectoryLongerThan66IsNotFound", FaxDirectoryAt(kDeep + "\\Z"), 1, nullptr},
+    // Under -N a fax path of 75 characters, which DOS takes and the
+    // netmail's subject cannot hold.
+    {"AFaxPathLongerThanTheSubjectIsRefusedUnderN", FaxDirectoryAt(kDeep.substr(0, 56)), 1, nullptr},
     {"ATaskTextOfSevenIsRefused", WithEnv({{"FD", "C:\\FD"}, {"TZ", "CET-1"}, {"TASK", "1234567"}}), 1, nullptr},
     {"AMailerMeantAndNotFound", WithEnv({{"TZ", "CET-1"}}), 1,
      "faxcrier: no mailer found: neither FD nor IM is set (a full DOS environment loses them), but -H and -L ask "
