@@ -19,8 +19,9 @@ Text RuntimeErrorLine(int number, uint32_t code_offset) {
 // written like DOS's direct console output, which does not stop for
 // Ctrl-Break.
 int FinishRun(RunState& state, const RunEnd& end) {
+  TakeFailedFileStep(state, end);
   state.exit_chain.RunAll();
-  DiagnoseFailedFileStep(state, end);
+  TellFailedFileStep(state);
   if (end.runtime_error)
     state.os.console.WriteDirect(RuntimeErrorLine(end.code, state.os.sys.CodeOffset(end.address)) + "\n");
   return end.code & 0xFF;
