@@ -112,8 +112,8 @@ int DriveAccess::Openat2(int drive, const std::string& rel, int flags, mode_t pe
 
 // A run asks for its directories in quick succession; a gap longer than
 // this is a pause (no run's own work between two calls takes so long
-// unless it waited).
-constexpr int64_t kPauseNs = 10'000'000;
+// unless it waited, or the machine kept it from running).
+constexpr int64_t kPauseNs = 50'000'000;
 
 void DriveAccess::ForgetAfterPause() const {
   struct timespec t;
