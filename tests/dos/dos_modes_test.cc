@@ -170,8 +170,11 @@ LoadfixRun RunWithout(Way way, int kib) {
   run.env = {{"FD", "C:\\FD"}};
   run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
   run.way = way;
-  // Without a program LOADFIX keeps its block until the session ends.
+  // Without a program LOADFIX keeps its block until the session ends,
+  // or until LOADFIX -F, once the errorlevel is noted, so that what the
+  // session runs after the batch has room.
   run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
+  run.batch_after = {"LOADFIX -F > NUL"};
   r.result = testing::RunInDosbox(run);
   r.after = TreeContents(dir.path());
   return r;
@@ -210,6 +213,26 @@ TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBefore
                 " KiB are free\r\n");
   EXPECT_EQ(short_by_one.result.errorlevel, 253);
   EXPECT_EQ(short_by_one.after, short_by_one.before);
+}
+
+// DOS loads only the start-up code, a few KiB: with as little as 16 KiB
+// free the program still says what it needs, ends with 253 and touches no
+// file, instead of DOS refusing to load it and the batch seeing the
+// errorlevel of the program before.
+TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
+  const Way way = GetParam();
+  SKIP_WITHOUT_DOSBOX_FOR(way);
+  const int probe_kib = 500;
+  LoadfixRun probe = RunWithout(way, probe_kib);
+  auto [needs, free_kib] = MemoryLine(probe.result.out);
+  ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
+  LoadfixRun tight = RunWithout(way, probe_kib + free_kib - 16);
+  auto [needs_then, free_then] = MemoryLine(tight.result.out);
+  EXPECT_EQ(needs_then, needs) << tight.result.out << tight.result.log;
+  EXPECT_LE(free_then, 16);
+  EXPECT_EQ(tight.result.errorlevel, 253);
+  EXPECT_EQ(tight.after, tight.before);
+  std::printf("%s: with 16 KiB free: %s", testing::WayName(way), tight.result.out.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DosMemory, ::testing::ValuesIn(testing::kEveryWay),

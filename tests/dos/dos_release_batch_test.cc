@@ -125,9 +125,10 @@ const Outcome kOutcomes[] = {
      [](samples::DosTree& tree, const Mailer& m) { tree.Remove(std::string(m.system) + "\\INBOUND.HIS"); },
      {}, 1, false, {"FAXSETUP"}, -1},
     // DOSBox has 632 KiB free: 500 taken leave 131, enough to load the
-    // program but not to run it; 600 taken leave 31, too little to load it.
+    // program but not to run it; 628 taken leave 3, too little to load
+    // even its start-up code.
     {"TooLittleMemoryToRun", Unchanged, {"LOADFIX -500", "MEM > E:\\MEM.TXT"}, 1, false, {"FAXMEMORY"}, 0},
-    {"TooLittleMemoryToLoad", Unchanged, {"LOADFIX -600", "MEM > E:\\MEM.TXT"}, 1, false, {"FAXNOLOAD"}, 0},
+    {"TooLittleMemoryToLoad", Unchanged, {"LOADFIX -628", "MEM > E:\\MEM.TXT"}, 1, false, {"FAXNOLOAD"}, 0},
     {"FullDisk", Unchanged, {}, 1, true, {"FAXERROR"}, 0},
 };
 
