@@ -2,6 +2,7 @@
 
 #include "driver/file_wait.h"
 #include "driver/run_state.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -18,7 +19,7 @@ FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
   if (e == dos::kFileNotFound) {
     state.os.console.WriteLine("\xFE File not Found !");
     state.os.console.WriteLine("\xFE Exiting with Errorlevel 4");
-    EndRun(4);
+    EndRun(exit_code::kVanished);
   }
   CheckIo(e);
   return kNoHandle;  // not reached: CheckIo ended the run

@@ -3,6 +3,7 @@
 #include "driver/numbers.h"
 #include "driver/run_state.h"
 #include "platform/console.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/file_failure.h"
 
@@ -86,7 +87,7 @@ DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& poli
 
 void EndStillHeld(Console& console) {
   console.WriteLine("\xFE File is looked ! - Please try again later");
-  EndRun(162);
+  EndRun(exit_code::kStillLocked);
 }
 
 }  // namespace fc

@@ -13,8 +13,10 @@
 #include "faxdata/fax_log.h"
 #include "faxdata/received_fax.h"
 #include "mailer/announced_once.h"
+#include "netmail/announced_in_folder.h"
 #include "netmail/fax_report.h"
 #include "netmail/stored_message.h"
+#include "platform/exit_codes.h"
 #include "support/checked_io.h"
 #include "support/environment.h"
 #include "support/file_failure.h"
@@ -43,7 +45,7 @@ void ShowBanner(RunState& state) {
 
 [[noreturn]] void ShowUsage(RunState& state) {
   WriteUsageText(state.os.console);
-  EndRun(1);
+  EndRun(exit_code::kStopped);
 }
 
 void OpenFaxLog(RunState& state) {
@@ -51,7 +53,7 @@ void OpenFaxLog(RunState& state) {
   state.LogPath = state.LogDirectory + "ZFAXIN.LOG";
   if (!FileExists(state, state.LogPath)) {
     state.os.console.WriteLine("\xFE " + state.LogPath + " not found");
-    EndRun(1);
+    EndRun(exit_code::kStopped);
   }
   state.log_file = OpenWithLockRetry(state, state.LogPath);
 }
@@ -65,7 +67,7 @@ void FindFaxFile(RunState& state) {
   EndIfSearchFailed(state, state.fax.FaxFilePath, found);
   if (found != dos::kOk) {
     state.os.console.WriteLine("\xFE What's going on ? - The FaxFile was not Found");
-    EndRun(2);
+    EndRun(exit_code::kFaxFileMissing);
   }
   state.fax = DecodeReceivedFax(state.record, state.fax.FaxFilePath, entry.size);
 }
@@ -74,18 +76,19 @@ void FindFaxFile(RunState& state) {
 // was refused in a way no wait could cure and its entry was left out.
 int MainSequence(RunState& state) {
   ShowBanner(state);
-  if (SwitchPresent(state.switches, "-?") || state.params.empty()) ShowUsage(state);
+  if (SwitchPresent(state.switches, Switch::kHelp) || state.params.empty()) ShowUsage(state);
   ReadTaskNumber(state);
   ReadFaxConfig(state);
   OpenFaxLog(state);
   ReadNewestLogRecord(state);
   FindFaxFile(state);
   EndIfAnnouncedBefore(state);
+  EndIfNetmailTellsOfFax(state);
   WriteFaxReport(state);
   state.os.console.WriteLine("");
   NoteFileStep(state, "closing", state.LogPath);
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));
-  return state.MailerFileRefused ? 1 : 0;
+  return state.MailerFileRefused ? exit_code::kStopped : exit_code::kAnnounced;
 }
 
 void WholeRun(void* context) {

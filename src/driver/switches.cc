@@ -52,6 +52,10 @@ Switches ParseSwitches(const std::vector<Text>& params) {
   return found;
 }
 
+bool SwitchPresent(const Switches& switches, Switch s) { return switches.present[static_cast<size_t>(s)]; }
+
+Text SwitchValue(const Switches& switches, Switch s) { return switches.value[static_cast<size_t>(s)]; }
+
 bool SwitchPresent(const Switches& switches, std::string_view upper_switch) {
   size_t i = IndexOf(upper_switch);
   return i < kSwitchTable.size() && switches.present[i];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,16 @@ inline constexpr std::array<SwitchSpec, 7> kSwitchTable{{
     {"-N", false, true},
 }};
 
+// Each switch of the table by its place in it: the program names a switch
+// by its constant, never by its text, so a misspelt one cannot compile.
+enum class Switch : size_t { kHelp, kAka, kDebug, kHistory, kInterMail, kLastCaller, kNetmail };
+
+inline constexpr const SwitchSpec& SpecOf(Switch s) { return kSwitchTable[static_cast<size_t>(s)]; }
+static_assert(SpecOf(Switch::kHelp).name == "-?" && SpecOf(Switch::kAka).name == "-A" &&
+              SpecOf(Switch::kDebug).name == "-DEBUG" && SpecOf(Switch::kHistory).name == "-H" &&
+              SpecOf(Switch::kInterMail).name == "-IM" && SpecOf(Switch::kLastCaller).name == "-L" &&
+              SpecOf(Switch::kNetmail).name == "-N");
+
 // The switches of one command line, each found once by the switch rule: a
 // switch is present when some parameter, parameter 1 included, begins with
 // it (or with its slash form) after upper-casing: -h, -H1 and -Hxyz all
@@ -41,10 +52,16 @@ struct Switches {
 
 Switches ParseSwitches(const std::vector<Text>& params);
 
-// Whether the switch of the table named `upper_switch` (e.g. "-H") is present.
-bool SwitchPresent(const Switches& switches, std::string_view upper_switch);
+// Whether the switch is present.
+bool SwitchPresent(const Switches& switches, Switch s);
 
 // Its value (a switch that takes one); empty when it is not present.
+Text SwitchValue(const Switches& switches, Switch s);
+
+// The same by the switch's text as the table has it ("-H"), for what
+// reads switches from outside the program (the table's own tests): a
+// text the table lacks is never present.
+bool SwitchPresent(const Switches& switches, std::string_view upper_switch);
 Text SwitchValue(const Switches& switches, std::string_view upper_switch);
 
 }  // namespace fc

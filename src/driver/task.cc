@@ -2,6 +2,7 @@
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 
 namespace fc {
@@ -13,13 +14,22 @@ bool IsPlainNamePart(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The report's name is "ZF", the text and ".TMP": a longer text than this
+// would not fit DOS's eight characters, which DOS cuts and the host does
+// not, so two tasks would share one report on DOS.
+constexpr size_t kTaskTextMax = 6;
+
+}  // namespace
+
 void ReadTaskNumber(RunState& state) {
   state.TaskText = state.os.sys.GetEnv("TASK");
   state.TaskPresent = false;
   state.TaskNumber = 0;
-  if (!IsPlainNamePart(state.TaskText)) {
+  if (!IsPlainNamePart(state.TaskText) || state.TaskText.size() > kTaskTextMax) {
     state.os.console.WriteLine("\xFE TASK " + state.TaskText + " cannot be part of a file name");
-    EndRun(1);
+    EndRun(exit_code::kStopped);
   }
   if (state.TaskText.empty()) return;
   if (auto value = ParseInteger(state.TaskText)) {

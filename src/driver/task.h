@@ -18,8 +18,9 @@ bool IsPlainNamePart(std::string_view text);
 // Sets TaskText to TASK as set (empty when unset), and TaskPresent and
 // TaskNumber from it: the platform's integer conversion, low 8 bits (300
 // gives 44); unset, empty or invalid: false, 0. A text that cannot be part
-// of a file name ends the run here, with exit code 1, before anything is
-// written.
+// of a file name, or one of more than six characters (the report's name,
+// "ZF" and the text, would not fit DOS's eight), ends the run here, with
+// exit code 1, before anything is written.
 void ReadTaskNumber(RunState& state);
 
 }  // namespace fc

@@ -1,6 +1,7 @@
 #include "faxdata/empty_log_notice.h"
 
 #include "platform/console.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 
 namespace fc {
@@ -29,7 +30,7 @@ void ShowEmptyLogNotice(Console& con) {
   con.SetColor(kYellow);
   con.WriteLine("\xFE When this does not work, add a Delay befor ZFAX");
   con.SetColor(kLightGrey);
-  EndRun(5);
+  EndRun(exit_code::kLogEmpty);
 }
 
 }  // namespace fc

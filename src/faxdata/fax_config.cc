@@ -5,6 +5,7 @@
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "faxdata/fax_record_decode.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
@@ -37,7 +38,7 @@ void ReadFaxConfig(RunState& state) {
   Text path = WithTrailingBackslash(state.params.at(0)) + "ZFAX.CFG";
   if (!FileExists(state, path)) {
     state.os.console.WriteLine("\xFE ZFaxConfig " + UpperText(path) + " not found");
-    EndRun(1);
+    EndRun(exit_code::kStopped);
   }
   Text upper_path = UpperText(path);
   FileHandle handle = OpenWithLockRetry(state, upper_path);
@@ -46,7 +47,7 @@ void ReadFaxConfig(RunState& state) {
   size_t record_size = ConfigRecordSize(version);
   if (record_size == 0) {
     state.os.console.WriteLine("! No ZFAX 3.00 - 3.12 Configurationfile");
-    EndRun(1);
+    EndRun(exit_code::kStopped);
   }
   handle = Reopen(state, handle, upper_path);
   state.os.console.WriteLine("\xFE Reading ZFAX " + VersionText(version) + " config");

@@ -7,6 +7,7 @@
 #include "faxdata/fax_record_decode.h"
 #include "faxdata/log_dump.h"
 #include "faxdata/received_fax.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -40,7 +41,7 @@ void CloseLog(RunState& state) {
 void ReadNewestLogRecord(RunState& state) {
   Console& con = state.os.console;
   FileSystem& fs = state.os.fs;
-  const bool debug = SwitchPresent(state.switches, "-DEBUG");
+  const bool debug = SwitchPresent(state.switches, Switch::kDebug);
 
   con.Write("\xFE Reading ZFAX ");
   NoteFileStep(state, "reading", state.LogPath);
@@ -50,7 +51,7 @@ void ReadNewestLogRecord(RunState& state) {
   if (debug) ShowLogHeader(con, state.log_header);
   if (!IsKnownLog(state.log_header)) {
     con.WriteLine("! No ZFAX 3.00 - 3.1x Logfile or ZyXEL change Logfile Structures");
-    EndRun(1);
+    EndRun(exit_code::kStopped);
   }
   if (CheckedSize(fs, state.log_file) < kSmallestFilledLog) {
     CloseLog(state);

@@ -4,6 +4,7 @@
 #include "driver/run_state.h"
 #include "driver/usage_text.h"
 #include "linux_program/dry_run_summary.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 
 // The package's version, from the build; the banner's "0.55P\xE1" is the
@@ -17,7 +18,7 @@ namespace {
 
 // The exit code of a word that looks like an option and is none, as for
 // a command line the usage text answers.
-constexpr int kExitRefusedOption = 1;
+constexpr int kExitRefusedOption = exit_code::kStopped;
 
 void WriteHelp(void* context) {
   Console& con = static_cast<RunState*>(context)->os.console;

@@ -41,7 +41,9 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   return false;
 }
 
-[[noreturn]] void EndAsAnnouncedBefore(RunState& state) {
+}  // namespace
+
+void EndAsAnnouncedBefore(RunState& state, const Text& where) {
   // Built by appending: each concatenation of temporaries costs the DOS
   // program code.
   Text line = "\xFE ";
@@ -49,14 +51,12 @@ bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
   line += " of ";
   line += ReceivedAtText(state.fax);
   line += " is in ";
-  line += InboundHistoryFileName(state.TaskPresent, state.TaskNumber);
+  line += where;
   line += " already";
   state.os.console.WriteLine(line);
   state.os.console.WriteLine("\xFE Announced before: nothing written");
   EndRun(kExitAnnouncedBefore);
 }
-
-}  // namespace
 
 FaxEntryKey EntryKeyOf(const ReceivedFax& fax) {
   return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, fax.RemoteName};
@@ -88,7 +88,7 @@ void EndIfAnnouncedBefore(RunState& state) {
   }
   NoteFileStep(state, "closing", path);
   CheckedClose(state.os.fs, file);
-  EndAsAnnouncedBefore(state);
+  EndAsAnnouncedBefore(state, InboundHistoryFileName(state.TaskPresent, state.TaskNumber));
 }
 
 }  // namespace fc

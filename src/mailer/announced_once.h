@@ -8,6 +8,7 @@
 
 #include "faxdata/received_fax.h"
 #include "platform/dos_terms.h"
+#include "platform/exit_codes.h"
 
 namespace fc {
 
@@ -15,7 +16,7 @@ struct RunState;
 
 // The exit code of a run that found its fax announced before: none of the
 // program's other codes, and no run-time error's number.
-inline constexpr int kExitAnnouncedBefore = 163;
+inline constexpr int kExitAnnouncedBefore = exit_code::kAnnouncedBefore;
 
 // How many of the history's newest records are looked through. The mailer
 // adds one for every call, so this is the number of calls that may come
@@ -33,6 +34,11 @@ FaxEntryKey EntryKeyOf(const ReceivedFax& fax);
 // Whether a 102-byte inbound-history record is the entry of the fax whose
 // key it is.
 bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax);
+
+// The run's end for a fax found announced: "■ Remote Fax [...] of <date>,
+// <time> is in <where> already", "■ Announced before: nothing written",
+// kExitAnnouncedBefore. `where`: INBOUND.HIS, or the file that tells it.
+[[noreturn]] void EndAsAnnouncedBefore(RunState& state, const Text& where);
 
 // Under -H (or /H) with a mailer, before anything is written: opens the
 // inbound history as its entry will be written (read and write, denying

@@ -98,7 +98,14 @@ void AddInboundHistoryEntry(RunState& state, std::string_view history_path) {
   HeldHistory& held = state.inbound_history;
   Text path = InboundHistoryPath(history_path, state.TaskPresent, state.TaskNumber);
   if (held.handle == kNoHandle) {
-    if (held.given_up) return;  // Esc while the check waited for it
+    if (held.given_up) {
+      // Esc, or the bound without a terminal, while the look for the fax
+      // waited: the fax may stand in it, and its entry cannot go in. The
+      // batch hears of it; a netmail written for the fax keeps the next
+      // run from announcing it again.
+      GiveUpMailerFile(state, path, "stayed held by another program and the wait for it was given up");
+      return;
+    }
     FileHandle opened = kNoHandle;
     if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &opened)) return;
     HoldInboundHistory(state, opened, path);

@@ -6,6 +6,7 @@
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "mailer/mailer_kind.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
@@ -27,7 +28,7 @@ Text DirectoryField(std::string_view record, size_t off) {
 [[noreturn]] void NoSetupFile(RunState& state, const MailerTexts& texts, DosError search) {
   const auto& lines = search == dos::kPathNotFound ? texts.path_invalid : texts.setup_missing;
   for (std::string_view line : lines) state.os.console.WriteLine(line);
-  EndRun(1);
+  EndRun(exit_code::kStopped);
 }
 
 // The mailer and other tasks may hold the file; read-only, deny-none opens

@@ -29,12 +29,12 @@ void ShowMailerLine(RunState& state, MailerKind kind) {
 
 // -IM passes FrontDoor over even when FD is set; then IM alone decides.
 MailerKind ChooseMailer(System& sys, const Switches& switches) {
-  if (!sys.GetEnv("FD").empty() && !SwitchPresent(switches, "-IM")) return MailerKind::kFrontDoor;
+  if (!sys.GetEnv("FD").empty() && !SwitchPresent(switches, Switch::kInterMail)) return MailerKind::kFrontDoor;
   if (!sys.GetEnv("IM").empty()) return MailerKind::kInterMail;
   return MailerKind::kNone;
 }
 
-bool InboundHistoryAsked(const Switches& switches) { return SwitchPresent(switches, "-H"); }
+bool InboundHistoryAsked(const Switches& switches) { return SwitchPresent(switches, Switch::kHistory); }
 
 const MailerSetup& MailerSetupOnce(RunState& state, MailerKind kind) {
   if (!state.mailer_setup) state.mailer_setup = ReadMailerSetup(state, kind);
@@ -50,7 +50,7 @@ MailerSetup SelectMailer(RunState& state) {
   MailerSetup setup = MailerSetupOnce(state, kind);
   ShowMailerLine(state, kind);
   if (InboundHistoryAsked(state.switches)) AddInboundHistoryEntry(state, setup.HistoryPath);
-  if (SwitchPresent(state.switches, "-L"))
+  if (SwitchPresent(state.switches, Switch::kLastCaller))
     UpdateLastCallerEntry(state, setup.HistoryPath, TextsOf(kind).tag);
   return setup;
 }

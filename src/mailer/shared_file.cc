@@ -26,6 +26,14 @@ void GiveUpMailerFile(RunState& state, const Text& name, std::string_view why) {
   state.os.console.Diagnostic(Severity::kError, line);
 }
 
+// An empty history is all the mailer and this program need: DOS makes one
+// with a line that ECHO writes empty (a torn record, which the first entry
+// replaces).
+void SayHowToMakeHistory(RunState& state, const Text& name) {
+  state.os.console.Diagnostic(Severity::kError, "make it with ECHO.>" + name +
+                                                    " so that each fax is entered, and announced only once");
+}
+
 bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle* handle) {
   Text upper = UpperText(name);
   DosError e = OpenSharedFileWaiting(state, upper, mode, handle);
@@ -38,6 +46,7 @@ bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle*
   if (missing) state.os.console.WriteLine("\xFE " + upper + " not found");
   if (missing || e == dos::kAccessDenied) {
     GiveUpMailerFile(state, upper, "cannot be opened: " + FailureReason(state.os.fs, e));
+    if (missing && upper.ends_with(".HIS")) SayHowToMakeHistory(state, upper);
     return false;
   }
   CheckIo(e);

@@ -29,6 +29,10 @@ DosError OpenSharedFileWaiting(RunState& state, const Text& name, uint8_t mode, 
 // other error is a run-time error of that code.
 bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle* handle);
 
+// For a missing inbound history: a diagnostic line that tells how to make
+// it, in DOS words ("make it with ECHO.>C:\FD\INB2.HIS ...").
+void SayHowToMakeHistory(RunState& state, const Text& name);
+
 // Gives up the entry of a history file that cannot take it (`why`: "cannot
 // be opened: ...", "would grow to 4 GiB"): a diagnostic line, and the run,
 // which goes on to write the netmail, ends with exit code 1 so that the

@@ -35,7 +35,7 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
 // create's DOS error, otherwise (at the header write) with "file not open".
 [[noreturn]] void FailCreate(RunState& state, DosError error) {
   NoteFileStep(state, "creating", state.file_step.path, error);
-  if (SwitchPresent(state.switches, "-DEBUG")) CheckIo(error);
+  if (SwitchPresent(state.switches, Switch::kDebug)) CheckIo(error);
   RaiseRuntimeError(dos::kFileNotOpen);
 }
 
@@ -75,14 +75,20 @@ void WriteNetmail(RunState& state, NetmailRequest& request) {
   }
   // Shown once the message has its name: the number it got, which may be
   // past the one it was begun under when another program took that name.
-  if (SwitchPresent(state.switches, "-DEBUG")) ShowDebugLines(state, request);
+  if (SwitchPresent(state.switches, Switch::kDebug)) ShowDebugLines(state, request);
 }
 
 }  // namespace
 
+bool NetmailFolderGiven(RunState& state) { return SwitchValue(state.switches, Switch::kNetmail).size() >= 2; }
+
+Text NetmailFolderOf(RunState& state, const MailerSetup& setup) {
+  return NetmailFolderGiven(state) ? SwitchValue(state.switches, Switch::kNetmail) : setup.NetmailPath;
+}
+
 void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request) {
-  if (SwitchPresent(state.switches, "-A")) {
-    ParsedAddress aka = ParseFidoAddress(SwitchValue(state.switches, "-A"));
+  if (SwitchPresent(state.switches, Switch::kAka)) {
+    ParsedAddress aka = ParseFidoAddress(SwitchValue(state.switches, Switch::kAka));
     for (const Text& complaint : aka.complaints) state.os.console.WriteLine(complaint);
     request.OrigAddress = aka.address;
     request.DestAddress = request.OrigAddress;
@@ -93,8 +99,7 @@ void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailReq
     request.ToName = Cut(setup.SysopName, msg::kUserNameChars);
   }
   request.FromName = "FaxCrier";
-  request.NetmailFolder = SwitchPresent(state.switches, "-N") ? SwitchValue(state.switches, "-N") : setup.NetmailPath;
-  if (request.NetmailFolder.size() < 2) request.NetmailFolder = setup.NetmailPath;
+  request.NetmailFolder = NetmailFolderOf(state, setup);
   request.Subject = state.fax.FaxFilePath;
   request.Attributes = kNetmailAttributes;
 }
@@ -105,7 +110,7 @@ void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle re
   request.ReportFile = report_file;
   MailerSetup setup = SelectMailer(state);
   PrepareNetmailRequest(state, setup, request);
-  if (!SwitchPresent(state.switches, "-N")) return;
+  if (!SwitchPresent(state.switches, Switch::kNetmail)) return;
   WriteNetmail(state, request);
 }
 

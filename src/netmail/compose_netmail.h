@@ -18,6 +18,11 @@ struct RunState;
 // open handle, which stays open for the caller.
 void ComposeNetmail(RunState& state, const Text& report_file_name, FileHandle report_file);
 
+// Whether -N names the folder itself (two characters or more), and the
+// folder: that one, or else the mailer's netmail folder.
+bool NetmailFolderGiven(RunState& state);
+Text NetmailFolderOf(RunState& state, const MailerSetup& setup);
+
 // Names, addresses (-A or the mailer's main address), folder (-N<path> or
 // the mailer's netmail folder), subject and attributes of the netmail.
 void PrepareNetmailRequest(RunState& state, const MailerSetup& setup, NetmailRequest& request);

@@ -10,6 +10,7 @@
 #include "netmail/compose_netmail.h"
 #include "netmail/message_header.h"
 #include "netmail/netmail_request.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -34,7 +35,7 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
   Text whole = WholeReportName(state.config.FaxDirectory, state.TaskText);
   if (whole.size() > kReportFileNameMax) {
     state.os.console.WriteLine("\xFE Report name " + whole + " is longer than 79 characters");
-    EndRun(1);
+    EndRun(exit_code::kStopped);
   }
 }
 
@@ -43,9 +44,9 @@ void RefuseReportNameThatIsNotPlain(RunState& state) {
 // attach no file (or another one), so the run ends instead.
 void RefuseFaxPathTheSubjectCannotHold(RunState& state) {
   const Text& path = state.fax.FaxFilePath;
-  if (!SwitchPresent(state.switches, "-N") || path.size() <= msg::kSubjectChars) return;
+  if (!SwitchPresent(state.switches, Switch::kNetmail) || path.size() <= msg::kSubjectChars) return;
   state.os.console.WriteLine("\xFE FaxFile " + path + " is longer than 71 characters");
-  EndRun(1);
+  EndRun(exit_code::kStopped);
 }
 
 // Another run of the task holds the report: waited for like the fax
@@ -132,7 +133,7 @@ void WriteFaxReport(RunState& state) {
   ComposeNetmail(state, name, report);
   NoteFileStep(state, "closing", name);
   CheckedClose(fs, report);
-  if (SwitchPresent(state.switches, "-N")) {
+  if (SwitchPresent(state.switches, Switch::kNetmail)) {
     DeleteReportFile(state, name);
   } else {
     // Without a netmail the complete report announces the fax: the

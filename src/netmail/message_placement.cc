@@ -8,6 +8,7 @@
 #include "netmail/message_header.h"
 #include "netmail/message_numbering.h"
 #include "netmail/netmail_request.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/file_failure.h"
 
@@ -219,7 +220,7 @@ void DiscardMessageFile(RunState& state, NetmailRequest& request) {
 void EndForFullFolder(Console& con, const NetmailRequest& request) {
   con.WriteLine("\xFE No free NetMail number in " + PathInFolder(request.NetmailFolder, "") +
                              " - 1 to 32767 are all taken");
-  EndRun(251);
+  EndRun(exit_code::kNoFreeNumber);
 }
 
 }  // namespace fc

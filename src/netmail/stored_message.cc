@@ -14,6 +14,7 @@
 #include "netmail/message_texts.h"
 #include "netmail/netmail_request.h"
 #include "netmail/report_lines.h"
+#include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
 #include "support/file_failure.h"
@@ -59,7 +60,7 @@ void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
   NoteFileStep(state, "writing", request.WorkFilePath);
   DosError e = WriteMessageBytes(state, request, header.data(), header.size());
-  if (e == dos::kDiskWrite) AbortMessage(state, request, "Fehler beim Schreiben!", 255);
+  if (e == dos::kDiskWrite) AbortMessage(state, request, "Fehler beim Schreiben!", exit_code::kBroken);
   CheckIo(e);
 }
 

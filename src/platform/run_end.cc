@@ -3,6 +3,8 @@
 // (run_end_core.h).
 #include "platform/run_end.h"
 
+#include "platform/exit_codes.h"
+
 #include "platform/run_end_core.h"
 
 namespace fc {
@@ -47,7 +49,7 @@ void SetRunFinisher(RunFinisher finisher, void* context) {
 
 void EndRun(int code) { run_end_core::End(RunEnd{code, false, nullptr}); }
 
-void EndRunByBreak() { run_end_core::End(RunEnd{255, false, nullptr}); }
+void EndRunByBreak() { run_end_core::End(RunEnd{exit_code::kBroken, false, nullptr}); }
 
 // Not inlined, so that the return address is the code that raised it.
 __attribute__((noinline)) void RaiseRuntimeError(int number) {

@@ -47,11 +47,14 @@ Text DiagnosticFileName(FileSystem& fs, const Text& path) {
   return host.empty() ? path : path + " (" + host + ")";
 }
 
-// The host explains the DOS errors it gave; the run time's own errors
-// (100 and up: a short read, a full disk) say all there is.
+// DOS's words first, as the DOS program says them, so that both programs
+// give one reason; the host adds its own behind them, where it has any
+// to add. The run time's own errors (100 and up: a short read, a full
+// disk) say all there is.
 Text FailureReason(FileSystem& fs, DosError error) {
+  Text words = DosErrorWords(error);
   std::string detail = error < dos::kReadPastEnd ? fs.LastFailureDetail() : std::string();
-  return detail.empty() ? DosErrorWords(error) : Text(detail);
+  return detail.empty() || detail == words ? words : words + " (" + detail + ")";
 }
 
 void DiagnoseFailedFileStep(RunState& state, const RunEnd& end) {

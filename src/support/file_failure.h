@@ -23,13 +23,15 @@ void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosE
 // where the platform knows no host path.
 Text DiagnosticFileName(FileSystem& fs, const Text& path);
 
-// Why the file system's last operation failed: the host's words when it
-// has any, else those of the DOS error.
+// Why the file system's last operation failed: the DOS error's words
+// ("access denied"), with the host's own behind them where it has any:
+// "access denied (permission denied)".
 Text FailureReason(FileSystem& fs, DosError error);
 
 // After a run-time error that a file operation raised: one diagnostic line
 // with the noted step, e.g. "creating D:\ZFAX\TEMP\ZF.TMP
-// (/srv/fido/d/ZFAX/TEMP/ZF.TMP): path not found". Nothing for other ends.
+// (/srv/fido/d/ZFAX/TEMP/ZF.TMP): path not found (no such file or
+// directory)". Nothing for other ends.
 void DiagnoseFailedFileStep(RunState& state, const RunEnd& end);
 
 }  // namespace fc

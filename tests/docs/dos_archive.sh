@@ -111,6 +111,15 @@ for bat in FDFAX.BAT IMFAX.BAT; do
   done
 done
 
+# The load limit they name is the program file's size, within 3 KiB.
+exe_kib=$(( $(wc -c <"$exe") / 1024 ))
+for name in FAXCRIER.TXT FDFAX.BAT IMFAX.BAT; do
+  said=$(tr -d '\r' <"$out/files/$name" | tr '\n' ' ' | grep -oE 'program file itself \(about [0-9]+ KiB' | grep -oE '[0-9]+')
+  [ -n "$said" ] || { bad "$name does not say how much memory DOS needs to load the program"; continue; }
+  [ $((said - exe_kib)) -le 3 ] && [ $((exe_kib - said)) -le 3 ] ||
+    bad "$name says DOS loads the program in about $said KiB; FAXCRIER.EXE has $exe_kib KiB"
+done
+
 # A second build of the same commit gives the same bytes.
 if [ $# -gt 0 ]; then
   "$@" "$out/again.zip" >"$out/again.log" 2>&1 || { cat "$out/again.log"; bad "the second build failed"; }

@@ -1,19 +1,24 @@
-// The DOS program inside DOSBox and the Linux program on copies of the same
-// scene: the same bytes in every file of the drives, the same console bytes
-// (the Linux program's under FAXCRIER_CONSOLE=cp437, LF read as CR LF; a
+// The DOS program and the Linux program on copies of the same scene: the
+// same bytes in every file of the drives, the same console bytes (the
+// Linux program's under FAXCRIER_CONSOLE=cp437, LF read as CR LF; a
 // run-time error line up to its address, which is each program's own) and
 // the same exit code. Both clocks are fixed at the same moment. Every scene
-// runs on each of the DOS program's ways to protected mode: DOSBox's real
-// mode, V86 mode under a VCPI server, a DPMI host on real mode, and the
-// host over the VCPI server.
+// runs on both engines, DOSBox and FreeDOS in qemu (a real DOS kernel on
+// FAT16 disks), on each of the DOS program's ways to protected mode there:
+// real mode, V86 mode under a VCPI server (DOSBox), a DPMI host on real
+// mode, and the host over the VCPI server (DOSBox).
 //
-// DOSBox cannot show two behaviours of a real DOS: it enforces no sharing
-// modes between programs (two deny-all opens of one file both succeed) and
-// keeps no hidden or system attribute on host files (an xattr-hidden file
-// shows 20h). The waits for locked files and the hidden-message cases stay
-// covered by the in-memory platform's tests and the Linux end-to-end tests.
+// Neither engine enforces sharing modes between programs (no SHARE): the
+// waits for locked files stay covered by the in-memory platform's tests
+// and the Linux end-to-end tests. Hidden and system bits are real on
+// FreeDOS's FAT volumes only; DOSBox keeps none on its host folders (an
+// xattr-hidden file shows 20h there).
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -23,7 +28,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dosbox_run.h"
+#include "dos_engines.h"
 #include "fax_files.h"
 #include "mailer_files.h"
 #include "sample_system.h"
@@ -121,13 +126,47 @@ const Scene kScenes[] = {
     {"NulAfterBackslashInNetmailFolder", NulInNetmailFolder, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 103},
 };
 
+// A file of the sample system made hidden or system (its archive bit kept).
+std::function<void(DosTree&)> WithAttributes(const char* path, uint8_t attributes) {
+  return [path, attributes](DosTree& t) { t.files.at(path).attributes = attributes; };
+}
+
+// Hidden and system bits, which DOS's searches and opens meet on a FAT
+// volume as the Linux program meets them in user.DOSATTRIB. DOSBox keeps
+// neither bit on its host folders: it gives these three their right end
+// by luck (an open or an existence test does not care, and a create on a
+// name that is there fails there too) ...
+const Scene kAttributeScenes[] = {
+    // The existence test matches every kind of entry, the opens open it.
+    {"HiddenLog", WithAttributes("D:\\ZFAX\\ZFAXIN.LOG", 0x22), kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 0},
+    {"HiddenConfiguration", WithAttributes("D:\\ZFAX\\ZFAX.CFG", 0x22), kFrontDoor, {"D:\\ZFAX", "-N"}, 0},
+    // A message the folder search does not see is never replaced.
+    {"HiddenMessageInTheWay", [](DosTree& t) { t.Put("C:\\FD\\NETMAIL\\18.MSG", "someone else's", 0x22); },
+     kFrontDoor, {"D:\\ZFAX", "-N"}, 0},
+};
+
+// ... and fails these three, which only a FAT volume judges, so they run
+// on FreeDOS alone. DOSBox's answers: the hidden or system fax file is
+// found (exit 0, the fax announced, instead of 2), and the system message
+// counts as the highest (21.MSG written instead of 18.MSG).
+const Scene kFatOnlyScenes[] = {
+    // The fax file check searches for plain files only.
+    {"HiddenFaxFile", WithAttributes("D:\\ZFAX\\INFAX\\FAX00012.FAX", 0x22), kFrontDoor,
+     {"D:\\ZFAX", "-H", "-L", "-N"}, 2},
+    {"SystemFaxFile", WithAttributes("D:\\ZFAX\\INFAX\\FAX00012.FAX", 0x24), kFrontDoor,
+     {"D:\\ZFAX", "-H", "-L", "-N"}, 2},
+    // The message search counts plain files only.
+    {"SystemMessageAboveTheHighest", [](DosTree& t) { t.Put("C:\\FD\\NETMAIL\\20.MSG", "someone else's", 0x24); },
+     kFrontDoor, {"D:\\ZFAX", "-N"}, 0},
+};
+
 void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
 
-class DosDifferential : public ::testing::TestWithParam<std::tuple<testing::Way, Scene>> {};
+class DosDifferential : public ::testing::TestWithParam<std::tuple<testing::Rig, Scene>> {};
 
 TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
-  const testing::Way way = std::get<0>(GetParam());
-  SKIP_WITHOUT_DOSBOX_FOR(way);
+  const testing::Rig rig = std::get<0>(GetParam());
+  SKIP_WITHOUT_RIG(rig);
   const Scene& scene = std::get<1>(GetParam());
   DosTree tree = samples::StandardSampleSystem();
   if (scene.change) scene.change(tree);
@@ -138,6 +177,14 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   for (const std::string& root : {host_root, dos_root})
     for (const char* drive : {"/c", "/d"}) fs::create_directories(root + drive);
   ASSERT_EQ(TreeContents(host_root), TreeContents(dos_root));
+  for (const auto& [path, file] : tree.files)
+    if (file.attributes & 0x06) {
+      char value[16];
+      std::string host_path = host_root + "/" + static_cast<char>(std::tolower(path[0])) + "/" + path.substr(3);
+      std::replace(host_path.begin(), host_path.end(), '\\', '/');
+      if (getxattr(host_path.c_str(), "user.DOSATTRIB", value, sizeof value) <= 0)
+        GTEST_SKIP() << "the temporary folder keeps no user.DOSATTRIB, where the Linux program reads hidden and system bits";
+    }
   const auto before = TreeContents(host_root);
 
   testing::Clock clock;
@@ -159,8 +206,9 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   dos.env = scene.env;
   dos.args = scene.args;
   dos.clock = clock;
-  dos.way = way;
-  testing::DosResult dos_run = testing::RunInDosbox(dos);
+  dos.way = rig.way;
+  dos.engine = rig.engine;
+  testing::DosResult dos_run = testing::RunDos(dos);
 
   EXPECT_EQ(linux_run.exit_code, scene.exit_code) << linux_run.out << linux_run.err;
   EXPECT_EQ(dos_run.errorlevel, linux_run.exit_code) << dos_run.log;
@@ -188,15 +236,27 @@ TEST_P(DosDifferential, TheDosProgramWritesWhatTheLinuxProgramWrites) {
   }
   for (const auto& [path, bytes] : before)
     if (!linux_files.count(path)) written += " -" + path;
-  std::printf("%s on %s: exit %d, %zu entries compared, written:%s\n", scene.name, testing::WayName(way),
+  std::printf("%s on %s: exit %d, %zu entries compared, written:%s\n", scene.name, testing::RigName(rig).c_str(),
               linux_run.exit_code,
               linux_files.size(), written.empty() ? " nothing" : written.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, DosDifferential,
-                         ::testing::Combine(::testing::ValuesIn(testing::kEveryWay), ::testing::ValuesIn(kScenes)),
+INSTANTIATE_TEST_SUITE_P(AttributeScenes, DosDifferential,
+                         ::testing::Combine(::testing::ValuesIn(testing::kEveryRig), ::testing::ValuesIn(kAttributeScenes)),
                          [](const ::testing::TestParamInfo<DosDifferential::ParamType>& info) {
-                           return std::string(testing::WayName(std::get<0>(info.param))) + "_" +
+                           return testing::RigName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(FatOnlyScenes, DosDifferential,
+                         ::testing::Combine(::testing::ValuesIn(testing::kFreedosRigs), ::testing::ValuesIn(kFatOnlyScenes)),
+                         [](const ::testing::TestParamInfo<DosDifferential::ParamType>& info) {
+                           return testing::RigName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DosDifferential,
+                         ::testing::Combine(::testing::ValuesIn(testing::kEveryRig), ::testing::ValuesIn(kScenes)),
+                         [](const ::testing::TestParamInfo<DosDifferential::ParamType>& info) {
+                           return testing::RigName(std::get<0>(info.param)) + "_" +
                                   std::get<1>(info.param).name;
                          });
 

@@ -1,11 +1,14 @@
 // What DOS means, not what DOSBox says: a create or open that DOSBox
 // refuses as if nothing were there (2, 3), where the name or its directory
 // is there, ends the DOS program as the Linux program ends on the same
-// tree; and a folder full of stale work files costs no DOS handles.
+// tree; and a folder full of stale work files costs no DOS handles. On
+// DOSBox and, where a FAT volume holds the tree, on FreeDOS, whose kernel
+// gives DOS's own answers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
+#include <tuple>
 
 #include "side_by_side.h"
 
@@ -64,20 +67,39 @@ const ErrorCodeCase kCases[] = {
     {"StaleWorkFilesAboveTheHighestMessage", testing::SceneWith(StaleWorkFiles), 0},
 };
 
-class DosErrorCodes : public ::testing::TestWithParam<ErrorCodeCase> {};
+// On FreeDOS the cases whose tree DOS's FAT can hold: an unreadable file
+// or a read-only folder is a host's mode with no FAT counterpart.
+std::vector<ErrorCodeCase> FatCases() {
+  std::vector<ErrorCodeCase> cases;
+  for (const ErrorCodeCase& c : kCases)
+    if (!c.scene.needs_file_modes) cases.push_back(c);
+  return cases;
+}
+
+class DosErrorCodes : public ::testing::TestWithParam<std::tuple<testing::Engine, ErrorCodeCase>> {};
 
 TEST_P(DosErrorCodes, TheDosProgramEndsAsTheLinuxProgramEnds) {
-  SKIP_WITHOUT_DOSBOX();
-  const ErrorCodeCase& c = GetParam();
+  const testing::Engine engine = std::get<0>(GetParam());
+  SKIP_WITHOUT_RIG((testing::Rig{engine, testing::Way::kReal}));
+  const ErrorCodeCase& c = std::get<1>(GetParam());
   SKIP_UNLESS_FILE_MODES_HOLD(c.scene);
   testing::TempDir dir;
-  testing::SideBySideResult r = testing::RunSideBySide(c.scene, dir.path());
+  testing::SideBySideScene scene = c.scene;
+  scene.engine = engine;
+  testing::SideBySideResult r = testing::RunSideBySide(scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);
   std::printf("%s: exit %d, written:%s\n", c.name, r.linux_run.exit_code, testing::WrittenByRun(r).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, DosErrorCodes, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ErrorCodeCase>& info) { return std::string(info.param.name); });
+auto CaseName = [](const ::testing::TestParamInfo<DosErrorCodes::ParamType>& info) {
+  return std::string(testing::EngineName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+};
+INSTANTIATE_TEST_SUITE_P(Scenes, DosErrorCodes,
+                         ::testing::Combine(::testing::Values(testing::Engine::kDosbox), ::testing::ValuesIn(kCases)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(FatScenes, DosErrorCodes,
+                         ::testing::Combine(::testing::Values(testing::Engine::kFreedos), ::testing::ValuesIn(FatCases())),
+                         CaseName);
 
 }  // namespace
 }  // namespace fc

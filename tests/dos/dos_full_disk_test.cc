@@ -1,7 +1,8 @@
 // A drive whose host disk is really full, for each place where the run
 // commits something: the history entry, the last-caller record, the
 // message before it gets its name, the report before the netmail reads it
-// back. DOSBox answers a write there as complete; the DOS program must
+// back, in DOSBox and on a full FAT disk under FreeDOS. DOSBox answers a
+// write there as complete; the DOS program must
 // still end as the Linux program ends on the same full disk: no message
 // in the folder, no torn record, the same exit code.
 //
@@ -16,7 +17,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "mailer/inbound_history.h"
@@ -95,22 +98,48 @@ const FullDiskCase kCases[] = {
     {"ReportKept", 'd', {"D:\\ZFAX", "-H", "-L"}, 0, 101},
 };
 
-class DosFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+// On FreeDOS the DOS program's drive is a small FAT16 disk whose every
+// free cluster FILLER takes just before the machine boots: a write beyond
+// the last cluster's slack fails as DOS fails it, with nothing written.
+void FillUpFatDrive(testing::DosRun& run, char drive) {
+  const int index = drive - 'c';
+  run.freedos_disk_mib[index] = 8;
+  run.freedos_before_boot = [drive](const std::string& machine) {
+    const std::string image = machine + "/" + drive + ".img";
+    const std::string filler = machine + "/" + kFiller;
+    testing::WriteHostFile(filler, "");
+    std::filesystem::resize_file(filler, testing::FatDiskFree(image));
+    testing::RunTool("mcopy", {"-i", testing::ImageAt(image), filler, "::/"});
+    EXPECT_EQ(testing::FatDiskFree(image), 0u);
+  };
+}
+
+class DosFullDisk : public ::testing::TestWithParam<std::tuple<testing::Engine, FullDiskCase>> {};
 
 TEST_P(DosFullDisk, TheDosProgramEndsAsTheLinuxProgramEndsOnAReallyFullDisk) {
-  SKIP_WITHOUT_DOSBOX();
+  const testing::Engine engine = std::get<0>(GetParam());
+  SKIP_WITHOUT_RIG((testing::Rig{engine, testing::Way::kReal}));
   if (std::string refused = PrivateMountsRefused(); !refused.empty()) GTEST_SKIP() << refused;
-  const FullDiskCase& c = GetParam();
+  const FullDiskCase& c = std::get<1>(GetParam());
   testing::TempDir dir;
   Mounts mounts;
   const std::string drive = std::string("/") + c.drive;
   testing::SideBySideScene scene;
   scene.args = c.args;
+  scene.engine = engine;
   scene.change = [&c](samples::DosTree& tree) {
     tree.Put("C:\\FD\\INBOUND.HIS", std::string(c.history_records * kInboundHistoryRecordSize, 'h'));
   };
-  scene.before_tree = [&](const std::string& root) { mounts.Tmpfs(root + drive); };
-  scene.after_tree = [&](const std::string& root) { FillUp(root + drive); };
+  // The Linux program's drive on a full tmpfs; DOSBox's too, FreeDOS's on
+  // its own full FAT disk.
+  const bool fat = engine == testing::Engine::kFreedos;
+  scene.before_tree = [&](const std::string& root) {
+    if (!fat || root == dir / "host") mounts.Tmpfs(root + drive);
+  };
+  scene.after_tree = [&](const std::string& root) {
+    if (!fat || root == dir / "host") FillUp(root + drive);
+  };
+  if (fat) scene.dos_setup = [&c](testing::DosRun& run) { FillUpFatDrive(run, c.drive); };
   scene.ignored = {drive.substr(1) + "/" + kFiller};
   testing::SideBySideResult r = testing::RunSideBySide(scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);
@@ -120,8 +149,13 @@ TEST_P(DosFullDisk, TheDosProgramEndsAsTheLinuxProgramEndsOnAReallyFullDisk) {
               testing::WrittenByRun(r).c_str(), r.dos_err.empty() ? "nothing\n" : r.dos_err.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, DosFullDisk, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, DosFullDisk,
+                         ::testing::Combine(::testing::Values(testing::Engine::kDosbox, testing::Engine::kFreedos),
+                                            ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<DosFullDisk::ParamType>& info) {
+                           return std::string(testing::EngineName(std::get<0>(info.param))) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace fc

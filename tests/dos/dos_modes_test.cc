@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dosbox_run.h"
+#include "dos_engines.h"
 #include "sample_system.h"
 #include "testing/temp_dir.h"
 
@@ -19,10 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Way;
 
-// The DOS tests' own programs, built beside FAXCRIER.EXE.
-std::string DosTool(const std::string& name) {
-  return fs::path(testing::kDosExe).parent_path().string() + "/" + name;
-}
+using testing::DosToolPath;
+using testing::Engine;
+using testing::Rig;
 
 std::map<std::string, std::string> TreeContents(const std::string& root) {
   std::map<std::string, std::string> contents;
@@ -43,22 +42,25 @@ struct SessionRun {
 // INT 16h AH=05h CX=2E03h: the Ctrl-C key into the keyboard buffer.
 const char kCtrlC[] = "\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21";
 
-// Twenty runs in one DOSBox session, with a run-time error (TEMP\ taken
-// away), a Ctrl-C typed ahead and a critical error on the first open
-// among them: DOS's free conventional memory, the VCPI server's free
-// pages and the DPMI host's free memory are the same after each run as
-// before the first.
-class DosSession : public ::testing::TestWithParam<Way> {};
+// Twenty runs in one session of DOSBox or one boot of FreeDOS, with a
+// run-time error (TEMP\ taken away), a Ctrl-C typed ahead (DOSBox: on
+// FreeDOS the kernel takes the key before the program runs, see DosBreak)
+// and a critical error on the first open among them: DOS's free
+// conventional memory, the VCPI server's free pages, the DPMI host's free
+// memory and the interrupt vectors are the same after each run as before
+// the first.
+class DosSession : public ::testing::TestWithParam<Rig> {};
 
 TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
-  const Way way = GetParam();
-  SKIP_WITHOUT_DOSBOX_FOR(way);
+  const Rig rig = GetParam();
+  const Way way = rig.way;
+  SKIP_WITHOUT_RIG(rig);
   std::vector<SessionRun> runs(20, SessionRun{"announced", {}, {}, 0, 0});
   runs[5] = {"run-time error", {"RD D:\\ZFAX\\TEMP"}, {"MD D:\\ZFAX\\TEMP"}, 2, 249};
-  runs[10] = {"Ctrl-C", {"E:\\CTRLC.COM"}, {}, 255, 255};
+  if (rig.engine == Engine::kDosbox) runs[10] = {"Ctrl-C", {"E:\\CTRLC.COM"}, {}, 255, 255};
   runs[15] = {"critical error", {"E:\\CRITERR.COM"}, {}, 21, 21};  // drive not ready
   std::vector<std::string> batch = {"@ECHO OFF", "E:\\SETCLOCK.COM", "E:\\CRITERR.COM",
-                                    "E:\\MEMPROBE.COM > E:\\BEFORE.TXT"};
+                                    "E:\\MEMPROBE.COM > E:\\BEFORE.TXT", "E:\\VECTORS.COM > E:\\VECTORS0.TXT"};
   for (size_t i = 0; i < runs.size(); ++i) {
     const SessionRun& run = runs[i];
     batch.insert(batch.end(), run.before.begin(), run.before.end());
@@ -71,6 +73,7 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
     // The free memory after each run, by a program that shrinks its own
     // block first, as DOS leaves it to the next program.
     batch.push_back("E:\\MEMPROBE.COM >> E:\\EACH.TXT");
+    batch.push_back("E:\\VECTORS.COM >> E:\\VECTORS.TXT");
   }
   batch.push_back("E:\\MEMPROBE.COM > E:\\AFTER.TXT");
 
@@ -81,15 +84,19 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
   session.root = dir.path();
   session.env = {{"FD", "C:\\FD"}};
   session.way = way;
+  session.engine = rig.engine;
   session.cycles = "max";
   session.own_batch = batch;
   session.tools["CTRLC.COM"] = std::string(kCtrlC, sizeof kCtrlC - 1);
-  session.tools["MEMPROBE.COM"] = testing::ReadHostFile(DosTool("MEMPROBE.COM"));
-  session.tools["CRITERR.COM"] = testing::ReadHostFile(DosTool("CRITERR.COM"));
-  testing::DosResult r = testing::RunInDosbox(session);
+  session.tools["MEMPROBE.COM"] = testing::ReadHostFile(DosToolPath("MEMPROBE.COM"));
+  session.tools["CRITERR.COM"] = testing::ReadHostFile(DosToolPath("CRITERR.COM"));
+  session.tools["VECTORS.COM"] = testing::ReadHostFile(DosToolPath("VECTORS.COM"));
+  testing::DosResult r = testing::RunDos(session);
 
-  // One line per run that ended as expected (DOSBox's ECHO drops the blank).
-  const std::string ends = "\n" + r.files["ENDS.TXT"];
+  // One line per run that ended as expected (DOSBox's ECHO drops the blank
+  // before the redirection, FreeCOM's keeps it).
+  std::string ends = "\n" + r.files["ENDS.TXT"];
+  for (size_t at; (at = ends.find(" \r\n")) != std::string::npos;) ends.erase(at, 1);
   for (size_t i = 0; i < runs.size(); ++i)
     EXPECT_NE(ends.find("\n" + std::to_string(i) + "\r\n"), std::string::npos)
         << "run " << i << " (" << runs[i].name << ") did not end as expected";
@@ -105,13 +112,23 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
     at = end;
   }
   EXPECT_EQ(runs_probed, runs.size());
+  // The 256 vectors after each run, line by line as before the first.
+  const std::string vectors = r.files["VECTORS0.TXT"], each_vectors = r.files["VECTORS.TXT"];
+  ASSERT_EQ(vectors.size(), 256u * 13) << r.log;
+  ASSERT_EQ(each_vectors.size(), runs.size() * vectors.size()) << r.log;
+  for (size_t run = 0; run < runs.size(); ++run)
+    for (size_t line = 0; line < 256; ++line) {
+      const size_t at = line * 13;
+      EXPECT_EQ(each_vectors.substr(run * vectors.size() + at, 11), vectors.substr(at, 11))
+          << "interrupt vector after run " << run << " (" << runs[run].name << ")";
+    }
   const std::string out = r.files["OUT.TXT"];
   EXPECT_EQ(out.find("Abort"), std::string::npos) << out;
-  std::printf("%s: before %s      after  %s", testing::WayName(way), before.c_str(), after.c_str());
+  std::printf("%s: before %s      after  %s", testing::RigName(rig).c_str(), before.c_str(), after.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, DosSession, ::testing::ValuesIn(testing::kEveryWay),
-                         [](const ::testing::TestParamInfo<Way>& info) { return testing::WayName(info.param); });
+auto RigCaseName = [](const ::testing::TestParamInfo<Rig>& info) { return testing::RigName(info.param); };
+INSTANTIATE_TEST_SUITE_P(Ways, DosSession, ::testing::ValuesIn(testing::kEveryRig), RigCaseName);
 
 // V86 mode with neither VCPI nor DPMI: the one line that says what would
 // help, errorlevel 252, and nothing on any drive touched.
@@ -157,8 +174,9 @@ struct LoadfixRun {
   std::map<std::string, std::string> before, after;
 };
 
-// A full run with `kib` KiB of conventional memory taken away by LOADFIX.
-LoadfixRun RunWithout(Way way, int kib) {
+// A full run with `kib` KiB of conventional memory taken away: by LOADFIX
+// in DOSBox, by EATMEM.COM, resident, on FreeDOS.
+LoadfixRun RunWithout(const Rig& rig, int kib) {
   samples::DosTree tree = samples::StandardSampleSystem();
   testing::TempDir dir;
   tree.WriteToHost(dir.path());
@@ -169,13 +187,19 @@ LoadfixRun RunWithout(Way way, int kib) {
   run.root = dir.path();
   run.env = {{"FD", "C:\\FD"}};
   run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
-  run.way = way;
-  // Without a program LOADFIX keeps its block until the session ends,
-  // or until LOADFIX -F, once the errorlevel is noted, so that what the
-  // session runs after the batch has room.
-  run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
-  run.batch_after = {"LOADFIX -F > NUL"};
-  r.result = testing::RunInDosbox(run);
+  run.way = rig.way;
+  run.engine = rig.engine;
+  if (rig.engine == Engine::kFreedos) {
+    run.tools["EATMEM.COM"] = testing::ReadHostFile(DosToolPath("EATMEM.COM"));
+    run.batch_before = {"E:\\EATMEM.COM " + std::to_string(kib)};
+  } else {
+    // Without a program LOADFIX keeps its block until the session ends,
+    // or until LOADFIX -F, once the errorlevel is noted, so that what the
+    // session runs after the batch has room.
+    run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
+    run.batch_after = {"LOADFIX -F > NUL"};
+  }
+  r.result = testing::RunDos(run);
   r.after = TreeContents(dir.path());
   return r;
 }
@@ -183,21 +207,23 @@ LoadfixRun RunWithout(Way way, int kib) {
 // With too little conventional memory the program says how much it needs
 // and how much is free, ends with 253 and touches no file; with exactly
 // what it says it needs it runs through.
-class DosMemory : public ::testing::TestWithParam<Way> {};
+class DosMemory : public ::testing::TestWithParam<Rig> {};
 
 TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBeforeAnyFile) {
-  const Way way = GetParam();
-  SKIP_WITHOUT_DOSBOX_FOR(way);
-  // About 130 KiB left: the image fits, the run does not.
-  const int probe_kib = 500;
+  const Rig way = GetParam();
+  SKIP_WITHOUT_RIG(way);
+  // About 130 KiB left: the image fits, the run does not. FreeDOS without
+  // a memory manager keeps its kernel, FreeCOM and the DPMI host low: 490
+  // KiB are free (458 with the host) where DOSBox has 631.
+  const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
   LoadfixRun probe = RunWithout(way, probe_kib);
   auto [needs, free_kib] = MemoryLine(probe.result.out);
   ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
   EXPECT_LT(free_kib, needs);
   EXPECT_EQ(probe.result.errorlevel, 253);
   EXPECT_EQ(probe.after, probe.before);
-  std::printf("%s: FaxCrier needs %d KiB, %d KiB free with LOADFIX -%d\n", testing::WayName(way), needs, free_kib,
-              probe_kib);
+  std::printf("%s: FaxCrier needs %d KiB, %d KiB free with %d KiB taken\n", testing::RigName(way).c_str(), needs,
+              free_kib, probe_kib);
 
   // LOADFIX takes whole KiB: each KiB less it takes is a KiB more free.
   const int enough = probe_kib - (needs - free_kib);
@@ -220,9 +246,9 @@ TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBefore
 // file, instead of DOS refusing to load it and the batch seeing the
 // errorlevel of the program before.
 TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
-  const Way way = GetParam();
-  SKIP_WITHOUT_DOSBOX_FOR(way);
-  const int probe_kib = 500;
+  const Rig way = GetParam();
+  SKIP_WITHOUT_RIG(way);
+  const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
   LoadfixRun probe = RunWithout(way, probe_kib);
   auto [needs, free_kib] = MemoryLine(probe.result.out);
   ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
@@ -232,11 +258,10 @@ TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
   EXPECT_LE(free_then, 16);
   EXPECT_EQ(tight.result.errorlevel, 253);
   EXPECT_EQ(tight.after, tight.before);
-  std::printf("%s: with 16 KiB free: %s", testing::WayName(way), tight.result.out.c_str());
+  std::printf("%s: with 16 KiB free: %s", testing::RigName(way).c_str(), tight.result.out.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, DosMemory, ::testing::ValuesIn(testing::kEveryWay),
-                         [](const ::testing::TestParamInfo<Way>& info) { return testing::WayName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Ways, DosMemory, ::testing::ValuesIn(testing::kEveryRig), RigCaseName);
 
 }  // namespace
 }  // namespace fc

@@ -1,6 +1,7 @@
-// The DOS program in DOSBox as the mailer's batch file runs it: the
-// errorlevel tests of the README's batch lines, and a Ctrl-C typed ahead,
-// in real mode, in V86 mode with VCPI (V86ON.COM) and under the tests' own DPMI host.
+// The DOS program as the mailer's batch file runs it, in DOSBox and on
+// FreeDOS: the errorlevel tests of the README's batch lines, and a Ctrl-C
+// typed ahead, in real mode, in V86 mode with VCPI (V86ON.COM, DOSBox) and
+// under the tests' own DPMI host.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dosbox_run.h"
+#include "dos_engines.h"
 #include "fax_files.h"
 #include "sample_system.h"
 #include "testing/temp_dir.h"
@@ -70,10 +71,12 @@ struct BatchCase {
 
 using testing::Way;
 
-class DosBatch : public ::testing::TestWithParam<Way> {};
+using testing::Rig;
+
+class DosBatch : public ::testing::TestWithParam<Rig> {};
 
 TEST_P(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
-  SKIP_WITHOUT_DOSBOX_FOR(GetParam());
+  SKIP_WITHOUT_RIG(GetParam());
   for (BatchCase c : {BatchCase{nullptr, "errorlevel 0: the fax was announced"},
                       BatchCase{"D:\\ZFAX\\INFAX\\FAX00012.FAX", "errorlevel 2: no fax file"},
                       BatchCase{"C:\\FD\\INBOUND.HIS", "errorlevel 1: a file is missing"},
@@ -86,8 +89,9 @@ TEST_P(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
     run.root = dir.path();
     run.env = {{"FD", "C:\\FD"}};
     run.own_batch = MailerBatch();
-    run.way = GetParam();
-    testing::DosResult r = testing::RunInDosbox(run);
+    run.way = GetParam().way;
+    run.engine = GetParam().engine;
+    testing::DosResult r = testing::RunDos(run);
     EXPECT_NE(r.batch_out.find(c.answer), std::string::npos) << r.batch_out << r.log;
     if (!c.remove) {
       EXPECT_NE(r.batch_out.find("\xFE Running under FrontDoor\r\n"), std::string::npos) << r.batch_out;
@@ -98,11 +102,14 @@ TEST_P(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
 
 // Ctrl-C in the keyboard buffer before the program starts: it acts at the
 // first console operation, "^C" and errorlevel 255, nothing written, as a
-// signal that arrives at the start does on the host.
-class DosBreak : public ::testing::TestWithParam<Way> {};
+// signal that arrives at the start does on the host. DOSBox alone leaves
+// the key to the program: FreeDOS's kernel takes it in the EXEC that
+// starts the program and calls the shell's INT 23h (FreeCOM then asks
+// whether to end the batch file), before the program runs at all.
+class DosBreak : public ::testing::TestWithParam<Rig> {};
 
 TEST_P(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
-  SKIP_WITHOUT_DOSBOX_FOR(GetParam());
+  SKIP_WITHOUT_RIG(GetParam());
   samples::DosTree tree = samples::StandardSampleSystem();
   testing::TempDir dir;
   tree.WriteToHost(dir.path());
@@ -110,11 +117,12 @@ TEST_P(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
   run.root = dir.path();
   run.env = {{"FD", "C:\\FD"}};
   run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+  run.way = GetParam().way;
+  run.engine = GetParam().engine;
   // INT 16h AH=05h CX=2E03h: the Ctrl-C key into the keyboard buffer.
   run.tools["CTRLC.COM"] = std::string("\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21", 12);
   run.batch_before = {"E:\\CTRLC.COM"};
-  run.way = GetParam();
-  testing::DosResult r = testing::RunInDosbox(run);
+  testing::DosResult r = testing::RunDos(run);
   EXPECT_EQ(r.errorlevel, 255) << r.log;
   EXPECT_EQ(r.out, "^C\r\n");
   samples::DosTree untouched = samples::StandardSampleSystem();
@@ -124,16 +132,22 @@ TEST_P(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
   EXPECT_FALSE(testing::HostFileExists(dir / "c/FD/NETMAIL/18.MSG"));
 }
 
-const Way kPeerWays[] = {Way::kReal, Way::kVcpi, Way::kDpmi};
-auto WayCaseName = [](const ::testing::TestParamInfo<Way>& info) { return std::string(testing::WayName(info.param)); };
-INSTANTIATE_TEST_SUITE_P(Ways, DosBatch, ::testing::ValuesIn(kPeerWays), WayCaseName);
-INSTANTIATE_TEST_SUITE_P(Ways, DosBreak, ::testing::ValuesIn(kPeerWays), WayCaseName);
+const Rig kPeerRigs[] = {{testing::Engine::kDosbox, Way::kReal}, {testing::Engine::kDosbox, Way::kVcpi},
+                         {testing::Engine::kDosbox, Way::kDpmi}, {testing::Engine::kFreedos, Way::kReal},
+                         {testing::Engine::kFreedos, Way::kDpmi}};
+auto RigCaseName = [](const ::testing::TestParamInfo<Rig>& info) { return testing::RigName(info.param); };
+INSTANTIATE_TEST_SUITE_P(Ways, DosBatch, ::testing::ValuesIn(kPeerRigs), RigCaseName);
+const Rig kDosboxRigs[] = {{testing::Engine::kDosbox, Way::kReal}, {testing::Engine::kDosbox, Way::kVcpi},
+                           {testing::Engine::kDosbox, Way::kDpmi}};
+INSTANTIATE_TEST_SUITE_P(Ways, DosBreak, ::testing::ValuesIn(kDosboxRigs), RigCaseName);
 
 // With the screen as standard output the console writes through the BIOS
 // (colours, the cleared screen, the empty-log notice's own colours); the files and the errorlevel are those of
 // a run with its output in a file.
-TEST(DosScreen, ARunOnTheScreenWritesWhatARunIntoAFileWrites) {
-  SKIP_WITHOUT_DOSBOX();
+class DosScreen : public ::testing::TestWithParam<testing::Engine> {};
+
+TEST_P(DosScreen, ARunOnTheScreenWritesWhatARunIntoAFileWrites) {
+  SKIP_WITHOUT_RIG((Rig{GetParam(), Way::kReal}));
   std::map<std::string, std::string> trees[2];
   int levels[2] = {-1, -1};
   for (int on_screen = 0; on_screen < 2; ++on_screen) {
@@ -147,7 +161,8 @@ TEST(DosScreen, ARunOnTheScreenWritesWhatARunIntoAFileWrites) {
       run.env = {{"FD", "C:\\FD"}};
       run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
       run.redirect = on_screen == 0;
-      testing::DosResult r = testing::RunInDosbox(run);
+      run.engine = GetParam();
+      testing::DosResult r = testing::RunDos(run);
       if (std::string(log) == "empty") {
         EXPECT_EQ(r.errorlevel, 5) << on_screen;  // the empty-log notice, in its colours
         continue;
@@ -161,6 +176,11 @@ TEST(DosScreen, ARunOnTheScreenWritesWhatARunIntoAFileWrites) {
   EXPECT_EQ(levels[1], 0);
   EXPECT_EQ(trees[0], trees[1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DosScreen, ::testing::Values(testing::Engine::kDosbox, testing::Engine::kFreedos),
+                         [](const ::testing::TestParamInfo<testing::Engine>& info) {
+                           return std::string(testing::EngineName(info.param));
+                         });
 
 }  // namespace
 }  // namespace fc

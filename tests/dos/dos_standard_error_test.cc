@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/dos_terms.h"
 #include "side_by_side.h"
@@ -55,14 +56,19 @@ const DiagnosticCase kCases[] = {
      "the file is shorter than it must be"},
 };
 
-class DosStandardError : public ::testing::TestWithParam<DiagnosticCase> {};
+// On both engines: on FreeDOS the read-only history is a FAT file with the
+// read-only bit, and STDERR.COM puts handle 2 on a file as FreeCOM cannot.
+class DosStandardError : public ::testing::TestWithParam<std::tuple<testing::Engine, DiagnosticCase>> {};
 
 TEST_P(DosStandardError, TheDosProgramSaysWhyOnStandardErrorInTheLinuxProgramsWords) {
-  SKIP_WITHOUT_DOSBOX();
-  const DiagnosticCase& c = GetParam();
+  const testing::Engine engine = std::get<0>(GetParam());
+  SKIP_WITHOUT_RIG((testing::Rig{engine, testing::Way::kReal}));
+  const DiagnosticCase& c = std::get<1>(GetParam());
   SKIP_UNLESS_FILE_MODES_HOLD(c.scene);
   testing::TempDir dir;
-  testing::SideBySideResult r = testing::RunSideBySide(c.scene, dir.path());
+  testing::SideBySideScene scene = c.scene;
+  scene.engine = engine;
+  testing::SideBySideResult r = testing::RunSideBySide(scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);
   EXPECT_EQ(r.dos_err, c.dos_line);
   EXPECT_EQ(r.dos_err, testing::WithCrLf(WithReason(testing::WithoutHostPath(r.linux_run.err), c.dos_reason)))
@@ -70,8 +76,13 @@ TEST_P(DosStandardError, TheDosProgramSaysWhyOnStandardErrorInTheLinuxProgramsWo
   EXPECT_EQ(r.dos_run.out.find("faxcrier:"), std::string::npos) << "a diagnostic on standard output";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, DosStandardError, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DiagnosticCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, DosStandardError,
+                         ::testing::Combine(::testing::Values(testing::Engine::kDosbox, testing::Engine::kFreedos),
+                                            ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<DosStandardError::ParamType>& info) {
+                           return std::string(testing::EngineName(std::get<0>(info.param))) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace fc

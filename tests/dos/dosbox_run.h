@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -202,6 +203,12 @@ inline std::vector<std::string> PeerLinesAfter(Way way) {
   return {"G:\\DPMIHOST.EXE /S > E:\\DPMIHOST.TXT"};
 }
 
+// Where the DOS program runs: DOSBox (dosbox_run.h), or FreeDOS in qemu
+// (freedos_run.h), a real DOS kernel. dos_engines.h runs a DosRun on either.
+enum class Engine { kDosbox, kFreedos };
+
+inline const char* EngineName(Engine engine) { return engine == Engine::kDosbox ? "Dosbox" : "Freedos"; }
+
 struct DosRun {
   std::string root;                          // holds c/ and d/ (the scene's drives)
   std::map<std::string, std::string> env;    // SET in the autoexec
@@ -222,10 +229,22 @@ struct DosRun {
   // The peers loaded in the session before the batch runs: the V86 rig and
   // the DPMI host that put FAXCRIER.EXE on each of its ways.
   Way way = Way::kReal;
+  // True where the test has the DPMI host refuse calls on purpose: its
+  // account is then the test's to judge.
+  bool refusals_expected = false;
   // DOSBox's speed. Fixed cycles make a run take the same emulated time
   // however busy the machine is, so the clock cannot pass into the next
   // second during it.
   std::string cycles = "fixed 50000";
+  Engine engine = Engine::kDosbox;
+  // FreeDOS only: the kernel answers DOS 5.0, as DOSBox does, unless false
+  // (then 7.10); the sizes of C: and D:; a look at the machine's folder
+  // (its disk images c.img, d.img, e.img) just before it boots; the time
+  // the machine has to end.
+  bool freedos_version_5 = true;
+  uint32_t freedos_disk_mib[2] = {64, 64};
+  std::function<void(const std::string& machine_dir)> freedos_before_boot;
+  int freedos_seconds = 60;
 };
 
 struct DosResult {
@@ -274,6 +293,19 @@ inline std::string DosboxConf(const DosRun& run, const std::string& e_drive) {
   return conf;
 }
 
+// The host's account is not the test's file: every run on the host
+// checks that the program made no call the host refused.
+inline void TakeHostAccount(const DosRun& run, DosResult& result) {
+  if (result.files.count("DPMIHOST.TXT")) {
+    result.host = result.files["DPMIHOST.TXT"];
+    result.files.erase("DPMIHOST.TXT");
+    if (!run.refusals_expected && result.host.find(", 0 refused") == std::string::npos)
+      ADD_FAILURE() << "the DPMI host refused calls of the program: " << result.host;
+  } else if (WayWithHost(run.way)) {
+    ADD_FAILURE() << "the DPMI host gave no account of the session\n" << result.log;
+  }
+}
+
 inline DosResult RunInDosbox(const DosRun& run) {
   TempDir e;
   WriteHostFile(e / "FAXCRIER.EXE", ReadHostFile(run.exe));
@@ -297,16 +329,7 @@ inline DosResult RunInDosbox(const DosRun& run) {
   for (const auto& entry : std::filesystem::directory_iterator(e.path()))
     if (entry.is_regular_file()) result.files[entry.path().filename().string()] = ReadHostFile(entry.path().string());
   if (HostFileExists(e / "LEVEL.TXT")) result.errorlevel = std::atoi(ReadHostFile(e / "LEVEL.TXT").c_str());
-  // The host's account is not the test's file: every run on the host
-  // checks that the program made no call the host refused.
-  if (result.files.count("DPMIHOST.TXT")) {
-    result.host = result.files["DPMIHOST.TXT"];
-    result.files.erase("DPMIHOST.TXT");
-    if (result.host.find(", 0 refused") == std::string::npos)
-      ADD_FAILURE() << "the DPMI host refused calls of the program: " << result.host;
-  } else if (WayWithHost(run.way)) {
-    ADD_FAILURE() << "the DPMI host gave no account of the session\n" << result.log;
-  }
+  TakeHostAccount(run, result);
   return result;
 }
 

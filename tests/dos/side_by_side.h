@@ -1,5 +1,5 @@
 // One scene run by both programs on identical trees: the Linux program
-// under FAXCRIER_DRIVES and FAXCRIER.EXE inside DOSBox, both clocks fixed
+// under FAXCRIER_DRIVES and FAXCRIER.EXE inside DOSBox or on FreeDOS, both clocks fixed
 // at the same moment, and what each wrote compared byte for byte: every
 // file of the drives, the console (the Linux program's in code page 437,
 // LF read as CR LF; a run-time error line up to its address, which is each
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "dosbox_run.h"
+#include "dos_engines.h"
 #include "sample_system.h"
 #include "testing/run_binary.h"
 #include "testing/temp_dir.h"
@@ -70,6 +70,10 @@ struct SideBySideScene {
   // The scene is about a file mode (unreadable, read-only): it needs the
   // programs to meet file modes as any user does, root too.
   bool needs_file_modes = false;
+  // Where the DOS program runs, and what the test sets on its run beyond
+  // the scene (an engine's own options).
+  Engine engine = Engine::kDosbox;
+  std::function<void(DosRun&)> dos_setup;
 };
 
 // The sample system's run with `change` made to the tree.
@@ -178,6 +182,8 @@ inline SideBySideResult RunSideBySide(const SideBySideScene& scene, const std::s
   dos.env = scene.env;
   dos.args = scene.args;
   dos.clock = clock;
+  dos.engine = scene.engine;
+  if (scene.dos_setup) scene.dos_setup(dos);
   dos.tools["STDERR.COM"] = StandardErrorCatcherCom();
   dos.batch_after = {"COPY E:\\ERR.TXT E:\\SCREEN.TXT > NUL"};
   // The batch file as always, with the catcher starting FAXCRIER.EXE.
@@ -186,7 +192,7 @@ inline SideBySideResult RunSideBySide(const SideBySideScene& scene, const std::s
   batch.replace(batch.find(exe), exe.size(), "E:\\STDERR.COM");
   for (size_t start = 0, end; (end = batch.find("\r\n", start)) != std::string::npos; start = end + 2)
     dos.own_batch.push_back(batch.substr(start, end - start));
-  result.dos_run = RunInDosbox(dos);
+  result.dos_run = RunDos(dos);
   result.dos_err = result.dos_run.batch_out;
   result.linux_files = TreeContents(host_root, scene.ignored);
   result.dos_files = TreeContents(dos_root, scene.ignored);

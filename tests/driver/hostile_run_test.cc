@@ -76,8 +76,11 @@ TEST_F(InProcessHostileRun, ATaskTextThatIsNoPlainNameEndsTheRunBeforeAnythingIs
       {"a,b", 1, "\xFE TASK a,b cannot be part of a file name"},
       {"1=2", 1, "\xFE TASK 1=2 cannot be part of a file name"},
       {"1+2", 1, "\xFE TASK 1+2 cannot be part of a file name"},
-      {long_task, 1,
-       "\xFE Report name D:\\ZFAX\\TEMP\\ZF" + long_task + ".TMP is longer than 79 characters"},
+      // "ZF" and seven characters would not fit DOS's eight: DOS cuts
+      // ZF1234567 to ZF123456, which the host does not.
+      {long_task, 1, "\xFE TASK " + long_task + " cannot be part of a file name"},
+      {"1234567", 1, "\xFE TASK 1234567 cannot be part of a file name"},
+      {"000002", 0, ""},
       {"2", 0, ""},
       {"02", 0, ""},
       {"abc", 0, ""},
@@ -117,12 +120,13 @@ TEST_F(InProcessHostileRun, AHistoryRefusedForGoodStillLetsTheNetmailOutAndEndsW
 }
 
 // Without a terminal nobody can press Esc: a history held by another task
-// is given up after 31 refusals, and the run ends as after Esc, with 0.
+// is given up after 31 refusals, and the run ends as after Esc, with 1:
+// the fax was not looked for in it, and its entry is left out.
 TEST_F(InProcessHostileRun, WithoutATerminalAHeldHistoryCostsTheEntryNotTheNetmail) {
   mem.console.keyboard = false;
   Lay();
   mem.fs.Hold(kHistory);
-  EXPECT_EQ(RunFax(), 0);
+  EXPECT_EQ(RunFax(), 1);
   EXPECT_EQ(mem.sys.sleeps, 31);
   EXPECT_EQ(Bytes(kHistory), Original(kHistory));
   EXPECT_NE(Bytes(kLastCaller), Original(kLastCaller));
@@ -412,6 +416,63 @@ TEST_F(InProcessHostileRun, TheEntriesAreWrittenRightAfterThePublishAndOnlyThen)
     for (const char* file : {kHistory, kLastCaller}) next.tree.Put(file, run.Bytes(file));
     EXPECT_EQ(next.RunFax(), k.announced ? 163 : 0) << k.what;
   }
+}
+
+
+// The history cannot always be looked into (held past the wait, missing,
+// read-only): the fax is announced, the entry is left out with exit code 1,
+// and the netmail remembers the fax: the next run finds it among the
+// folder's newest messages and writes nothing, 163, wherever the history
+// stands by then.
+TEST_F(InProcessHostileRun, WhereTheHistoryCouldNotTakeTheEntryTheNetmailKeepsTheNextRunFromAnnouncingAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(HostileRun&)> spoil, repair;
+  };
+  const Case cases[] = {
+      {"held past the wait", [](HostileRun& r) { r.mem.fs.Hold(kHistory); }, [](HostileRun& r) {
+         r.mem.fs.Release(kHistory);
+       }},
+      {"missing", [](HostileRun& r) { r.mem.fs.Delete(kHistory); }, nullptr},
+      {"read-only", [](HostileRun& r) { r.mem.fs.AddFile(kHistory, "", dos::kAttrReadOnly); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    HostileRun run;
+    run.mem.console.keyboard = false;
+    run.Lay();
+    c.spoil(run);
+    EXPECT_EQ(run.RunFax(), 1) << c.what;
+    ASSERT_EQ(run.Netmail().size(), run.OriginalNetmail().size() + 1) << c.what;
+    if (c.repair) c.repair(run);
+    auto disk = run.mem.fs.AllFiles();
+    run.mem.console.output.clear();
+    EXPECT_EQ(run.RunFax(), 163) << c.what << run.mem.console.output;
+    EXPECT_EQ(run.mem.fs.AllFiles(), disk) << c.what;
+    EXPECT_TRUE(run.mem.console.output.ends_with(
+        "\xFE Remote Fax [Fax00012.Fax] of 07.03.1994, 09:05 is in C:\\FD\\NETMAIL\\18.MSG already\n"
+        "\xFE Announced before: nothing written\n"))
+        << c.what << run.mem.console.output;
+  }
+}
+
+// Lines that share one fax directory share its newest fax: after line 2
+// announced it, a run on line 1 (a call that brought no fax) finds its
+// netmail and writes nothing, neither into INB1.HIS nor a second netmail.
+// A line with a fax directory of its own is another fax.
+TEST_F(InProcessHostileRun, LinesThatShareAFaxDirectoryAnnounceItsFaxOnce) {
+  tree.Put("C:\\FD\\INB1.HIS", "");
+  tree.Put("C:\\FD\\INB2.HIS", "");
+  tree.Put("C:\\FD\\LASTC1.FD", tree.files.at(kLastCaller).bytes);
+  tree.Put("C:\\FD\\LASTC2.FD", tree.files.at(kLastCaller).bytes);
+  Lay();
+  mem.sys.env["TASK"] = "2";
+  EXPECT_EQ(RunFax(), 0);
+  EXPECT_EQ(Bytes("C:\\FD\\INB2.HIS").size(), 102u);
+  auto disk = mem.fs.AllFiles();
+  mem.sys.env["TASK"] = "1";
+  EXPECT_EQ(RunFax(), 163) << mem.console.output;
+  EXPECT_EQ(mem.fs.AllFiles(), disk);
+  EXPECT_NE(mem.console.output.find("is in C:\\FD\\NETMAIL\\18.MSG already\n"), std::string::npos);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include "platform/host/confinement.h"
 #include "stress/host_tree.h"
+#include "testing/sanitizers.h"
 #include "testing/lock_holder.h"
 #include "testing/run_binary.h"
 
@@ -250,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKernel, LinksInside,
 // standard handles, enough to load the program and no more. It says so and ends before it touches a file, rather than running
 // unconfined or taking every file for missing.
 TEST(Confinement, ThatCannotBeSetUpForALimitOfOpenFilesIsSaidAndEndsTheRun) {
+  if (testing::kUnderSanitizers) GTEST_SKIP() << testing::kNoHandleForTheSanitizers;
   for (Kernel k : {Kernel::kAsItIs, Kernel::kWithoutLandlock}) {
     SCOPED_TRACE(NameOf(k));
     LinkedHost host;

@@ -29,6 +29,7 @@
 #include "fax_files.h"
 #include "mailer_files.h"
 #include "sample_system.h"
+#include "stress/host_tree.h"
 #include "stress/message_check.h"
 #include "testing/file_flags.h"
 #include "testing/in_child.h"
@@ -367,9 +368,12 @@ void RunCase(const HostileCase& c) {
     }
   }
 
-  // Repaired, the next run does its whole work.
+  // Repaired, the next run does its whole work. A fax whose netmail is
+  // out was announced, and the next run would find it and write nothing
+  // (163): it gets a fax of its own.
   if (c.repair) c.repair(host);
   host.Repair();
+  if (now.size() > messages.size()) stress::NextFaxInLog(host.Host("d/ZFAX/ZFAXIN.LOG"));
   RunSpec next = c.same_spec_next ? spec : RunSpec{};
   next.netmail = spec.netmail;
   if (!c.same_spec_next && spec.netmail != RunSpec{}.netmail) next.args = spec.args;
@@ -610,7 +614,7 @@ std::vector<HostileCase> BoundedWaitCases() {
   auto named = [](const std::string& rel) { return "@/" + rel + ") is held by another program"; };
   std::vector<HostileCase> cases = {
       {"INBOUND.HIS held by the mailer, no terminal", held("c/FD/INBOUND.HIS", {0, 1, 3}),
-       Outcome{0, true, false, {}, {named("c/FD/INBOUND.HIS")}, false, true}, 17},
+       Outcome{1, true, false, {}, {named("c/FD/INBOUND.HIS")}, false, true}, 17},
       {"LASTCALL.FD held by the mailer, no terminal", held("c/FD/LASTCALL.FD", {0, 1, 3}),
        Outcome{0, true, true, {}, {named("c/FD/LASTCALL.FD")}, false, false}, 17},
       {"SETUP.FD held deny-read, no terminal", held("c/FD/SETUP.FD", {0, 2}),

@@ -104,7 +104,7 @@ TEST_F(MailerLockRun, EscAtTheTerminalGivesUpTheHeldHistoryAndTheRunGoesOn) {
   ASSERT_TRUE(holder.ok());
   // A letter first: it is dropped and the waiting goes on until Esc.
   TerminalResult r = RunAtTerminal(options_, {{700, "x"}, {1500, "\x1b"}});
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
+  EXPECT_EQ(r.exit_code, 1) << r.screen;  // the entry given up
   EXPECT_GE(r.took, milliseconds(1500)) << r.screen;
   EXPECT_LT(r.took, milliseconds(8000)) << r.screen;
   EXPECT_NE(r.screen.find("■ Running under FrontDoor"), std::string::npos) << r.screen;

@@ -93,16 +93,18 @@ void Trial(int sig, double delay, Outcome& out) {
     ++out.broken;
     if (out.first_problem.empty()) out.first_problem = "after " + std::to_string(delay * 1000) + " ms: " + problem;
   }
-  // A run that entered the fax in the history had announced it (the entry
-  // goes in once the netmail is out): the next run finds it there and
-  // writes nothing, 163. Any other run left the fax to the next one.
+  // A run whose netmail is out had announced the fax (its history entry
+  // goes in only behind it): the next run finds it, in the history or in
+  // the netmail folder, and writes nothing, 163. Any other run left the
+  // fax to the next one.
   auto after_kill = tree.Messages();
   std::string history = testing::ReadHostFile(tree.Host("c/FD/INBOUND.HIS"));
-  bool announced = history.size() >= kHistoryEntrySize &&
-                   history.substr(history.size() / kHistoryEntrySize * kHistoryEntrySize - kHistoryEntrySize,
-                                  kHistoryEntrySize) == e.history_entry;
+  bool entered = history.size() >= kHistoryEntrySize &&
+                 history.substr(history.size() / kHistoryEntrySize * kHistoryEntrySize - kHistoryEntrySize,
+                                kHistoryEntrySize) == e.history_entry;
+  bool announced = after_kill.size() == before.size() + 1;
   std::string rerun_problem;
-  if (announced && after_kill.size() != before.size() + 1) rerun_problem = "INBOUND.HIS holds the fax, no netmail";
+  if (entered && !announced) rerun_problem = "INBOUND.HIS holds the fax, no netmail";
   int expected = announced ? 163 : 0;
   int rerun = WaitChild(StartChild(tree.Launch()));
   if (rerun_problem.empty() && rerun != expected)

@@ -1,8 +1,10 @@
 // Sixteen tasks of a multi-line system finishing their faxes at the same
 // moment: one sample system, one netmail folder and one setup file for
-// all, each task with its own inbound history and last-caller file. Every
-// round (a new fax) must leave sixteen new, complete messages (none
-// replaced) and each task's own history entry.
+// all, each task with its own fax directory (D:\ZF<task>, a copy of the
+// sample's), inbound history and last-caller file. Every round (a new fax
+// on each line) must leave sixteen new, complete messages (none replaced)
+// and each task's own history entry. (Lines that share one fax directory
+// announce its newest fax once between them.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "fax_files.h"
 #include "mailer_files.h"
 #include "stress/host_tree.h"
 
@@ -19,9 +22,17 @@ namespace {
 constexpr int kTasks = 16;
 constexpr int kRounds = 20;
 
+std::string FaxDirectory(int task) { return "ZF" + std::to_string(task); }
+
 samples::DosTree MultiLineSystem() {
   samples::DosTree tree = samples::StandardSampleSystem();
+  const std::map<std::string, samples::SampleFile> files = tree.files;
   for (int task = 1; task <= kTasks; ++task) {
+    const std::string dir = "D:\\" + FaxDirectory(task);
+    for (const auto& [path, file] : files)
+      if (path.starts_with("D:\\ZFAX\\")) tree.Put(dir + path.substr(7), file.bytes, file.attributes);
+    tree.Put(dir + "\\ZFAX.CFG", samples::BuildFaxConfig(0x0310, dir));
+    tree.Dir(dir + "\\TEMP");
     tree.Put("C:\\FD\\INB" + std::to_string(task) + ".HIS", "");
     tree.Put("C:\\FD\\LASTC" + std::to_string(task) + ".FD", samples::BuildLastCallerFile());
   }
@@ -40,13 +51,14 @@ TEST(StressParallel, SixteenTasksAtOnceWriteSixteenWholeMessagesAndTheirOwnHisto
   double slowest = 0, total = 0;
   int failures = 0;
   for (int round = 1; round <= kRounds; ++round) {
-    if (round > 1) tree.NextFax();  // each round a fax of its own: -H announces each once
+    if (round > 1)  // each round a fax of its own on each line: -H announces each once
+      for (int task = 1; task <= kTasks; ++task) tree.NextFax("d/" + FaxDirectory(task) + "/ZFAXIN.LOG");
     auto before = MessageBytes(tree);
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     std::map<int, pid_t> pids;
     for (int task = 1; task <= kTasks; ++task) {
-      ChildLaunch launch = tree.Launch();
+      ChildLaunch launch = tree.Launch({"D:\\" + FaxDirectory(task), "-H", "-L", "-N"});
       launch.env["TASK"] = std::to_string(task);
       launch.gate = gate[0];
       launch.gate_writer = gate[1];

@@ -140,7 +140,8 @@ TEST(AnnouncedOnce, WithoutTheHistorySwitchOrAMailerNothingIsRead) {
 
 // The check opens the history as the entry does, so a held file is waited
 // for the same way; Esc there gives up the entry too, and the entry does
-// not wait a second time.
+// not wait a second time. The fax may stand in the history the run could
+// not look into: the entry given up marks the run to end with 1.
 TEST(AnnouncedOnce, AHeldHistoryIsWaitedForAndEscGivesUpTheEntryOnce) {
   MailerRun held;
   AddFrontDoor(held, kTheFax);
@@ -163,7 +164,10 @@ TEST(AnnouncedOnce, AHeldHistoryIsWaitedForAndEscGivesUpTheEntryOnce) {
   EXPECT_EQ(esc.mem.sys.sleeps, 2);
   EXPECT_EQ(esc.mem.console.output, "");
   EXPECT_EQ(esc.Bytes(kHistory), "");
-  EXPECT_FALSE(esc.state().MailerFileRefused);
+  EXPECT_TRUE(esc.state().MailerFileRefused);
+  ASSERT_FALSE(esc.mem.console.diagnostics.empty());  // the wait's own line, then the entry's
+  EXPECT_NE(esc.mem.console.diagnostics.back().second.find("C:\\FD\\INBOUND.HIS stayed held by another program"),
+            std::string::npos);
 }
 
 // A history the check cannot open is left to the entry's own open, which

@@ -93,8 +93,11 @@ TEST_F(InboundHistoryEntry, AMissingHistoryIsGivenUpWithItsLineMarksTheRunAndCre
   EXPECT_FALSE(end.ended);  // the run goes on to the last caller and the netmail
   EXPECT_TRUE(state().MailerFileRefused);  // and ends with exit code 1
   EXPECT_EQ(mem.console.output, "\xFE C:\\FD\\INBOUND.HIS not found\n");
-  ASSERT_EQ(mem.console.diagnostics.size(), 1u);
+  ASSERT_EQ(mem.console.diagnostics.size(), 2u);
   EXPECT_NE(mem.console.diagnostics[0].second.find("C:\\FD\\INBOUND.HIS cannot be opened: "), std::string::npos);
+  // How to make it, in the words of the DOS prompt.
+  EXPECT_EQ(mem.console.diagnostics[1].second,
+            "make it with ECHO.>C:\\FD\\INBOUND.HIS so that each fax is entered, and announced only once");
   EXPECT_TRUE(mem.fs.List("C:\\FD").empty());
 }
 

@@ -433,7 +433,8 @@ TEST_F(MailerSelection, AHistoryFileRefusedForGoodIsGivenUpAtOnceAndMarksTheRun)
     EXPECT_EQ(run.mem.console.diagnostics[0].first, Severity::kError);
     EXPECT_EQ(run.mem.console.diagnostics[0].second,
               std::string(c.refused) + " (" + host +
-                  ") cannot be opened: permission denied; its entry is left out and the run ends with exit code 1");
+                  ") cannot be opened: access denied (permission denied); its entry is left out and the run ends with "
+                  "exit code 1");
   }
 
   AddSystems(mem.fs);

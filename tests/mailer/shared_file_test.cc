@@ -85,8 +85,10 @@ TEST_F(SharedFile, AMissingFileOrDirectoryIsReportedUpperCasedAndGivenUp) {
     EXPECT_EQ(h, kNoHandle) << name;
     EXPECT_TRUE(state().MailerFileRefused) << name;
     EXPECT_EQ(mem.console.output, "\xFE " + UpperText(name) + " not found\n");
-    ASSERT_EQ(mem.console.diagnostics.size(), 1u) << name;
+    ASSERT_EQ(mem.console.diagnostics.size(), 2u) << name;  // the second says how to make it
     EXPECT_NE(mem.console.diagnostics[0].second.find(UpperText(name) + " cannot be opened: "), std::string::npos);
+    EXPECT_EQ(mem.console.diagnostics[1].second, "make it with ECHO.>" + UpperText(name) +
+                                                     " so that each fax is entered, and announced only once");
     EXPECT_EQ(mem.sys.sleeps, 0) << name;
   }
 }

@@ -64,6 +64,22 @@ TEST(FaxReport, IsDeletedUnderNAndNotAnnounced) {
   EXPECT_EQ(r.mem.console.output.find("Creating TextFile"), std::string::npos);
 }
 
+// A TASK text fits DOS's eight characters, but a deep fax directory can
+// still make the report's name longer than the 79 characters it is cut
+// to: the run ends before anything is written.
+TEST(FaxReport, ANameLongerThan79CharactersEndsTheRunBeforeAnythingIsWritten) {
+  const std::string dir = "D:\\" + std::string(65, 'Z');  // 68: the name has 68 + 1 + 12 = 81
+  ReportRun r("D:\\ZFAX", dir);
+  r.state().TaskText = "2";
+  r.mem.fs.AddDir(dir + "\\TEMP");
+  r.Run();
+  EXPECT_TRUE(r.end.ended);
+  EXPECT_EQ(r.end.exit_code, 1);
+  EXPECT_EQ(r.mem.console.Lines().back(),
+            "\xFE Report name " + dir + "\\TEMP\\ZF2.TMP is longer than 79 characters");
+  EXPECT_TRUE(r.mem.fs.List(dir + "\\TEMP").empty());
+}
+
 // The netmail attaches the fax by the path in its subject, which holds 71
 // characters: under -N a longer path ends the run before anything is
 // written; without -N no subject needs it.

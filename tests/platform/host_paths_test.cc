@@ -132,26 +132,61 @@ TEST_F(HostNames, AnUnmappedDriveIsPathNotFoundAndDirectoriesMatchAnyCase) {
   EXPECT_EQ(fs.HostPathFor("C:\\ZFAX\\ZFAX.CFG"), "");
 }
 
-// DOS drops the trailing blanks and dots of each name before it looks the
-// name up, on every path of every service.
-TEST_F(HostNames, TrailingBlanksAndDotsOfEachNameAreDroppedAsDosDrops) {
+// DOS reads each name in its eight-and-three form before it looks the
+// name up, on every path of every service: the blanks at the end of the
+// name part or the extension and a dot with nothing behind it go, and a
+// name with a second dot is found by nothing, even where the host holds
+// an entry of that spelling.
+TEST_F(HostNames, EachNameIsReadAsDosReadsIt) {
   testing::WriteHostFile(tmp_ / "d/ZFAX/INFAX/FAX00012.FAX", "fax");
+  testing::WriteHostFile(tmp_ / "d/ZFAX/INFAX/FAX00012.FAX.", "a name DOS cannot give");
   HostFileSystem fs(ParseDriveMap("D=" + tmp_.path() + "/d", "/"), "/");
   FileHandle h = kNoHandle;
-  for (const char* path : {"D:\\ZFAX\\INFAX\\FAX00012.FAX ", "D:\\ZFAX.\\INFAX\\FAX00012.FAX", "D:\\ZFAX . \\INFAX.. \\FAX00012.FAX."}) {
+  for (const char* path : {"D:\\ZFAX\\INFAX\\FAX00012.FAX ", "D:\\ZFAX.\\INFAX\\FAX00012.FAX",
+                           "D:\\ZFAX . \\INFAX \\FAX00012 .FAX"}) {
     ASSERT_EQ(fs.Open(path, dos::kModeReadDenyNone, &h), dos::kOk) << path;
     fs.Close(h);
     EXPECT_EQ(fs.FullPath(path), "D:\\ZFAX\\INFAX\\FAX00012.FAX") << path;
+  }
+  const std::pair<const char*, DosError> unread[] = {
+      {"D:\\ZFAX\\INFAX\\FAX00012.FAX.", dos::kFileNotFound},
+      {"D:\\ZFAX\\INFAX\\FAX00012.FAX  .", dos::kFileNotFound},
+      {"D:\\ZFAX..\\INFAX\\FAX00012.FAX", dos::kPathNotFound},
+      {"D:\\ZFAX\\INFAX.. \\FAX00012.FAX", dos::kPathNotFound},
+  };
+  for (const auto& [path, error] : unread) {
+    EXPECT_EQ(fs.Open(path, dos::kModeReadDenyNone, &h), error) << path;
+    EXPECT_NE(fs.LastFailureDetail().find("DOS finds nothing by"), std::string::npos) << fs.LastFailureDetail();
+    DirEntry entry;
+    EXPECT_EQ(fs.Search(path, dos::kAttrAny)->Next(&entry), error) << path;
   }
   EXPECT_EQ(fs.FullPath("D:\\ZFAX.\\"), "D:\\ZFAX\\");
   ASSERT_EQ(fs.CreateNew("D:\\ZFAX.\\TEMP.MSG  ", dos::kModeCreate, &h), dos::kOk);
   fs.Close(h);
   EXPECT_TRUE(testing::HostFileExists(tmp_ / "d/ZFAX/TEMP.MSG"));
-  EXPECT_EQ(fs.Delete("D:\\ZFAX\\TEMP.MSG."), dos::kOk);
+  EXPECT_EQ(fs.Delete("D:\\ZFAX\\TEMP.MSG."), dos::kFileNotFound);
+  EXPECT_EQ(fs.Delete("D:\\ZFAX\\TEMP .MSG "), dos::kOk);
   std::unique_ptr<DirSearch> search = fs.Search("D:\\ZFAX.\\INFAX \\*.FAX", dos::kAttrArchive);
   DirEntry entry;
   ASSERT_EQ(search->Next(&entry), dos::kOk);
   EXPECT_EQ(entry.name, "FAX00012.FAX");
+}
+
+// DOS takes a directory of 66 characters and a path of 79: a longer one
+// is path not found on the host too, though the host could reach it.
+TEST_F(HostNames, APathLongerThanDosTakesIsPathNotFound) {
+  const std::string deep = std::string(63, 'Z');  // D:\ and 63: a directory of 66
+  testing::WriteHostFile(tmp_ / ("d/" + deep + "/FAX00012.FAX"), "fax");
+  testing::WriteHostFile(tmp_ / ("d/" + deep + "Z/FAX.FAX"), "fax");
+  testing::WriteHostFile(tmp_ / ("d/" + deep + "/FAX00012.FAXZ"), "fax");
+  HostFileSystem fs(ParseDriveMap("D=" + tmp_.path() + "/d", "/"), "/");
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(fs.Open("D:\\" + deep + "\\FAX00012.FAX", dos::kModeReadDenyNone, &h), dos::kOk);
+  fs.Close(h);
+  for (const std::string& path : {"D:\\" + deep + "Z\\FAX.FAX", "D:\\" + deep + "\\FAX00012.FAXZ"}) {
+    EXPECT_EQ(fs.Open(path, dos::kModeReadDenyNone, &h), dos::kPathNotFound) << path;
+    EXPECT_EQ(fs.LastFailureDetail(), "longer than DOS takes a path: 66 characters before the last backslash, 79 in all");
+  }
 }
 
 // The sysop may link directories into a drive's tree: they are followed.

@@ -7,6 +7,7 @@
 
 #include "platform/host/file_system.h"
 #include "testing/in_child.h"
+#include "testing/sanitizers.h"
 #include "testing/temp_dir.h"
 
 // AddressSanitizer keeps freed blocks in quarantine, so the peak grows there.
@@ -54,6 +55,7 @@ TEST(HostSearch, StreamsAFolderOfThirtyThousandMessagesInFlatMemory) {
 // folder without the name: the search says why, as the host's failure,
 // and never "no more files".
 TEST(HostSearch, AFolderThatCannotBeReadFailsTheSearchInsteadOfFindingNothing) {
+  if (testing::kUnderSanitizers) GTEST_SKIP() << testing::kNoHandleForTheSanitizers;
   testing::TempDir tmp;
   testing::WriteHostFile(tmp / "FAX00012.FAX", "fax");
   std::string got = testing::InChild([&] {

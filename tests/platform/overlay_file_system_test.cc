@@ -179,15 +179,22 @@ TEST_F(Overlay, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {
   FileHandle h = kNoHandle;
   EXPECT_EQ(overlay.Open("C:\\FD\\INBOUND.HIS", dos::kModeReadWriteDenyWrite, &h), dos::kSharingViolation);
   ASSERT_EQ(overlay.Open("C:\\FD\\INBOUND.HIS", dos::kModeReadWriteDenyWrite, &h), dos::kOk);
-  // While the dry run holds it, another task's writing open is refused, as
-  // during a run; once it closes, it is not.
+  // While the dry run holds it, another task's writing open still goes
+  // through: a dry run denies nobody, however long it keeps the file
+  // (waiting for another one, say), so a real run never waits for it.
   FileHandle other = kNoHandle;
-  EXPECT_EQ(base.Open("C:\\FD\\INBOUND.HIS", dos::kModeReadWriteDenyWrite, &other), dos::kSharingViolation);
-  Write(h, "XY");
-  EXPECT_EQ(base.Open("C:\\FD\\INBOUND.HIS", dos::kModeReadWriteDenyWrite, &other), dos::kSharingViolation);
-  overlay.Close(h);
   ASSERT_EQ(base.Open("C:\\FD\\INBOUND.HIS", dos::kModeReadWriteDenyWrite, &other), dos::kOk);
   base.Close(other);
+  Write(h, "XY");
+  ASSERT_EQ(base.Open("C:\\FD\\INBOUND.HIS", dos::kModeReadWriteDenyWrite, &other), dos::kOk);
+  base.Close(other);
+  FileHandle report = kNoHandle;
+  ASSERT_EQ(overlay.Create("C:\\FD\\LASTCALL.FD", dos::kAccessReadWrite | dos::kShareDenyWrite, &report),
+            dos::kOk);
+  ASSERT_EQ(base.Open("C:\\FD\\LASTCALL.FD", dos::kModeReadWriteDenyWrite, &other), dos::kOk);
+  base.Close(other);
+  overlay.Close(report);
+  overlay.Close(h);
   // A changed file is still the one underneath for the next open.
   base.Hold("C:\\FD\\INBOUND.HIS", 1);
   EXPECT_EQ(overlay.Create("C:\\FD\\INBOUND.HIS", dos::kModeCreate, &h), dos::kSharingViolation);

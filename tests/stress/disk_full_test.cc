@@ -91,8 +91,9 @@ std::string RerunProblem(const SampleRun& faulted) {
   return NetmailProblem(run, before);
 }
 
-// After a run that went through, the fax is announced: the next run finds
-// it in the history, ends with 163 and writes no message.
+// After a run whose netmail is out, the fax is announced: the next run
+// finds it (in the history, or else in the netmail folder), ends with 163
+// and writes no message.
 std::string AnnouncedOnceProblem(const SampleRun& done) {
   SampleRun run;
   run.tree = Snapshot(done.mem.fs);
@@ -131,6 +132,11 @@ TEST(DiskFull, AtEveryByteOfEveryWriteTheRunEndsCleanlyAndLeavesWholeFiles) {
   Baseline b = TakeBaseline();
   ASSERT_FALSE(b.writes.empty());
   std::map<Target, Tally> tallies;
+  const size_t original_messages = [] {
+    SampleRun fresh;
+    fresh.Lay();
+    return fresh.Messages().size();
+  }();
   int64_t before = 0;
   for (const WriteNote& w : b.writes) {
     Target target = TargetOf(w.path);
@@ -154,7 +160,8 @@ TEST(DiskFull, AtEveryByteOfEveryWriteTheRunEndsCleanlyAndLeavesWholeFiles) {
           t.first_problem = "byte " + std::to_string(at) + " of a " + std::to_string(w.asked) + "-byte write to " +
                             w.path + ": " + problems.front();
       }
-      std::string rerun = run.code == 0 ? AnnouncedOnceProblem(run) : RerunProblem(run);
+      const bool published = run.Messages().size() > original_messages;
+      std::string rerun = published ? AnnouncedOnceProblem(run) : RerunProblem(run);
       if (!rerun.empty()) {
         ++t.rerun_failed;
         if (t.first_problem.empty()) t.first_problem = w.path + ": " + rerun;

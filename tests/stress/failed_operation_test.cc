@@ -93,11 +93,12 @@ TEST(FailedOperation, EveryOperationOfEveryFileFailingInTurnLeavesWholeFiles) {
         std::string last = run.Bytes(kLastCallerFile);
         if (problem.empty() && last != last_before && last != last_after) problem = "LASTCALL.FD is neither old nor new";
         if (problem.empty()) problem = NetmailProblem(run, messages_before);
-        // A run that entered the fax in the history announced it: its
-        // netmail is out, and the next run finds it and writes nothing.
-        // Any other run left the fax to the next one, which announces it.
-        bool announced = his == history_after;
-        if (problem.empty() && announced && run.Messages().size() != messages_before.size() + 1)
+        // A run whose netmail is out announced the fax (an entry entered in
+        // the history only behind it): the next run finds it, in the
+        // history or in the netmail folder, and writes nothing. Any other
+        // run left the fax to the next one, which announces it.
+        bool announced = run.Messages().size() == messages_before.size() + 1;
+        if (problem.empty() && his == history_after && !announced)
           problem = "INBOUND.HIS holds the fax but no netmail was written";
         if (problem.empty()) {
           SampleRun next;

@@ -18,6 +18,22 @@
 
 namespace fc::stress {
 
+// The newest record of the receive log at host path `log_path` made a fax
+// that no run has announced yet: the same file, a minute later.
+inline void NextFaxInLog(const std::string& log_path) {
+  std::fstream log(log_path, std::ios::in | std::ios::out | std::ios::binary);
+  char count[2];
+  log.seekg(log_header_field::kRecCnt);
+  log.read(count, 2);
+  int newest = static_cast<unsigned char>(count[0]) | static_cast<unsigned char>(count[1]) << 8;
+  std::streamoff minute = kLogHeaderSize + (newest - 1) * kLogRecordSize + log_field::kMinute;
+  char m = 0;
+  log.seekg(minute);
+  log.get(m);
+  log.seekp(minute);
+  log.put(static_cast<char>((m + 1) % 60));
+}
+
 inline constexpr size_t kHistoryEntrySize = 102;
 
 struct HostTree {
@@ -33,19 +49,8 @@ struct HostTree {
   // Makes the log's newest record a fax that no run has announced yet, as
   // ZFAX logs each fax it receives: the same file, a minute later. Runs
   // with -H announce each fax once.
-  void NextFax() const {
-    std::fstream log(Host("d/ZFAX/ZFAXIN.LOG"), std::ios::in | std::ios::out | std::ios::binary);
-    char count[2];
-    log.seekg(log_header_field::kRecCnt);
-    log.read(count, 2);
-    int newest = static_cast<unsigned char>(count[0]) | static_cast<unsigned char>(count[1]) << 8;
-    std::streamoff minute = kLogHeaderSize + (newest - 1) * kLogRecordSize + log_field::kMinute;
-    char m = 0;
-    log.seekg(minute);
-    log.get(m);
-    log.seekp(minute);
-    log.put(static_cast<char>((m + 1) % 60));
-  }
+  // `log`: the log of another fax directory than the sample's own.
+  void NextFax(const std::string& log_file = "d/ZFAX/ZFAXIN.LOG") const { NextFaxInLog(Host(log_file)); }
 
   ChildLaunch Launch(const std::vector<std::string>& args = {"D:\\ZFAX", "-H", "-L", "-N"}) const {
     ChildLaunch launch;

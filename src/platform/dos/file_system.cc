@@ -5,6 +5,7 @@
 #include "platform/dos/calls.h"
 #include "platform/dos/layout.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos_name.h"
 #include "platform/dos_path.h"
 
 namespace fc::dosx {
@@ -236,9 +237,29 @@ int CurrentDrive() {
   return r.al();
 }
 
+// A search that DOS is never asked for.
+class RefusedSearch : public DirSearch {
+ public:
+  explicit RefusedSearch(DosError error) : error_(error) {}
+  DosError Next(DirEntry*) override { return error_; }
+
+ private:
+  DosError error_;
+};
+
+// DOS's limits of a path (platform/dos_name.h), kept here too: DOSBox
+// takes longer paths than DOS does, and the Linux program keeps the limits
+// as DOS does. A path with its drive and root needs no call to expand.
+DosError PathDosTakes(DosFileSystem& fs, const Text& path) {
+  bool full = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  Text expanded = full ? path : fs.FullPath(path);
+  return DosTakesPath(ResolveDosPath(expanded, 0, {})) ? dos::kOk : dos::kPathNotFound;
+}
+
 }  // namespace
 
 DosError DosFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+  if (DosError e = PathDosTakes(*this, path)) return e;
   return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
 }
 
@@ -262,12 +283,14 @@ bool DosFileSystem::NeedsExtendedOpen(uint8_t mode) {
 }
 
 DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+  if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreate);
 }
 
 DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+  if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreateNew);
@@ -370,6 +393,7 @@ DosError DosFileSystem::Close(FileHandle handle) {
 }
 
 DosError DosFileSystem::Delete(const Text& path) {
+  if (DosError e = PathDosTakes(*this, path)) return e;
   AsciizPath name(path);
   Registers r;
   r.eax = 0x4100;
@@ -381,6 +405,8 @@ DosError DosFileSystem::Delete(const Text& path) {
 // DOS refuses a rename onto an existing name with 5, as it refuses a
 // read-only one; the contract has 80 for the first.
 DosError DosFileSystem::Rename(const Text& from, const Text& to) {
+  if (DosError e = PathDosTakes(*this, from)) return e;
+  if (DosError e = PathDosTakes(*this, to)) return e;
   if (Exists(to)) return dos::kFileExists;
   AsciizPath old_name(from), new_name(to);
   Registers r;
@@ -397,6 +423,7 @@ DosError DosFileSystem::Rename(const Text& from, const Text& to) {
 }
 
 std::unique_ptr<DirSearch> DosFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+  if (DosError e = PathDosTakes(*this, pattern)) return std::make_unique<RefusedSearch>(e);
   return std::make_unique<DosDirSearch>(pattern, attr_mask);
 }
 

@@ -3,8 +3,12 @@
 #include "platform/dos/heap.h"
 #include "platform/dos/layout.h"
 #include "platform/dos/real_mode.h"
+#include "platform/exit_codes.h"
 
 namespace fc::dosx {
+
+// The start-up's assembly ends with these before any C++ runs.
+static_assert(EXIT_NO_WAY == exit_code::kNoWay && EXIT_NO_MEMORY == exit_code::kNoMemory);
 namespace {
 
 constexpr uint32_t kTickCount = 0x46C;         // 0040:006C, ticks since midnight

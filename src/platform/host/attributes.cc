@@ -19,8 +19,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The stored attribute byte: from the FAT itself on vfat, else from the
-// extended attribute.
+}  // namespace
+
 std::optional<uint8_t> StoredAttributes(const std::string& host_path, bool on_fat) {
   if (on_fat) {
     int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -36,8 +36,6 @@ std::optional<uint8_t> StoredAttributes(const std::string& host_path, bool on_fa
   if (n <= 0) return std::nullopt;
   return ParseDosAttribText(std::string_view(value, static_cast<size_t>(n)));
 }
-
-}  // namespace
 
 bool IsOnFatFileSystem(const std::string& host_path) {
   struct statfs fs;
@@ -55,9 +53,13 @@ std::optional<uint8_t> ParseDosAttribText(std::string_view value) {
 }
 
 uint8_t HostAttributes(const std::string& host_path, const struct stat& st, bool on_fat) {
+  return AttributesOf(st, StoredAttributes(host_path, on_fat));
+}
+
+uint8_t AttributesOf(const struct stat& st, std::optional<uint8_t> stored) {
   const bool directory = S_ISDIR(st.st_mode);
   uint8_t attrs = directory ? dos::kAttrDirectory : dos::kAttrArchive;
-  if (std::optional<uint8_t> stored = StoredAttributes(host_path, on_fat)) {
+  if (stored) {
     attrs = static_cast<uint8_t>(*stored & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive));
     if (directory) attrs = static_cast<uint8_t>((attrs & ~dos::kAttrArchive) | dos::kAttrDirectory);
   }

@@ -23,6 +23,15 @@ std::optional<uint8_t> ParseDosAttribText(std::string_view value);
 // True when the path lies on a vfat file system.
 bool IsOnFatFileSystem(const std::string& host_path);
 
+// The attribute byte stored for the entry at `host_path`: from the FAT on
+// vfat (`on_fat`), else from its extended attribute; nullopt when none is
+// stored.
+std::optional<uint8_t> StoredAttributes(const std::string& host_path, bool on_fat);
+
+// The DOS attributes of a host entry whose stat() is `st` and whose
+// stored attribute byte is `stored`.
+uint8_t AttributesOf(const struct stat& st, std::optional<uint8_t> stored);
+
 // The DOS attributes of the host entry at `host_path`, whose stat() is `st`
 // and whose file system IsOnFatFileSystem has told (the drives ask once per
 // device for the run, not once per entry).

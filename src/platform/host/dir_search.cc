@@ -1,6 +1,9 @@
 #include "platform/host/dir_search.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -24,6 +27,9 @@ HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_
     error_ = LookItselfFailed(errno) ? Failed(errno) : dos::kPathNotFound;
   } else if (!S_ISDIR(st.st_mode)) {
     error_ = dos::kPathNotFound;
+  } else {
+    device_ = st.st_dev;
+    device_known_ = true;
   }
 }
 
@@ -33,7 +39,46 @@ DosError HostDirSearch::Failed(int err) {
   return error_;
 }
 
-bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct stat* seen) {
+HostDirSearch::~HostDirSearch() {
+  if (handle_ >= 0) close(handle_);
+}
+
+bool HostDirSearch::OnFat(const std::string& host, dev_t dev) {
+  if (dev != DirectoryDevice()) return access_->OnFat(host, dev);
+  if (!fat_known_) on_fat_ = access_->OnFat(dir_, dev);
+  fat_known_ = true;
+  return on_fat_;
+}
+
+// Most entries are looked at from the directory's descriptor by name:
+// no path is built or walked. A link is followed as every path is.
+bool HostDirSearch::AdmitScanned(const char* name, unsigned char type, DirEntry* entry) {
+  if (handle_ < 0 || type == DT_LNK) return Admit(name, entry, nullptr, type);
+  struct stat st;
+  if (type == DT_DIR) {
+    st = {};
+    st.st_mode = S_IFDIR;
+    st.st_dev = DirectoryDevice();
+  } else if (fstatat(handle_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (LookItselfFailed(errno)) Failed(errno);
+    return false;  // vanished, or the search ends failed
+  } else if (S_ISLNK(st.st_mode)) {
+    return Admit(name, entry, &st, DT_LNK);
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Found(name, dos::kAttrSystem, 0, entry);
+  const std::string host = JoinHost(dir_, name);
+  const uint8_t attrs = AttributesOf(st, access_->StoredAttributesAt(handle_, name, host, OnFat(host, st.st_dev)));
+  return Found(name, attrs, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size), entry);
+}
+
+dev_t HostDirSearch::DirectoryDevice() {
+  struct stat st;
+  if (!device_known_ && access_->StatDirectory(dir_, &st) == 0) device_ = st.st_dev;
+  device_known_ = true;
+  return device_;
+}
+
+bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct stat* seen, unsigned char type) {
   std::string host = JoinHost(dir_, name);
   struct stat st;
   if (seen && !S_ISLNK(seen->st_mode)) {
@@ -41,7 +86,8 @@ bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct
   } else if (access_->Stat(host, true, &st) != 0) {
     // A dangling symbolic link is a name that a create finds taken: it
     // shows as a system entry, so no caller takes its name for free.
-    if (!seen && access_->Stat(host, false, &st) != 0) {
+    const bool link = seen || type == DT_LNK;
+    if (!link && access_->Stat(host, false, &st) != 0) {
       if (LookItselfFailed(errno)) Failed(errno);
       return false;  // vanished, or the search ends failed
     }
@@ -51,7 +97,7 @@ bool HostDirSearch::Admit(const std::string& name, DirEntry* entry, const struct
   // size, never found as plain files, and never opened for their
   // attributes.
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Found(name, dos::kAttrSystem, 0, entry);
-  uint8_t attrs = HostAttributes(host, st, access_->OnFat(host, st.st_dev));
+  const uint8_t attrs = AttributesOf(st, access_->StoredAttributes(host, OnFat(host, st.st_dev)));
   return Found(name, attrs, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size), entry);
 }
 
@@ -94,14 +140,13 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
 
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
   if (!stream_) {
-    int fd = access_->OpenDirectory(dir_);
-    if (fd < 0 && LookItselfFailed(errno)) return Failed(errno);
-    stream_ = std::make_unique<DirectoryStream>(fd);
+    stream_ = listings_->Read(dir_);
+    if (!stream_->is_open() && LookItselfFailed(stream_->failure())) return Failed(stream_->failure());
+    handle_ = access_->OwnDirectoryHandle(dir_);
   }
-  while (const char* e = stream_->Next()) {
-    std::string name = e;
+  while (const char* name = stream_->Next()) {
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;
-    if (Admit(name, entry)) return dos::kOk;
+    if (AdmitScanned(name, stream_->type(), entry)) return dos::kOk;
     if (error_) return error_;
   }
   return LookItselfFailed(stream_->failure()) ? Failed(stream_->failure()) : dos::kNoMoreFiles;

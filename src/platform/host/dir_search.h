@@ -14,7 +14,6 @@
 
 #include "platform/file_system.h"
 #include "platform/host/directory_listings.h"
-#include "platform/host/directory_stream.h"
 #include "platform/host/drive_access.h"
 
 namespace fc {
@@ -30,6 +29,7 @@ class HostDirSearch : public DirSearch {
   // code, and the host's words for it go to *detail when it is given.
   HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
                 DirectoryListings* listings, std::string* detail = nullptr);
+  ~HostDirSearch() override;
   HostDirSearch(const HostDirSearch&) = delete;
   HostDirSearch& operator=(const HostDirSearch&) = delete;
 
@@ -37,8 +37,17 @@ class HostDirSearch : public DirSearch {
 
  private:
   // Fills *entry when `name` in the directory is there and the mask
-  // admits it; `seen`, when given, is the entry as lstat(2) gave it.
-  bool Admit(const std::string& name, DirEntry* entry, const struct stat* seen = nullptr);
+  // admits it; `seen`, when given, is the entry as lstat(2) gave it,
+  // `type` its kind as the directory's listing told it.
+  bool Admit(const std::string& name, DirEntry* entry, const struct stat* seen = nullptr,
+             unsigned char type = 0);
+  // The device of the searched directory, asked once.
+  dev_t DirectoryDevice();
+  // Whether entry `host` on device `dev` is on vfat.
+  bool OnFat(const std::string& host, dev_t dev);
+  // Admit for an entry of the directory read through, looked at from its
+  // descriptor.
+  bool AdmitScanned(const char* name, unsigned char type, DirEntry* entry);
   // Fills *entry when the mask admits an entry of these attributes.
   bool Found(const std::string& name, uint8_t attrs, int64_t size, DirEntry* entry) const;
   DosError NextExact(DirEntry* entry);
@@ -56,8 +65,13 @@ class HostDirSearch : public DirSearch {
   std::string dir_;
   std::string pattern_;
   uint8_t mask_ = 0;
-  std::unique_ptr<DirectoryStream> stream_;
+  std::unique_ptr<DirectoryListings::Reading> stream_;
   bool exact_tried_ = false;
+  bool device_known_ = false;
+  dev_t device_ = 0;
+  int handle_ = -1;  // the directory's descriptor while it is read through, where the drives give one
+  bool fat_known_ = false;
+  bool on_fat_ = false;  // whether the directory's device is vfat
   std::string exact_name_;  // the name already given by the exact lookup
 };
 

@@ -5,8 +5,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
+#include "platform/ascii.h"
 #include "platform/host/directory_stream.h"
 #include "platform/host/paths.h"
 
@@ -65,7 +68,11 @@ DirectoryListings::~DirectoryListings() {
   if (inotify_ >= 0) close(inotify_);
 }
 
-void DirectoryListings::Drop(const std::string& dir) { listings_.erase(dir); }
+void DirectoryListings::Drop(const std::string& dir) {
+  listings_.erase(dir);
+  for (Reading* read : reads_)
+    if (read->dir_ == dir) read->spoiled_ = true;
+}
 
 int DirectoryListings::Watch(int dir_fd, const std::string& dir) {
   if (inotify_ == -2 || !LocalFileSystem(dir_fd)) return -1;
@@ -121,27 +128,82 @@ void DirectoryListings::TakeEvents(std::vector<const OwnChange*>* expected) {
   }
 }
 
-bool DirectoryListings::Read(const std::string& dir, const struct stat& before, Listing* listing, bool* keep) {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  DirectoryStream d(access_.OpenDirectory(dir));
-  if (!d.is_open()) return false;
+void DirectoryListings::Listing::Add(std::string_view name) {
+  if (large)
+    hashes.Add(name);
+  else
+    names.Add(name);
+}
+
+DirectoryListings::Reading::Reading(DirectoryListings* owner, std::string dir, int fd, bool feeds)
+    : owner_(owner), dir_(std::move(dir)), stream_(fd), feeds_(feeds), open_failure_(fd < 0 ? errno : 0) {
+  clock_gettime(CLOCK_REALTIME, &started_);
+  owner_->reads_.push_back(this);
+}
+
+DirectoryListings::Reading::~Reading() {
+  auto& reads = owner_->reads_;
+  for (size_t i = 0; i < reads.size(); ++i)
+    if (reads[i] == this) reads.erase(reads.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+const char* DirectoryListings::Reading::Next() {
+  const char* name = stream_.Next();
+  if (!feeds_ || done_) return name;
+  if (name) {
+    listing_.Add(name);
+  } else {
+    done_ = true;
+    listing_.hashes.Seal();
+    if (stream_.is_open() && !spoiled_) owner_->Finished(this);
+  }
+  return name;
+}
+
+bool DirectoryListings::StillTrue(const Listing& l, const struct stat& st) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim);
+}
+
+std::unique_ptr<DirectoryListings::Reading> DirectoryListings::StartReading(const std::string& dir,
+                                                                            const struct stat& before, bool feeds) {
+  std::unique_ptr<Reading> read(new Reading(this, dir, access_.OpenDirectory(dir), feeds));
+  if (!feeds || !read->stream_.is_open()) return read;
   // Stamped before it is read: a change in between shows as new times.
   struct stat st = before;
+  Listing& listing = read->listing_;
+  listing.large = st.st_size >= kWatchFromBytes;
   // Watched first, then stamped and read: a change after the stamp is an
   // event, one before it is in the listing. Only a large directory is
   // worth a watch: reading a small one again costs less than the inotify
   // instance, whose close alone takes the kernel milliseconds.
-  listing->watch = st.st_size >= kWatchFromBytes ? Watch(d.fd(), dir) : -1;
-  if (listing->watch >= 0 && fstat(d.fd(), &st) != 0) return false;
-  TakeIdentity(st, &listing->dev, &listing->ino, &listing->mtime, &listing->ctime);
-  listing->names.Reserve(static_cast<size_t>(st.st_size) / 32);
-  while (const char* name = d.Next()) listing->names.Add(name);
+  listing.watch = listing.large ? Watch(read->stream_.fd(), dir) : -1;
+  if (listing.watch >= 0 && fstat(read->stream_.fd(), &st) != 0) read->spoiled_ = true;
+  TakeIdentity(st, &listing.dev, &listing.ino, &listing.mtime, &listing.ctime);
+  if (listing.large)
+    listing.hashes.Reserve(static_cast<size_t>(st.st_size) / 32);
+  else
+    listing.names.Reserve(static_cast<size_t>(st.st_size) / 32);
+  return read;
+}
+
+void DirectoryListings::Finished(Reading* read) {
+  const Listing& l = read->listing_;
   // A change later in the tick of the last one sets both times to what
   // they are now only when both are of this tick already; a watch sees it.
-  const bool racy = Ns(now) - Ns(st.st_mtim) < kRacyNs && Ns(now) - Ns(st.st_ctim) < kRacyNs;
-  *keep = listing->watch >= 0 || !racy;
-  return true;
+  const struct timespec& now = read->started_;
+  const bool racy = Ns(now) - Ns(l.mtime) < kRacyNs && Ns(now) - Ns(l.ctime) < kRacyNs;
+  if (l.watch < 0 && racy) return;
+  listings_[read->dir_] = std::move(read->listing_);
+  read->kept_ = true;
+}
+
+std::unique_ptr<DirectoryListings::Reading> DirectoryListings::Read(const std::string& dir) {
+  TakeEvents(nullptr);
+  struct stat st;
+  if (access_.StatDirectory(dir, &st) != 0 || !S_ISDIR(st.st_mode))
+    return std::unique_ptr<Reading>(new Reading(this, dir, -1, false));
+  auto kept = listings_.find(dir);
+  return StartReading(dir, st, kept == listings_.end() || !StillTrue(kept->second, st));
 }
 
 const DirectoryListings::Listing* DirectoryListings::Current(const std::string& dir) {
@@ -150,19 +212,16 @@ const DirectoryListings::Listing* DirectoryListings::Current(const std::string& 
   if (access_.StatDirectory(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto kept = listings_.find(dir);
   if (kept != listings_.end()) {
-    const Listing& l = kept->second;
-    if (l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim))
-      return &l;
+    if (StillTrue(kept->second, st)) return &kept->second;
     listings_.erase(kept);
   }
-  Listing listing;
-  bool keep = false;
-  if (!Read(dir, st, &listing, &keep)) return nullptr;
-  if (!keep) {
-    fresh_ = std::move(listing);
-    return &fresh_;
+  std::unique_ptr<Reading> read = StartReading(dir, st, true);
+  if (!read->stream_.is_open()) return nullptr;
+  while (read->Next()) {
   }
-  return &(listings_[dir] = std::move(listing));
+  if (read->kept_) return &listings_[dir];
+  fresh_ = std::move(read->listing_);
+  return &fresh_;
 }
 
 // The times the run's change left are taken before the events are: an
@@ -171,6 +230,8 @@ void DirectoryListings::Changed(const std::vector<OwnChange>& changes) {
   std::map<std::string, struct stat> after;
   std::vector<const OwnChange*> expected;
   for (const OwnChange& c : changes) {
+    for (Reading* read : reads_)
+      if (read->dir_ == c.dir) read->spoiled_ = true;  // the change may be read or not
     auto kept = listings_.find(c.dir);
     if (kept == listings_.end()) continue;
     struct stat st;
@@ -188,8 +249,10 @@ void DirectoryListings::Changed(const std::vector<OwnChange>& changes) {
   for (const OwnChange& c : changes) {
     auto kept = listings_.find(c.dir);
     if (kept == listings_.end() || !after.count(c.dir)) continue;
-    kept->second.names.Remove(c.name);
-    if (c.made) kept->second.names.Add(c.name);
+    // A name made is one more hash; a name kept in full is never there twice.
+    if (kept->second.large && !c.made) kept->second.hashes.Remove(c.name);
+    if (!kept->second.large) kept->second.names.Remove(c.name);
+    if (c.made) kept->second.Add(c.name);
   }
   for (const auto& [dir, st] : after) {
     auto kept = listings_.find(dir);
@@ -202,7 +265,18 @@ void DirectoryListings::Changed(const std::vector<OwnChange>& changes) {
 std::vector<std::string> DirectoryListings::EqualNames(const std::string& dir, const std::string& name) {
   const Listing* listing = Current(dir);
   if (!listing) return {};
-  return listing->names.EqualNames(name);
+  if (!listing->large) return listing->names.EqualNames(name);
+  if (!listing->hashes.MayHold(name)) return {};
+  return ReadEqualNames(dir, name);
+}
+
+std::vector<std::string> DirectoryListings::ReadEqualNames(const std::string& dir, const std::string& name) {
+  std::vector<std::string> names;
+  DirectoryStream d(access_.OpenDirectory(dir));
+  while (const char* entry = d.Next())
+    if (EqualsIgnoringAsciiCase(entry, name)) names.emplace_back(entry);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string DirectoryListings::Match(const std::string& dir, const std::string& name, Looked* looked) {

@@ -32,6 +32,7 @@ const char* DirectoryStream::Next() {
   }
   const auto* e = reinterpret_cast<const struct dirent64*>(buffer_.get() + at_);
   at_ += e->d_reclen;
+  type_ = e->d_type;
   return e->d_name;
 }
 

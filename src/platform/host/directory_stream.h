@@ -21,6 +21,9 @@ class DirectoryStream {
   // The next entry's name ("." and ".." included), valid until the next
   // call; nullptr at the end, or where the directory cannot be read on.
   const char* Next();
+  // The kind of the entry Next gave last, as getdents64 tells it (DT_DIR,
+  // DT_LNK, DT_REG, ...; DT_UNKNOWN where the file system does not say).
+  unsigned char type() const { return type_; }
   // The errno of the read that ended the stream early; 0 at its end.
   int failure() const { return failure_; }
 
@@ -31,6 +34,7 @@ class DirectoryStream {
   size_t at_ = 0;
   size_t end_ = 0;
   bool done_ = false;
+  unsigned char type_ = 0;
   int failure_ = 0;
 };
 

@@ -19,6 +19,18 @@ constexpr long kSysOpenat2 = SYS_openat2;
 #else
 constexpr long kSysOpenat2 = 437;
 #endif
+#ifdef SYS_getxattrat
+constexpr long kSysGetxattrat = SYS_getxattrat;
+#else
+constexpr long kSysGetxattrat = 464;
+#endif
+
+// The kernel's struct xattr_args, as the ABI lays it out.
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
 
 constexpr int kWritingFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC;
 
@@ -232,6 +244,35 @@ int DriveAccess::StatDirectory(const std::string& path, struct stat* st) const {
   int dir = Directory(path);
   if (dir < 0) return -1;
   return fstat(dir, st);
+}
+
+int DriveAccess::OwnDirectoryHandle(const std::string& path) const {
+  if (mode_ == Confinement::kChecked) return -1;
+  int dir = Directory(path);
+  return dir < 0 ? -1 : fcntl(dir, F_DUPFD_CLOEXEC, 0);
+}
+
+std::optional<uint8_t> DriveAccess::StoredAttributesAt(int dir_fd, const char* name, const std::string& path,
+                                                       bool on_fat) const {
+  if (on_fat || no_getxattrat_ || dir_fd < 0) return fc::StoredAttributes(path, on_fat);
+  char value[64];
+  XattrArgs args{reinterpret_cast<uintptr_t>(value), sizeof value, 0};
+  long n = syscall(kSysGetxattrat, dir_fd, name, 0, "user.DOSATTRIB", &args, sizeof args);
+  // An older kernel has no such call; a filter may refuse it as it
+  // refuses any call it does not know.
+  if (n < 0 && (errno == ENOSYS || errno == EPERM)) {
+    no_getxattrat_ = errno == ENOSYS;
+    return fc::StoredAttributes(path, on_fat);
+  }
+  if (n <= 0) return std::nullopt;
+  return ParseDosAttribText(std::string_view(value, static_cast<size_t>(n)));
+}
+
+std::optional<uint8_t> DriveAccess::StoredAttributes(const std::string& path, bool on_fat) const {
+  Place at;
+  if (on_fat || no_getxattrat_ || mode_ == Confinement::kChecked || !PlaceOf(path, &at) || at.dir_fd == AT_FDCWD)
+    return fc::StoredAttributes(path, on_fat);
+  return StoredAttributesAt(at.dir_fd, at.name.c_str(), path, on_fat);
 }
 
 bool DriveAccess::OnFat(const std::string& path, dev_t dev) const {

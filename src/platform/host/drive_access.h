@@ -22,6 +22,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/dos_path.h"
@@ -61,6 +62,19 @@ class DriveAccess {
   bool IsDirectory(const std::string& path) const;
   // As stat(2) on a directory, the one the run keeps where it keeps one.
   int StatDirectory(const std::string& path, struct stat* st) const;
+  // A descriptor of directory `path` of the caller's own, to look at the
+  // entries in it by name (fstatat, StoredAttributesAt) however long it
+  // needs them; -1 where names are reached by path only (kChecked), or
+  // with errno set. The caller closes it.
+  int OwnDirectoryHandle(const std::string& path) const;
+  // As StoredAttributes for the entry `name` of the directory open as
+  // `dir_fd` (from OwnDirectoryHandle), whose path is `path`.
+  std::optional<uint8_t> StoredAttributesAt(int dir_fd, const char* name, const std::string& path,
+                                            bool on_fat) const;
+  // The attribute byte stored for the entry `path` (host/attributes.h),
+  // its extended attribute read from its directory's handle where the
+  // kernel can.
+  std::optional<uint8_t> StoredAttributes(const std::string& path, bool on_fat) const;
   // Whether the file system of `path`, whose device `dev` is, is vfat;
   // asked of the host once per device.
   bool OnFat(const std::string& path, dev_t dev) const;
@@ -105,6 +119,7 @@ class DriveAccess {
   mutable std::map<dev_t, bool> fat_;         // whether each device seen is vfat
   mutable int64_t last_call_ns_ = 0;          // when a kept directory was last asked for (monotonic)
   mutable uint64_t generation_ = 0;
+  mutable bool no_getxattrat_ = false;        // the kernel has no getxattrat
 };
 
 }  // namespace fc

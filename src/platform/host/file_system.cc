@@ -87,6 +87,11 @@ DosError HostFileSystem::FailErrno(int err, const std::string& host, HostCall ca
 }
 
 DosError HostFileSystem::Unmapped(const DosLocation& where) {
+  if (!where.unread_name.empty())
+    return Fail(where.error, "DOS finds nothing by \"" + where.unread_name +
+                                 "\": one dot at most, with something before it");
+  if (where.too_long)
+    return Fail(where.error, "longer than DOS takes a path: 66 characters before the last backslash, 79 in all");
   if (paths_.drives().Empty()) return Fail(where.error, "no drive is mapped: FAXCRIER_DRIVES is not set");
   return Fail(where.error,
               std::string("drive ") + static_cast<char>('A' + where.drive) + ": is not mapped in FAXCRIER_DRIVES");

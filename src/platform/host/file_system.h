@@ -82,7 +82,7 @@ class HostFileSystem : public FileSystem {
   // the sharing protocol; closes fd on a refusal.
   DosError Admit(int fd, uint8_t mode, FileHandle* handle);
   DosError Fail(DosError error, std::string detail);
-  DosError Unmapped(const DosLocation& where);  // 3, and which drive
+  DosError Unmapped(const DosLocation& where);  // the drive unmapped, or a name DOS reads as none
   DosError FailErrno(int err, const std::string& host, HostCall call = HostCall::kPath);
   bool Known(FileHandle handle) const { return modes_.count(handle) != 0; }
 

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/ascii.h"
+#include "platform/dos_name.h"
 #include "platform/host/errors.h"
 
 namespace fc {
@@ -167,22 +169,27 @@ PathResolver::PathResolver(DriveMap drives, const std::string& host_cwd) : drive
   if (!held && first >= 0) current_drive_ = first;
 }
 
-namespace {
-
-// DOS reads a name without its trailing blanks and dots: "FAX00012.FAX "
-// is FAX00012.FAX and "ZFAX." is ZFAX. A name of dots and blanks alone
-// keeps its spelling.
-void DropTrailingBlanksAndDots(std::string& name) {
-  size_t end = name.find_last_not_of(". ");
-  if (end != std::string::npos) name.erase(end + 1);
-}
-
-}  // namespace
-
+// Each name is read as DOS reads it (platform/dos_name.h): "FAX00012 .FAX"
+// is FAX00012.FAX, and "FAX00012.FAX." names nothing, as on DOS.
 DosLocation PathResolver::Locate(std::string_view path) const {
-  DosLocation where{ResolveDosPath(path, current_drive_, current_dir_)};
-  for (std::string& part : where.parts) DropTrailingBlanksAndDots(part);
+  DosLocation where;
+  static_cast<DosPath&>(where) = ResolveDosPath(path, current_drive_, current_dir_);
   if (drives_.dirs[static_cast<size_t>(where.drive)].empty()) where.error = dos::kPathNotFound;
+  for (size_t i = 0; i < where.parts.size(); ++i) {
+    std::optional<std::string> read = DosReadName(where.parts[i]);
+    if (read) {
+      where.parts[i] = std::move(*read);
+      continue;
+    }
+    if (where.error) continue;
+    bool file = i + 1 == where.parts.size() && !where.trailing_separator;
+    where.error = file ? dos::kFileNotFound : dos::kPathNotFound;
+    where.unread_name = where.parts[i];
+  }
+  if (!where.error && !DosTakesPath(where)) {
+    where.error = dos::kPathNotFound;
+    where.too_long = true;
+  }
   return where;
 }
 

@@ -40,9 +40,11 @@ std::string DriveMapProblem(std::string_view text);
 DriveMap ParseDriveMap(std::string_view text, const std::string& cwd);
 
 // A DOS path resolved as far as names go, without touching the disk, and
-// whether its drive is mapped.
+// whether its drive is mapped and DOS finds anything by its names.
 struct DosLocation : DosPath {
-  DosError error = dos::kOk;  // 3 for an unmapped drive
+  DosError error = dos::kOk;  // 3 for an unmapped drive; 2 or 3 for a name DOS reads as none
+  std::string unread_name;    // that name (a file's: 2, a directory's: 3)
+  bool too_long = false;      // longer than DOS takes a path (platform/dos_name.h): 3
 };
 
 // The name of the entry in host directory `dir` that `name` means: `name`
@@ -55,8 +57,11 @@ class PathResolver {
   PathResolver(DriveMap drives, const std::string& host_cwd);
 
   // The path resolved against the current drive and directory
-  // (ResolveDosPath); no disk access. An unmapped drive gives error 3 with
-  // the drive and components still filled in.
+  // (ResolveDosPath), each name read as DOS reads it (DosReadName); no
+  // disk access. An unmapped drive gives error 3 with the drive and
+  // components still filled in; a name DOS finds nothing by gives 2 (the
+  // file's) or 3 (a directory's) and unread_name, a path longer than DOS
+  // takes one 3 and too_long.
   DosLocation Locate(std::string_view dos_path) const;
 
   // The host path of a path on a mapped drive, each component matched

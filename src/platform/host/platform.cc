@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/exit_codes.h"
 #include "platform/host/command_line.h"
 #include "platform/host/confinement.h"
 #include "platform/host/console.h"
@@ -21,13 +22,11 @@
 namespace fc {
 namespace {
 
-// The exit code of a run that ends at start-up because FAXCRIER_DRIVES is
-// malformed (no code of the program's own table).
-constexpr int kExitBadDriveMap = 250;
-// The same code for a run that ends at start-up because it cannot be
-// confined to the drives (host/confinement.h): the drives it was given
-// cannot be its world.
-constexpr int kExitNotConfined = kExitBadDriveMap;
+// A run that ends at start-up because FAXCRIER_DRIVES is malformed, and
+// one that cannot be confined to the drives (host/confinement.h): the
+// drives it was given cannot be its world.
+constexpr int kExitBadDriveMap = exit_code::kBadDrives;
+constexpr int kExitNotConfined = exit_code::kBadDrives;
 
 std::string CurrentHostDirectory() {
   if (char* cwd = getcwd(nullptr, 0)) {

@@ -112,9 +112,21 @@ OverlayFileSystem::Entry* OverlayFileSystem::Find(const Text& key) {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+// The run's own mode meets underneath what the run would meet (a sharing
+// refusal, a refused permission), and then the file is kept open only for
+// reading, denying nothing: a dry run writes nothing, so it never keeps a
+// real run waiting for a file, nor makes one give a history entry up.
+DosError OverlayFileSystem::OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle) {
+  DosError rc = base_.Open(path, mode, handle);
+  if (rc != dos::kOk || mode == dos::kModeReadDenyNone) return rc;
+  base_.Close(*handle);
+  *handle = kNoHandle;
+  return base_.Open(path, dos::kModeReadDenyNone, handle);
+}
+
 DosError OverlayFileSystem::Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle) {
   FileHandle handle = kNoHandle;
-  DosError rc = base_.Open(path, mode, &handle);
+  DosError rc = OpenUnderneath(path, mode, &handle);
   if (rc != dos::kOk) return rc;
   int64_t size = 0;
   if (DosError sized = base_.Size(handle, &size); sized != dos::kOk) {
@@ -191,7 +203,7 @@ DosError OverlayFileSystem::Open(const Text& path, uint8_t mode, FileHandle* han
     return dos::kFileNotFound;
   } else if (e->underneath) {
     // Still the file underneath: others' sharing modes apply as they would.
-    DosError rc = base_.Open(path, mode, &base_handle);
+    DosError rc = OpenUnderneath(path, mode, &base_handle);
     if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
   }
   *handle = NewHandle(key, mode, base_handle);
@@ -215,7 +227,7 @@ DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* h
     }
     e = Find(key);
   } else if (e->underneath) {
-    DosError rc = base_.Open(path, ReadWriteWithSharingOf(mode), &base_handle);
+    DosError rc = OpenUnderneath(path, ReadWriteWithSharingOf(mode), &base_handle);
     if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
   }
   e->exists = true;

@@ -6,9 +6,11 @@
 //
 // What the base file system decides stays its decision: each open and
 // create of a file that exists underneath is made there too, with the
-// run's own mode, and held open until the run closes its handle, so a
-// sharing refusal (32), a refused permission (5) or a missing directory
-// (3) meets the dry run as it would meet the run. What a dry run cannot
+// run's own mode, so a sharing refusal (32), a refused permission (5) or a
+// missing directory (3) meets the dry run as it would meet the run; the
+// file is then held open until the run closes its handle, but only for
+// reading and denying nothing, so that a dry run never keeps a real run
+// waiting for a file (nor makes it give an entry up) however long it takes. What a dry run cannot
 // know is whether a write would have found room on the disk and whether a
 // directory would have let a new file be created; it takes both as given.
 //
@@ -81,6 +83,7 @@ class OverlayFileSystem : public ForwardingFileSystem, public ChangeList {
     FileHandle base = kNoHandle;  // the open underneath, held for its locks
   };
 
+  DosError OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle);
   Text KeyOf(const Text& path);
   Entry* Find(const Text& key);
   // Takes the file underneath into the overlay when it is there: opens it

@@ -26,8 +26,9 @@
 #define REFUSALS_KEPT 8
 
 // A client ended by the host (a CPU exception it left to the host, an
-// unusable stack or exception frame) ends with this errorlevel.
-#define EXIT_CLIENT_FAULT 254
+// unusable stack or exception frame) ends with this errorlevel, which
+// neither FaxCrier nor the batches' LEVEL254.COM ends with.
+#define EXIT_CLIENT_FAULT 240
 
 // The status call for the tests: INT 2Fh AX=STATUS_CALL answers
 // AX=STATUS_SIGNATURE, BX the refused calls, CX the clients run, ES:DI

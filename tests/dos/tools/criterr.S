@@ -1,12 +1,14 @@
 // CRITERR.COM, for the DOS tests: a resident program that makes one open
 // meet a critical error, as a drive that is not ready makes DOS's. Run
 // once, it stays resident, idle; run again, it arms itself and ends. When
-// armed, the next INT 21h AH=3Dh or 6Ch (open) calls INT 24h as DOS does (a disk
-// error on D:, "drive not ready", Fail, Retry and Ignore allowed). If the
+// armed, the next INT 21h AH=3Dh or 6Ch (open) of a name on D: calls
+// INT 24h as DOS does (a disk error on D:, "drive not ready", Fail, Retry
+// and Ignore allowed); the shell's own opens on other drives pass (FreeCOM
+// opens the batch file and a redirection's file through INT 21h). If the
 // handler answers Fail, the open fails with 83 ("fail on INT 24h") and
 // the AH=59h that follows answers 21 ("drive not ready"); any other answer
 // lets the open go on as if nothing had happened, so a test sees it. It
-// disarms itself at the first open either way.
+// disarms itself at that open either way.
 //
 // Assembled with clang as 16-bit code and cut to a .COM (origin 100h).
 
@@ -58,7 +60,24 @@ hook:
 4:
         cmpb    $0, %cs:armed
         je      chain
-        movb    $0, %cs:armed
+        push    %bx                     // the name: DS:DX, DS:SI for 6Ch
+        mov     %dx, %bx
+        cmp     $0x6C, %ah
+        jne     5f
+        mov     %si, %bx
+5:      cmpb    $':', 1(%bx)
+        jne     6f
+        push    %ax
+        mov     (%bx), %al
+        or      $0x20, %al
+        cmp     $'d', %al
+        pop     %ax
+        pop     %bx
+        jne     chain
+        jmp     7f
+6:      pop     %bx
+        jmp     chain
+7:      movb    $0, %cs:armed
         push    %ax
         push    %di
         push    %bp
