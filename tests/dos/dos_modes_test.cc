@@ -248,6 +248,8 @@ TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBefore
 TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
   const Rig way = GetParam();
   SKIP_WITHOUT_RIG(way);
+  if (way.engine == Engine::kFreedos && way.way == Way::kDpmi)
+    GTEST_SKIP() << "EATMEM.COM stays resident: the DPMI host's account after the batch finds no room";
   const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
   LoadfixRun probe = RunWithout(way, probe_kib);
   auto [needs, free_kib] = MemoryLine(probe.result.out);
