@@ -2,15 +2,15 @@
 // <build dir>/faxcrier beside baselines measured in the same run (medians
 // of repeated, interleaved runs), and writes the table to <output.md>.
 //
-//   usage path            faxcrier (no parameter)      vs /bin/true    <= 2x
-//   full run              faxcrier D:\ZFAX -H -L -N    vs /bin/true    <= 4x
+//   usage path            faxcrier (no parameter)      vs /bin/true    <= 1.2x
+//   full run              faxcrier D:\ZFAX -H -L -N    vs /bin/true    <= 2x
 //   large folders         the full run with 100 ... 30,000 messages and
 //                         5,000 faxes                  vs ls -f        <= 3x at 30,000
 //   peak memory           at 30,000 messages as at 100
 //   numbering             the full run on a netmail folder of 100,000
 //                         entries that take every number (dangling links,
 //                         directories, hidden messages, lower-case work
-//                         files, other names)   vs ls -f of it  <= 8x
+//                         files, other names)   vs ls -f of it  <= 3x
 //   lock budget           ZFAX.CFG held by another process: 31 refused
 //                         opens take 15.5 s within 5%
 //   the DOS program       FAXCRIER.EXE's size                            <= 128 KiB
@@ -20,7 +20,9 @@
 //                         and per way (real, VCPI under JEMM386, DPMI
 //                         under HDPMI32, DPMI over VCPI): memory held,
 //                         full run vs the same peers and a program that
-//                         ends at once                                   <= 1.5x
+//                         ends at once                                   <= 1.2x
+//   system calls          of the full run on the sample system, by kind
+//   (where strace is)     (strace -f), beside those recorded before
 //
 // Every timed run of the program starts on the tree as it was laid (what a
 // run changes is put back outside the timed part) and must end with the
@@ -331,7 +333,75 @@ void NumberingFigures(const std::string& build, const std::string& work, std::os
      << "(the next free number is 3, past the wrap): the full run took " << Ms(full.median) << " (exit "
      << full.exit_code << ", " << (right_number ? "3.MSG written" : "**not 3.MSG**") << ", peak memory "
      << full.max_rss_kb << " KiB), `ls -f` of the folder " << Ms(base.median) << ": " << Ratio(r)
-     << " (target: a few listings, <= 8x: " << verdict(r <= 8 && full.exit_code == 0 && right_number) << ").\n";
+     << " (target: a listing and a few looks, <= 3x: " << verdict(r <= 3 && full.exit_code == 0 && right_number)
+     << ").\n";
+}
+
+// The system calls of the full run on the sample system, as strace counted
+// them by kind before the drives' directories were kept by handle, a
+// file opened from its directory in one step and the sharing locks cut
+// to the calls they need (2027-01-04, `strace -c -f`, 447 in all).
+const std::pair<const char*, int> kCallsBefore[] = {
+    {"newfstatat", 131}, {"fcntl", 96}, {"write", 38}, {"close", 27}, {"openat", 26}, {"getdents64", 20},
+    {"flock", 18}, {"read", 13}, {"getxattr", 8}, {"mmap", 8}, {"lseek", 7}, {"readlink", 6},
+    {"statfs", 6}, {"brk", 5}, {"rt_sigaction", 5}, {"mprotect", 3}, {"landlock_add_rule", 3},
+    {"fchmod", 2}, {"ioctl", 2}, {"landlock_create_ruleset", 2}, {"pread64", 2}, {"prlimit64", 2},
+    {"umask", 2}, {"unlinkat", 2}, {"access", 1}, {"arch_prctl", 1}, {"execve", 1}, {"fsync", 1},
+    {"getcwd", 1}, {"getrandom", 1}, {"landlock_restrict_self", 1}, {"linkat", 1}, {"munmap", 1},
+    {"prctl", 1}, {"rseq", 1}, {"set_robust_list", 1}, {"set_tid_address", 1},
+};
+
+// One full run on a fresh sample system under `strace -f`, its calls
+// counted by kind from the trace (strace's own summary leaves out a call
+// it has no name for, as getxattrat on an older strace). Empty without
+// strace or when the run did not end with 0.
+std::map<std::string, int> CountSystemCalls(const std::string& build, const std::string& work) {
+  std::map<std::string, int> calls;
+  if (Capture("command -v strace").empty()) return calls;
+  const std::string dir = work + "/strace";
+  const std::string drives = LaySystem(build, dir, 0, 0);
+  const std::string trace = work + "/strace.txt";
+  const std::string cmd = "cd '" + dir + "/c' && FAXCRIER_DRIVES='" + drives + "' FD='C:\\FD' strace -f -qq -o '" +
+                          trace + "' '" + build + "/faxcrier' 'D:\\ZFAX' -H -L -N > /dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return calls;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    size_t at = line.find_first_not_of("0123456789 ");
+    size_t paren = line.find('(', at);
+    if (at == std::string::npos || paren == std::string::npos || line.compare(at, 4, "<...") == 0) continue;
+    std::string name = line.substr(at, paren - at);
+    if (name == "syscall_0x1d0") name = "getxattrat";  // number 464, unknown to an older strace
+    ++calls[name];
+  }
+  return calls;
+}
+
+void SystemCallFigures(const std::string& build, const std::string& work, std::ostringstream& md) {
+  md << "\n## System calls of the full run\n\n";
+  std::map<std::string, int> now = CountSystemCalls(build, work);
+  if (now.empty()) {
+    md << "Not counted: strace is missing, or the traced run failed.\n";
+    return;
+  }
+  std::map<std::string, int> before(std::begin(kCallsBefore), std::end(kCallsBefore));
+  std::vector<std::string> kinds;
+  for (const auto& [name, n] : before) kinds.push_back(name);
+  for (const auto& [name, n] : now)
+    if (!before.count(name)) kinds.push_back(name);
+  std::sort(kinds.begin(), kinds.end(), [&](const std::string& a, const std::string& b) {
+    int ka = std::max(before[a], now[a]), kb = std::max(before[b], now[b]);
+    return ka != kb ? ka > kb : a < b;
+  });
+  int total_before = 0, total_now = 0;
+  md << "`FD=C:\\FD faxcrier D:\\ZFAX -H -L -N` on the sample system (C: and D: as `make demo` lays them), the "
+        "whole process under `strace -f`, by kind: before, as recorded when the directories were still looked "
+        "up by path, and now.\n\n| system call | before | now |\n|---|---|---|\n";
+  for (const std::string& name : kinds) {
+    total_before += before[name];
+    total_now += now[name];
+    md << "| " << name << " | " << before[name] << " | " << now[name] << " |\n";
+  }
+  md << "| **all** | **" << total_before << "** | **" << total_now << "** |\n";
 }
 
 // The DOS program inside DOSBox (headless): the sample system's C: and D:
@@ -445,7 +515,7 @@ void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostrings
       {"HDPMI32 over JEMM386 (DPMI over VCPI)", {"F:\\JEMM386.EXE LOAD > NUL", "F:\\HDPMI32.EXE -r > NUL"}, true},
   };
   md << "| way | FAXCRIER.EXE | conventional memory held while running | full run / the same session with a "
-        "program that ends at once (cycles=max) | target <= 1.5x | |\n|---|---|---|---|---|---|\n";
+        "program that ends at once (cycles=max) | target <= 1.2x | |\n|---|---|---|---|---|---|\n";
   const double size_kib = static_cast<double>(fs::file_size(base.dir + "/e/FAXCRIER.EXE")) / 1024;
   for (const Way& way : ways) {
     DosboxRun run = base;
@@ -462,9 +532,9 @@ void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostrings
                           {std::string("QUIT.COM in DOSBox, ") + way.name, 0});
     double r = f.median / q.median;
     char line[512];
-    std::snprintf(line, sizeof line, "| %s | %.1f KiB | %.1f KiB (%d blocks) | %s / %s = %.2fx | <= 1.5x | %s |\n",
+    std::snprintf(line, sizeof line, "| %s | %.1f KiB | %.1f KiB (%d blocks) | %s / %s = %.2fx | <= 1.2x | %s |\n",
                   way.name, size_kib, static_cast<double>(m.held) / 1024, m.count, Ms(f.median).c_str(),
-                  Ms(q.median).c_str(), r, verdict(m.held > 0 && r <= 1.5));
+                  Ms(q.median).c_str(), r, verdict(m.held > 0 && r <= 1.2));
     md << line;
   }
   md << "\nThe memory is what DOS's memory-control blocks give the program's PSP when it ends: under VCPI it "
@@ -588,7 +658,9 @@ int main(int argc, char** argv) {
 
   md << "# Benchmarks\n\n"
      << "Written by `make bench` (bench/bench.cc). Each figure is the median wall time of repeated runs, from\n"
-     << "fork to the reaped child, with the baseline run in turn with the subject in the same session.\n\n"
+     << "fork to the reaped child, with the baseline run in turn with the subject in the same session, pair by\n"
+     << "pair, so that a machine shared with other builds and emulators slows both alike; a ratio is of two\n"
+     << "medians of the same minutes.\n\n"
      << "Machine: " << Capture("nproc") << " cores, " << Capture("uname -sr") << ", "
      << Capture("date -u '+%Y-%m-%d %H:%M UTC'") << ".\n\n";
 
@@ -599,7 +671,8 @@ int main(int argc, char** argv) {
         Compare({{build + "/faxcrier"}, {}, ""}, truth, 101, {"the usage text", 1}, {"/bin/true", 0});
     double r = usage.median / base.median;
     md << "| usage text (no parameter), exit " << usage.exit_code << " | " << Ms(usage.median) << " | /bin/true "
-       << Ms(base.median) << " | " << Ratio(r) << " | <= 2x | " << verdict(r <= 2 && usage.exit_code == 1) << " |\n";
+       << Ms(base.median) << " | " << Ratio(r) << " | <= 1.2x | " << verdict(r <= 1.2 && usage.exit_code == 1)
+       << " |\n";
   }
   {
     std::string dir = work + "/sample";
@@ -608,8 +681,8 @@ int main(int argc, char** argv) {
         Compare(FullRun(build, dir, drives), truth, 101, {"the full run on the sample system", 0}, {"/bin/true", 0});
     double r = full.median / base.median;
     md << "| full run -H -L -N on the sample system, exit " << full.exit_code << " | " << Ms(full.median)
-       << " | /bin/true " << Ms(base.median) << " | " << Ratio(r) << " | <= 4x | "
-       << verdict(r <= 4 && full.exit_code == 0) << " |\n";
+       << " | /bin/true " << Ms(base.median) << " | " << Ratio(r) << " | <= 2x | "
+       << verdict(r <= 2 && full.exit_code == 0) << " |\n";
   }
   // The same run with its files in memory (tmpfs), where there is one: what
   // the disk's creating, syncing, renaming and deleting of files adds.
@@ -667,6 +740,7 @@ int main(int argc, char** argv) {
   }
 
   NumberingFigures(build, work, md, verdict);
+  SystemCallFigures(build, work, md);
 
   // The lock budget: ZFAX.CFG held with "deny read" by another process.
   md << "\n## Lock budget\n\n";

@@ -77,7 +77,7 @@ GOTO FAXDONE
 
 :FAXNOLOAD
 REM 254 (from LEVEL254): DOS could not load FAXCRIER.EXE at all, with
-REM too little memory free for the program file itself (about 110 KiB);
+REM too little memory free for the program file itself (about 115 KiB);
 REM 8: the same where DOS says so with its error 8 (FreeDOS). Nothing was
 REM touched. Free conventional memory (load drivers high, fewer TSRs).
 ECHO FAXNOLOAD: DOS could not load FAXCRIER.EXE (memory)>>%FAXLOG%
@@ -123,12 +123,12 @@ GOTO FAXDONE
 :FAXLOCKED
 REM 162: ZFAX.CFG or ZFAXIN.LOG (or the report of this task) stayed
 REM locked by another program for about 15 seconds.
-ECHO FAXLOCKED 162: ZFAX's files stayed locked>>%FAXLOG%
+ECHO FAXLOCKED 162: the ZFAX files stayed locked>>%FAXLOG%
 GOTO FAXDONE
 
 :FAXEMPTY
 REM 5: ZFAXIN.LOG holds no fax yet: ZFAX has received none so far.
-ECHO FAXEMPTY 5: ZFAX's log holds no fax yet>>%FAXLOG%
+ECHO FAXEMPTY 5: the fax log holds no fax yet>>%FAXLOG%
 GOTO FAXDONE
 
 :FAXGONE

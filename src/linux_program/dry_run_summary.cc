@@ -203,9 +203,20 @@ Text DescribeOther(const FileChange& c) {
                           Number(static_cast<uint64_t>(c.AfterSize())) + " after");
 }
 
+// A work file that was there before the run: a dead one of an earlier
+// run, which this run takes over for its message.
+Text DescribeWorkFileTakenOver(const FileChange& c) {
+  return Line("Work file", c.path + ": a dead work file of an earlier run (" +
+                               Number(static_cast<uint64_t>(c.BeforeSize())) + " bytes), taken over: emptied, " +
+                               "written and renamed to " + NameOf(c.renamed_to));
+}
+
 Text Describe(const FileChange& c) {
   Text name = NameOf(c.path);
-  if (!c.exists && !c.renamed_to.empty()) return "";  // told under its new name
+  if (!c.exists && !c.renamed_to.empty()) {
+    // Told under its new name; a file that was there before is told too.
+    return c.existed && EndsWith(name, ".TMP") ? DescribeWorkFileTakenOver(c) : "";
+  }
   if (StartsWith(name, "ZF") && EndsWith(name, ".TMP")) return DescribeReport(c);
   if (c.exists && EndsWith(name, ".HIS")) return DescribeHistory(c);
   if (c.exists && StartsWith(name, "LASTC")) return DescribeLastCaller(c);

@@ -59,18 +59,24 @@ void EndAsAnnouncedBefore(RunState& state, const Text& where) {
 }
 
 FaxEntryKey EntryKeyOf(const ReceivedFax& fax) {
-  return FaxEntryKey{fax.year, fax.month, fax.day, fax.hour, fax.minute, fax.RemoteName};
+  return FaxEntryKey{fax.year,       fax.month,
+                     fax.day,        fax.hour,
+                     fax.minute,     fax.RemoteName,
+                     Cut(fax.RemoteId, inbound_field::kStationWidth), static_cast<uint32_t>(fax.FaxFileSize)};
 }
 
 bool IsEntryOfFax(std::string_view record, const FaxEntryKey& fax) {
   using namespace inbound_field;
   if (record.size() < kInboundHistoryRecordSize) return false;
-  // The name field is a length byte and its characters; the mailer's
+  // The text fields are a length byte and its characters; the mailer's
   // records may hold anything behind them.
+  auto holds = [record](size_t off, const Text& text) {
+    return GetU8(record, off) == text.size() && record.substr(off + 1, text.size()) == text;
+  };
   return GetU16(record, kYear) == fax.year && GetU16(record, kMonth) == fax.month &&
          GetU16(record, kDay) == fax.day && GetU16(record, kHour) == fax.hour &&
-         GetU16(record, kMinute) == fax.minute && GetU8(record, kName) == fax.name.size() &&
-         record.substr(kName + 1, fax.name.size()) == fax.name;
+         GetU16(record, kMinute) == fax.minute && holds(kName, fax.name) && holds(kStation, fax.station) &&
+         GetU32(record, kFileSize) == fax.size;
 }
 
 void EndIfAnnouncedBefore(RunState& state) {

@@ -24,10 +24,14 @@ inline constexpr int kExitAnnouncedBefore = exit_code::kAnnouncedBefore;
 inline constexpr size_t kRecentHistoryRecords = 1024;
 
 // What tells a fax's inbound-history entry from the others: its
-// "Remote Fax [...]" name and its date and minute.
+// "Remote Fax [...]" name, its date and minute, the remote station and the
+// file's size, so that a fax that reuses a file name within the minute
+// is another one.
 struct FaxEntryKey {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
   Text name;
+  Text station;  // as the entry holds it: at most inbound_field::kStationWidth characters
+  uint32_t size = 0;
 };
 FaxEntryKey EntryKeyOf(const ReceivedFax& fax);
 

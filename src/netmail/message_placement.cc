@@ -27,6 +27,12 @@ int32_t NextMessageNumber(int32_t number) { return number >= kHighestMessageNumb
 
 Text MessageName(int32_t number) { return NumberText(number) + ".MSG"; }
 
+// The last component of a path, as spelled.
+Text NameOfPath(const Text& path) {
+  size_t slash = path.find_last_of("\\/:");
+  return slash == Text::npos ? path : path.substr(slash + 1);
+}
+
 // Any entry of that name counts, hidden and system files too.
 bool NameTaken(RunState& state, const Text& path) {
   DirEntry entry;
@@ -43,19 +49,41 @@ bool MayBeCompleteMessage(FileSystem& fs, FileHandle handle, int64_t size) {
   return tail[0] == '\r' && tail[1] == '\0';
 }
 
+// Whether the folder's only entry of `path`'s name, in any case, is the
+// one spelled `spelled`: the name as this program writes its work files.
+// A file system that tells case apart may hold "18.tmp" beside "18.TMP";
+// "18.tmp" is another program's, and so is a name both spell.
+bool OnlyEntryIsSpelled(RunState& state, const Text& path, std::string_view spelled) {
+  auto search = state.os.fs.Search(path, dos::kAttrAny);
+  DirEntry entry;
+  int entries = 0;
+  bool exact = false;
+  while (search->Next(&entry) == dos::kOk) {
+    ++entries;
+    exact = exact || entry.name == spelled;
+  }
+  return entries == 1 && exact;
+}
+
 // Opens a work file denying all to others and keeps it, emptied, unless it
 // may be a complete message (a live run's between its close and its
 // rename) or, unless `own_new_file`, it is empty: on the host a new file is
 // claimed a moment after it is made, and until then it is another run's
 // that only looks unheld. 0 with *handle held; else the open's refusal
 // (32: someone has it; 2: it is gone) or 80 when it is left as it is.
+// A dead one (not `own_new_file`) is taken over only while it is the
+// folder's one entry of its name, spelled as this program spells it (a
+// look before the open and one after it, before a byte is changed).
 DosError TakeOver(RunState& state, const Text& work_path, bool own_new_file, FileHandle* handle) {
   FileSystem& fs = state.os.fs;
   *handle = kNoHandle;
   if (!state.os.sys.ShareModesEnforced()) return dos::kFileExists;  // an open cannot tell who has it
+  const Text spelled = NameOfPath(work_path);
+  if (!own_new_file && !OnlyEntryIsSpelled(state, work_path, spelled)) return dos::kFileExists;
   if (DosError e = fs.Open(work_path, kNobodyElseHasIt, handle)) return e;
   int64_t size = 0;
-  bool keep = fs.Size(*handle, &size) == dos::kOk && (size > 0 || own_new_file) &&
+  bool keep = (own_new_file || OnlyEntryIsSpelled(state, work_path, spelled)) &&
+              fs.Size(*handle, &size) == dos::kOk && (size > 0 || own_new_file) &&
               !MayBeCompleteMessage(fs, *handle, size) && fs.Seek(*handle, 0) == dos::kOk &&
               fs.Truncate(*handle) == dos::kOk;
   if (keep) return dos::kOk;
@@ -100,11 +128,23 @@ constexpr int kWorkFilesTried = 2;
 // by another task (32), no file this run may write (5), or one it leaves
 // as it is (80). Any other refusal of the look (too many open files) is no
 // taken name but a failure, given as it is.
-DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
+// A name the listing showed free that is taken now was made since by
+// someone else: it is passed, never taken over (`listed_as_ours`: the
+// listing showed the work file spelled as this program spells it). A new
+// file that another program's name in another case came to stand beside
+// is let go again.
+DosError HoldWorkFile(RunState& state, const Text& work, bool listed_as_ours, FileHandle* handle) {
   for (int tries = 0; tries < 2; ++tries) {
     DosError e = state.os.fs.CreateNew(work, kWorkFileMode, handle);
     if (e == dos::kSharingViolation) return TakeOverOwnNewFile(state, work, handle) ? dos::kOk : dos::kFileExists;
+    if (e == dos::kOk && !OnlyEntryIsSpelled(state, work, NameOfPath(work))) {
+      state.os.fs.Close(*handle);
+      *handle = kNoHandle;
+      DeleteOwnWorkFile(state, work);
+      return dos::kFileExists;
+    }
     if (e != dos::kFileExists) return e;
+    if (!listed_as_ours) return dos::kFileExists;
     DosError taken = TakeOver(state, work, false, handle);
     if (taken == dos::kOk) return dos::kOk;
     if (taken == dos::kSharingViolation || taken == dos::kAccessDenied || taken == dos::kFileExists)
@@ -115,13 +155,13 @@ DosError HoldWorkFile(RunState& state, const Text& work, FileHandle* handle) {
 }
 
 // One number: its work file held, and its N.MSG not there.
-Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, DosError* error) {
+Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_as_ours, DosError* error) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
   Text message = PathInFolder(request.NetmailFolder, MessageName(number));
   NoteFileStep(state, "creating", work);
   FileHandle handle = kNoHandle;
-  DosError e = HoldWorkFile(state, work, &handle);
+  DosError e = HoldWorkFile(state, work, listed_as_ours, &handle);
   if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
   if (e != dos::kOk) {
     *error = e;
@@ -179,7 +219,7 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbe
     const bool listed_free = kind == FolderNumbers::kFree;
     if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
     DosError error = dos::kOk;
-    switch (TryNumber(state, request, number, &error)) {
+    switch (TryNumber(state, request, number, kind == FolderNumbers::kWorkFile, &error)) {
       case Try::kPlaced: return dos::kOk;
       case Try::kFailed: return error;
       case Try::kTaken:

@@ -21,6 +21,12 @@ Text RuntimeErrorLine(int number, uint32_t code_offset) {
 int FinishRun(RunState& state, const RunEnd& end) {
   state.exit_chain.RunAll();
   DiagnoseFailedFileStep(state, end);
+  // A heap that gave out inside the library's own allocation leaves no
+  // place of the program at hand: the line says 0000:0000, and this why.
+  if (end.runtime_error && end.code == dos::kHeapOverflow && end.address == nullptr)
+    state.os.console.Diagnostic(Severity::kError,
+                                "run-time error 203: the memory gave out inside the library's allocation, which "
+                                "tells no place in the program (hence 0000:0000)");
   if (end.runtime_error)
     state.os.console.WriteDirect(RuntimeErrorLine(end.code, state.os.sys.CodeOffset(end.address)) + "\n");
   return end.code & 0xFF;

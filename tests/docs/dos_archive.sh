@@ -106,6 +106,10 @@ for bat in FDFAX.BAT IMFAX.BAT; do
   ladder "$f" >"$out/bat.ladder"
   cmp -s "$out/bat.ladder" "$out/manual.ladder" || bad "$bat tests the errorlevels otherwise than FAXCRIER.TXT shows"
   [ "$(tail -n 1 "$out/bat.ladder")" = "IF ERRORLEVEL 1 GOTO FAXSETUP" ] || bad "$bat does not test down to errorlevel 1"
+  # FreeDOS's COMMAND.COM takes a quote as the start of a quoted text, in
+  # which a redirection is none: the log lines would go to the screen.
+  quoted=$(tr -d '\r' <"$f" | grep -nE "^ECHO .*['\"].*>" | head -3)
+  [ -z "$quoted" ] || bad "$bat has a quote before a redirection: $quoted"
   for label in $(tr -d '\r' <"$f" | grep -E '^(IF .* )?GOTO ' | sed 's/.*GOTO //' | sort -u); do
     tr -d '\r' <"$f" | grep -qx ":$label" || bad "$bat goes to $label, which it does not have"
   done

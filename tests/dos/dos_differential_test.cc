@@ -124,6 +124,12 @@ const Scene kScenes[] = {
     {"BadAka", nullptr, kFrontDoor, {"D:\\ZFAX", "-N", "-A2:x/y.z"}, 0},
     {"NulAfterBackslashInFaxDirectory", NulInFaxDirectory, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 1},
     {"NulAfterBackslashInNetmailFolder", NulInNetmailFolder, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 103},
+    {"ShortLastCaller", [](DosTree& t) { t.Put("C:\\FD\\LASTCALL.FD", std::string(223, 'l')); }, kFrontDoor,
+     {"D:\\ZFAX", "-H", "-L", "-N"}, 1},
+    {"NoHistory", [](DosTree& t) { t.Remove("C:\\FD\\INBOUND.HIS"); }, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-N"}, 1},
+    // The netmail cannot be created: the history and the last caller stay
+    // as they were, for the next run to announce the fax.
+    {"NetmailFolderMissing", nullptr, kFrontDoor, {"D:\\ZFAX", "-H", "-L", "-NC:\\NOWHERE"}, 103},
 };
 
 // A file of the sample system made hidden or system (its archive bit kept).

@@ -11,31 +11,36 @@
 #include <string>
 #include <tuple>
 
-#include "dosbox_run.h"
+#include "dos_engines.h"
 #include "testing/temp_dir.h"
 
 namespace fc {
 namespace {
 
+using testing::Engine;
+using testing::Rig;
 using testing::Way;
 
 std::string FaultCriExe() {
   return std::filesystem::path(testing::kDosExe).parent_path().string() + "/FAULTCRI.EXE";
 }
 
-// What DOSBox shows of each fault on each way. Real mode has no paging
-// and no limits, and DOSBox checks no segment's limit: a write far out
-// faults only where a page is missing (VCPI, the DPMI host over VCPI).
-// DOSBox emulates no double fault: it ends itself where the CPU would
-// switch to the program's double-fault task (a stack pointer in no page
-// under VCPI, a handler that cannot be entered), so those are seen only on
-// a real CPU (qemu).
+// What each engine shows of each fault on each way. Real mode has no
+// paging and no limits, and DOSBox checks no segment's limit: a write far
+// out faults only where a page is missing (VCPI, the DPMI host over
+// VCPI); the tests' DPMI host on FreeDOS lets it through too. DOSBox emulates no double fault: it ends itself where the CPU
+// would switch to the program's double-fault task (a stack pointer in no
+// page under VCPI, a handler that cannot be entered), so those are seen on
+// FreeDOS, on qemu's CPU.
 enum class There { kFaults, kNoFault, kNotRun };
 
 struct Fault {
   const char* kind;
   int error;  // the run-time error and errorlevel
+  // DOSBox's real mode, VCPI and DPMI host on real mode; FreeDOS's real
+  // mode and DPMI host. DOSBox's DPMI host over VCPI shows every fault.
   There real = There::kFaults, vcpi = There::kFaults, dpmi = There::kFaults;
+  There freedos_real = There::kFaults, freedos_dpmi = There::kFaults;
 };
 
 const Fault kFaults[] = {
@@ -43,7 +48,7 @@ const Fault kFaults[] = {
     {"UD2", 216},
     {"SELECTOR", 216},
     {"NULLCALL", 216},
-    {"FAR", 216, There::kNoFault, There::kFaults, There::kNoFault},
+    {"FAR", 216, There::kNoFault, There::kFaults, There::kNoFault, There::kNoFault, There::kNoFault},
     {"WILDSTACK", 216},
     {"NOSTACK", 216, There::kFaults, There::kNotRun},
     {"DOUBLE", 216, There::kNotRun, There::kNotRun},
@@ -51,30 +56,32 @@ const Fault kFaults[] = {
     {"HEAP", 204},
 };
 
-There Where(const Fault& fault, Way way) {
-  if (way == Way::kReal) return fault.real;
-  if (way == Way::kVcpi) return fault.vcpi;
-  if (way == Way::kDpmi) return fault.dpmi;
+There Where(const Fault& fault, const Rig& rig) {
+  if (rig.engine == Engine::kFreedos) return rig.way == Way::kReal ? fault.freedos_real : fault.freedos_dpmi;
+  if (rig.way == Way::kReal) return fault.real;
+  if (rig.way == Way::kVcpi) return fault.vcpi;
+  if (rig.way == Way::kDpmi) return fault.dpmi;
   return There::kFaults;
 }
 
 void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.kind; }
 
-class DosFaults : public ::testing::TestWithParam<std::tuple<Way, Fault>> {};
+class DosFaults : public ::testing::TestWithParam<std::tuple<Rig, Fault>> {};
 
 TEST_P(DosFaults, EndTheRunAsARunTimeErrorAfterTheExitProceduresAndDosGoesOn) {
   const auto [way, fault] = GetParam();
-  SKIP_WITHOUT_DOSBOX_FOR(way);
-  if (Where(fault, way) == There::kNotRun) GTEST_SKIP() << "DOSBox cannot show this fault on this way";
+  SKIP_WITHOUT_RIG(way);
+  if (Where(fault, way) == There::kNotRun) GTEST_SKIP() << "DOSBox cannot show this fault on this way";  // see There
   ASSERT_TRUE(testing::HostFileExists(FaultCriExe())) << FaultCriExe() << " is not built";
   testing::TempDir root;
   testing::DosRun run;
   run.root = root.path();
   run.exe = FaultCriExe();
   run.args = {fault.kind};
-  run.way = way;
+  run.way = way.way;
+  run.engine = way.engine;
   run.batch_after = {"ECHO DOS goes on > E:\\SCREEN.TXT"};
-  testing::DosResult r = testing::RunInDosbox(run);
+  testing::DosResult r = testing::RunDos(run);
   if (Where(fault, way) == There::kNoFault) {
     EXPECT_EQ(r.out, "no fault\r\nexit procedure ran\r\n") << r.log;
     EXPECT_EQ(r.errorlevel, 0);
@@ -84,14 +91,15 @@ TEST_P(DosFaults, EndTheRunAsARunTimeErrorAfterTheExitProceduresAndDosGoesOn) {
         << r.out << r.log;
     EXPECT_EQ(r.errorlevel, fault.error);
   }
-  EXPECT_EQ(r.batch_out, "DOS goes on\r\n");
-  std::printf("%s on %s: %s", fault.kind, testing::WayName(way), r.out.c_str());
+  // FreeCOM's ECHO keeps the blank before the redirection, DOSBox's not.
+  EXPECT_EQ(r.batch_out.substr(0, 11), "DOS goes on") << r.batch_out;
+  std::printf("%s on %s: %s", fault.kind, testing::RigName(way).c_str(), r.out.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DosFaults,
-                         ::testing::Combine(::testing::ValuesIn(testing::kEveryWay), ::testing::ValuesIn(kFaults)),
+                         ::testing::Combine(::testing::ValuesIn(testing::kEveryRig), ::testing::ValuesIn(kFaults)),
                          [](const ::testing::TestParamInfo<DosFaults::ParamType>& info) {
-                           return std::string(testing::WayName(std::get<0>(info.param))) + "_" +
+                           return testing::RigName(std::get<0>(info.param)) + "_" +
                                   std::get<1>(info.param).kind;
                          });
 

@@ -43,9 +43,8 @@ struct SessionRun {
 const char kCtrlC[] = "\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21";
 
 // Twenty runs in one session of DOSBox or one boot of FreeDOS, with a
-// run-time error (TEMP\ taken away), a Ctrl-C typed ahead (DOSBox: on
-// FreeDOS the kernel takes the key before the program runs, see DosBreak)
-// and a critical error on the first open among them: DOS's free
+// run-time error (TEMP\ taken away), a Ctrl-C typed ahead (as DosBreak
+// types it on each engine) and a critical error on the first open among them: DOS's free
 // conventional memory, the VCPI server's free pages, the DPMI host's free
 // memory and the interrupt vectors are the same after each run as before
 // the first.
@@ -57,9 +56,12 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
   SKIP_WITHOUT_RIG(rig);
   std::vector<SessionRun> runs(20, SessionRun{"announced", {}, {}, 0, 0});
   runs[5] = {"run-time error", {"RD D:\\ZFAX\\TEMP"}, {"MD D:\\ZFAX\\TEMP"}, 2, 249};
-  if (rig.engine == Engine::kDosbox) runs[10] = {"Ctrl-C", {"E:\\CTRLC.COM"}, {}, 255, 255};
+  // The Ctrl-C as DosBreak types it on each engine: on FreeDOS by
+  // BREAKIN.COM, resident from the start and armed before the run.
+  const bool freedos = rig.engine == Engine::kFreedos;
+  runs[10] = {"Ctrl-C", {freedos ? "E:\\BREAKIN.COM" : "E:\\CTRLC.COM"}, {}, 255, 255};
   runs[15] = {"critical error", {"E:\\CRITERR.COM"}, {}, 21, 21};  // drive not ready
-  std::vector<std::string> batch = {"@ECHO OFF", "E:\\SETCLOCK.COM", "E:\\CRITERR.COM",
+  std::vector<std::string> batch = {"@ECHO OFF", "E:\\SETCLOCK.COM", "E:\\CRITERR.COM", "E:\\BREAKIN.COM",
                                     "E:\\MEMPROBE.COM > E:\\BEFORE.TXT", "E:\\VECTORS.COM > E:\\VECTORS0.TXT"};
   for (size_t i = 0; i < runs.size(); ++i) {
     const SessionRun& run = runs[i];
@@ -91,6 +93,7 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
   session.tools["MEMPROBE.COM"] = testing::ReadHostFile(DosToolPath("MEMPROBE.COM"));
   session.tools["CRITERR.COM"] = testing::ReadHostFile(DosToolPath("CRITERR.COM"));
   session.tools["VECTORS.COM"] = testing::ReadHostFile(DosToolPath("VECTORS.COM"));
+  session.tools["BREAKIN.COM"] = testing::ReadHostFile(DosToolPath("BREAKIN.COM"));
   testing::DosResult r = testing::RunDos(session);
 
   // One line per run that ended as expected (DOSBox's ECHO drops the blank

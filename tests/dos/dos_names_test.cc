@@ -70,10 +70,14 @@ const NameCase kCases[] = {
     {"AFaxPathLongerThan79IsNotFound", FaxDirectoryAt(kDeep), 2, nullptr},
     // A directory of 67 characters, though the log's path has only 78.
     {"ADirectoryLongerThan66IsNotFound", FaxDirectoryAt(kDeep + "\\Z"), 1, nullptr},
+    // Under -N a fax path of 75 characters, which DOS takes and the
+    // netmail's subject cannot hold.
+    {"AFaxPathLongerThanTheSubjectIsRefusedUnderN", FaxDirectoryAt(kDeep.substr(0, 56)), 1, nullptr},
     {"ATaskTextOfSevenIsRefused", WithEnv({{"FD", "C:\\FD"}, {"TZ", "CET-1"}, {"TASK", "1234567"}}), 1, nullptr},
     {"AMailerMeantAndNotFound", WithEnv({{"TZ", "CET-1"}}), 1,
-     "faxcrier: no mailer found: neither FD nor IM is set (a full DOS environment loses them), but -H and -L ask "
-     "for the mailer's files; no entry and no netmail are written, and the run ends with exit code 1\r\n"},
+     "faxcrier: no mailer found: neither FD nor IM is set (a full DOS environment\r\n"
+     "  loses them), but -H and -L ask for the mailer's files; no entry and no\r\n"
+     "  netmail are written, and the run ends with exit code 1\r\n"},
 };
 
 class DosNames : public ::testing::TestWithParam<NameCase> {};
@@ -85,7 +89,7 @@ TEST_P(DosNames, BothProgramsReadThemAsDosDoes) {
   testing::SideBySideResult r = testing::RunSideBySide(c.scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);
   EXPECT_EQ(r.dos_err, c.dos_err ? c.dos_err : "");
-  EXPECT_EQ(r.dos_err, testing::WithCrLf(testing::WithoutHostPath(r.linux_run.err)));
+  EXPECT_EQ(testing::UnwrappedDiagnostics(r.dos_err), testing::WithCrLf(testing::WithoutHostPath(r.linux_run.err)));
   std::printf("%s: exit %d, written:%s\n", c.name, r.linux_run.exit_code, testing::WrittenByRun(r).c_str());
 }
 

@@ -102,10 +102,13 @@ TEST_P(DosBatch, TheReadmesErrorlevelTestsTellTheOutcomes) {
 
 // Ctrl-C in the keyboard buffer before the program starts: it acts at the
 // first console operation, "^C" and errorlevel 255, nothing written, as a
-// signal that arrives at the start does on the host. DOSBox alone leaves
-// the key to the program: FreeDOS's kernel takes it in the EXEC that
-// starts the program and calls the shell's INT 23h (FreeCOM then asks
-// whether to end the batch file), before the program runs at all.
+// signal that arrives at the start does on the host. DOSBox leaves a key
+// typed before the program to the program; FreeDOS's kernel meets it in
+// the EXEC that starts the program and calls the shell's INT 23h (FreeCOM
+// then asks whether to end the batch file), so there BREAKIN.COM types it
+// as the program takes INT 23h for itself, before its first console
+// operation; the kernel then meets it in the program's next DOS call and
+// calls the program's INT 23h.
 class DosBreak : public ::testing::TestWithParam<Rig> {};
 
 TEST_P(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
@@ -119,9 +122,15 @@ TEST_P(DosBreak, ACtrlCTypedAheadEndsTheRunWith255AtTheFirstConsoleOperation) {
   run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
   run.way = GetParam().way;
   run.engine = GetParam().engine;
-  // INT 16h AH=05h CX=2E03h: the Ctrl-C key into the keyboard buffer.
-  run.tools["CTRLC.COM"] = std::string("\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21", 12);
-  run.batch_before = {"E:\\CTRLC.COM"};
+  if (run.engine == testing::Engine::kFreedos) {
+    // Resident, then armed: the key comes as the program takes INT 23h.
+    run.tools["BREAKIN.COM"] = testing::ReadHostFile(testing::DosToolPath("BREAKIN.COM"));
+    run.batch_before = {"E:\\BREAKIN.COM", "E:\\BREAKIN.COM"};
+  } else {
+    // INT 16h AH=05h CX=2E03h: the Ctrl-C key into the keyboard buffer.
+    run.tools["CTRLC.COM"] = std::string("\xB4\x05\xB9\x03\x2E\xCD\x16\xB8\x00\x4C\xCD\x21", 12);
+    run.batch_before = {"E:\\CTRLC.COM"};
+  }
   testing::DosResult r = testing::RunDos(run);
   EXPECT_EQ(r.errorlevel, 255) << r.log;
   EXPECT_EQ(r.out, "^C\r\n");
@@ -137,9 +146,7 @@ const Rig kPeerRigs[] = {{testing::Engine::kDosbox, Way::kReal}, {testing::Engin
                          {testing::Engine::kFreedos, Way::kDpmi}};
 auto RigCaseName = [](const ::testing::TestParamInfo<Rig>& info) { return testing::RigName(info.param); };
 INSTANTIATE_TEST_SUITE_P(Ways, DosBatch, ::testing::ValuesIn(kPeerRigs), RigCaseName);
-const Rig kDosboxRigs[] = {{testing::Engine::kDosbox, Way::kReal}, {testing::Engine::kDosbox, Way::kVcpi},
-                           {testing::Engine::kDosbox, Way::kDpmi}};
-INSTANTIATE_TEST_SUITE_P(Ways, DosBreak, ::testing::ValuesIn(kDosboxRigs), RigCaseName);
+INSTANTIATE_TEST_SUITE_P(Ways, DosBreak, ::testing::ValuesIn(kPeerRigs), RigCaseName);
 
 // With the screen as standard output the console writes through the BIOS
 // (colours, the cleared screen, the empty-log notice's own colours); the files and the errorlevel are those of

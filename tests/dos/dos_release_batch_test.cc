@@ -1,6 +1,7 @@
 // The batch files of the DOS release archive, as shipped: unpacked from
 // the archive onto the sample system (FrontDoor's, or the same system under
-// InterMail) and run by DOS itself, for each outcome of a fax day. Each
+// InterMail) and run by DOS itself, in DOSBox and on FreeDOS in qemu, for
+// each outcome of a fax day. Each
 // call reaches its label, which the batch file's log names, and ends back
 // on the mailer's drive and directory. ZFAX is a stand-in that ends with
 // errorlevel 0, as ZFAX does after a fax: a batch that took the errorlevel
@@ -22,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dosbox_run.h"
+#include "dos_engines.h"
 #include "mailer_files.h"
 #include "sample_system.h"
 #include "testing/temp_dir.h"
@@ -74,7 +75,7 @@ std::string PrivateMountsRefused() {
 struct Outcome {
   const char* name;
   std::function<void(samples::DosTree&, const Mailer&)> change;
-  std::vector<std::string> before;  // lines of the session before the batch's call
+  int free_kib;                     // conventional memory left free for the batch, 0: all
   int calls = 1;                    // calls of the batch in one session
   bool full_fax_drive = false;      // ZFAX's drive D: is full
   std::vector<std::string> labels;  // the log's lines, by their label
@@ -112,25 +113,36 @@ class FullDrive {
 
 void Unchanged(samples::DosTree&, const Mailer&) {}
 
+// 130 KiB free are enough to load the program but not to run it; 10 KiB
+// too little to load it.
 const Outcome kOutcomes[] = {
-    {"Fax", Unchanged, {}, 1, false, {"FAXSENT"}, 102},
-    {"SecondRunForTheSameFax", Unchanged, {}, 2, false, {"FAXSENT", "FAXSEEN"}, 102},
+    {"Fax", Unchanged, 0, 1, false, {"FAXSENT"}, 102},
+    {"SecondRunForTheSameFax", Unchanged, 0, 2, false, {"FAXSENT", "FAXSEEN"}, 102},
     {"CallWithoutAFax",
      [](samples::DosTree& tree, const Mailer&) { tree.Put("D:\\ZFAX\\ZFAXIN.LOG", samples::BuildFaxLog({})); },
-     {}, 1, false, {"FAXEMPTY"}, 0},
+     0, 1, false, {"FAXEMPTY"}, 0},
     {"MissingFaxFile",
      [](samples::DosTree& tree, const Mailer&) { tree.Remove("D:\\ZFAX\\INFAX\\FAX00012.FAX"); },
-     {}, 1, false, {"FAXNOFILE"}, 0},
+     0, 1, false, {"FAXNOFILE"}, 0},
     {"MissingHistoryFile",
      [](samples::DosTree& tree, const Mailer& m) { tree.Remove(std::string(m.system) + "\\INBOUND.HIS"); },
-     {}, 1, false, {"FAXSETUP"}, -1},
-    // DOSBox has 632 KiB free: 500 taken leave 131, enough to load the
-    // program but not to run it; 628 taken leave 3, too little to load
-    // even its start-up code.
-    {"TooLittleMemoryToRun", Unchanged, {"LOADFIX -500", "MEM > E:\\MEM.TXT"}, 1, false, {"FAXMEMORY"}, 0},
-    {"TooLittleMemoryToLoad", Unchanged, {"LOADFIX -628", "MEM > E:\\MEM.TXT"}, 1, false, {"FAXNOLOAD"}, 0},
-    {"FullDisk", Unchanged, {}, 1, true, {"FAXERROR"}, 0},
+     0, 1, false, {"FAXSETUP"}, -1},
+    {"TooLittleMemoryToRun", Unchanged, 130, 1, false, {"FAXMEMORY"}, 0},
+    // DOS loads only the start-up code, about 6 KiB: 4 KiB free is too little.
+    {"TooLittleMemoryToLoad", Unchanged, 4, 1, false, {"FAXNOLOAD"}, 0},
+    {"FullDisk", Unchanged, 0, 1, true, {"FAXERROR"}, 0},
 };
+
+// The lines that leave `free_kib` KiB of conventional memory free for what
+// follows, and note what MEMPROBE.COM then finds: DOSBox's LOADFIX takes
+// what it is told (DOSBox starts with 632 KiB free), EATMEM.COM keeps all
+// but what it is told.
+std::vector<std::string> MemoryLines(testing::Engine engine, int free_kib) {
+  if (free_kib == 0) return {};
+  const std::string take = engine == testing::Engine::kDosbox ? "LOADFIX -" + std::to_string(632 - free_kib)
+                                                              : "E:\\EATMEM.COM /L " + std::to_string(free_kib);
+  return {take, "E:\\MEMPROBE.COM > E:\\MEM.TXT"};
+}
 
 // The labels of the batch's log, one per line, by the line's first word.
 std::vector<std::string> Labels(const std::string& log) {
@@ -149,13 +161,13 @@ std::string HostPathOf(const std::string& root, const std::string& dos_path) {
   return out;
 }
 
-using Case = std::tuple<Mailer, Outcome>;
+using Case = std::tuple<testing::Engine, Mailer, Outcome>;
 
 class DosReleaseBatch : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DosReleaseBatch, EachOutcomeOfAFaxDayReachesItsLabelAndGoesBackToTheMailer) {
-  SKIP_WITHOUT_DOSBOX();
-  const auto& [mailer, outcome] = GetParam();
+  const auto& [engine, mailer, outcome] = GetParam();
+  SKIP_WITHOUT_RIG((testing::Rig{engine, testing::Way::kReal}));
   const bool must_run = std::getenv("FAXCRIER_REQUIRE_DOSBOX") && std::string(std::getenv("FAXCRIER_REQUIRE_DOSBOX")) == "1";
   std::string missing;
   if (!testing::HostFileExists(kDistZip)) missing = std::string(kDistZip) + " is not built (make dist says why)";
@@ -164,7 +176,9 @@ TEST_P(DosReleaseBatch, EachOutcomeOfAFaxDayReachesItsLabelAndGoesBackToTheMaile
     if (must_run) FAIL() << missing << " (required)";
     GTEST_SKIP() << missing;
   }
-  if (outcome.full_fax_drive)
+  // DOSBox's full disk is a tmpfs under its drive, FreeDOS's a full FAT disk.
+  const bool fat = engine == testing::Engine::kFreedos;
+  if (outcome.full_fax_drive && !fat)
     if (std::string refused = PrivateMountsRefused(); !refused.empty()) GTEST_SKIP() << refused;
 
   testing::TempDir dir;
@@ -175,22 +189,35 @@ TEST_P(DosReleaseBatch, EachOutcomeOfAFaxDayReachesItsLabelAndGoesBackToTheMaile
   // The stand-in for ZFAX: mov ax,4C00h; int 21h.
   tree.Put("D:\\ZFAX\\ZFAX.COM", std::string("\xB8\x00\x4C\xCD\x21", 5));
   FullDrive full;
-  if (outcome.full_fax_drive) full.Mount(root + "/d");
+  if (outcome.full_fax_drive && !fat) full.Mount(root + "/d");
   tree.WriteToHost(root);
   const std::string bin = HostPathOf(root, std::string(mailer.system) + "\\BIN");
   std::filesystem::create_directories(bin);
   ASSERT_EQ(std::system(("unzip -q -o '" + std::string(kDistZip) + "' -d '" + bin + "'").c_str()), 0);
-  if (outcome.full_fax_drive) full.FillUp();
+  if (outcome.full_fax_drive && !fat) full.FillUp();
 
   testing::DosRun run;
   run.root = root;
+  run.engine = engine;
+  if (outcome.full_fax_drive && fat) {
+    run.freedos_disk_mib[1] = 8;
+    run.freedos_before_boot = [](const std::string& machine) {
+      const std::string image = machine + "/d.img";
+      const std::string filler = machine + "/FILLER";
+      testing::WriteHostFile(filler, "");
+      std::filesystem::resize_file(filler, testing::FatDiskFree(image));
+      testing::RunTool("mcopy", {"-i", testing::ImageAt(image), filler, "::/"});
+    };
+  }
+  run.tools["MEMPROBE.COM"] = testing::ReadHostFile(testing::DosToolPath("MEMPROBE.COM"));
+  if (fat) run.tools["EATMEM.COM"] = testing::ReadHostFile(testing::DosToolPath("EATMEM.COM"));
   run.own_batch = {"@ECHO OFF", "E:\\SETCLOCK.COM"};
-  for (const auto& line : outcome.before) run.own_batch.push_back(line);
+  for (const auto& line : MemoryLines(engine, outcome.free_kib)) run.own_batch.push_back(line);
   for (int call = 0; call < outcome.calls; ++call)
     run.own_batch.push_back("CALL " + std::string(mailer.system) + "\\BIN\\" + mailer.batch);
   // Where the batch left DOS: the mailer's drive and directory.
   run.own_batch.push_back("CD > E:\\CWD.TXT");
-  testing::DosResult r = testing::RunInDosbox(run);
+  testing::DosResult r = testing::RunDos(run);
   const std::string log_path = HostPathOf(root, std::string(mailer.system) + "\\FAXCRIER.LOG");
   const std::string log = testing::HostFileExists(log_path) ? testing::ReadHostFile(log_path) : "";
 
@@ -198,22 +225,20 @@ TEST_P(DosReleaseBatch, EachOutcomeOfAFaxDayReachesItsLabelAndGoesBackToTheMaile
   EXPECT_EQ(r.files["CWD.TXT"], std::string(mailer.system) + "\r\n");
   const std::string history = HostPathOf(root, std::string(mailer.system) + "\\INBOUND.HIS");
   EXPECT_EQ(testing::HostFileExists(history) ? int(testing::ReadHostFile(history).size()) : -1, outcome.history_bytes);
-  std::printf("%s %s: %s", mailer.batch, outcome.name, log.c_str());
-  if (r.files.count("MEM.TXT")) {
-    std::istringstream mem(r.files["MEM.TXT"]);
-    std::string line;
-    while (std::getline(mem, line) && line.find("conventional") == std::string::npos) {
-    }
-    std::printf("  DOSBox's MEM: %s\n", line.c_str());
-  }
+  std::printf("%s %s %s: %s", testing::EngineName(engine), mailer.batch, outcome.name, log.c_str());
+  // MEMPROBE.COM's line: "DOS pppp ...", the free paragraphs in hexadecimal.
+  if (r.files.count("MEM.TXT") && r.files["MEM.TXT"].size() > 8)
+    std::printf("  free for the batch: %ld KiB\n", std::strtol(r.files["MEM.TXT"].substr(4, 4).c_str(), nullptr, 16) / 64);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+  return std::string(testing::EngineName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name + "_" +
+         std::get<2>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DosReleaseBatch,
-                         ::testing::Combine(::testing::Values(kFrontDoor, kInterMail), ::testing::ValuesIn(kOutcomes)),
+                         ::testing::Combine(::testing::Values(testing::Engine::kDosbox, testing::Engine::kFreedos),
+                                            ::testing::Values(kFrontDoor, kInterMail), ::testing::ValuesIn(kOutcomes)),
                          CaseName);
 
 }  // namespace

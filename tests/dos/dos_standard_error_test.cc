@@ -45,8 +45,8 @@ testing::SideBySideScene ReadOnlyHistory() {
 const DiagnosticCase kCases[] = {
     {"ReadOnlyHistory", ReadOnlyHistory(),
      1,
-     "faxcrier: C:\\FD\\INBOUND.HIS cannot be opened: access denied; its entry is left out and the run ends with exit "
-     "code 1\r\n",
+     "faxcrier: C:\\FD\\INBOUND.HIS cannot be opened: access denied; its entry is left\r\n"
+     "  out and the run ends with exit code 1\r\n",
      "access denied"},
     {"ConfigurationCutShort",
      testing::SceneWith([](samples::DosTree& t) {
@@ -70,8 +70,10 @@ TEST_P(DosStandardError, TheDosProgramSaysWhyOnStandardErrorInTheLinuxProgramsWo
   scene.engine = engine;
   testing::SideBySideResult r = testing::RunSideBySide(scene, dir.path());
   testing::ExpectSameEnd(r, c.exit_code);
+  // The DOS screen's lines are broken where a word ends within 79 columns;
+  // joined again they are the Linux program's.
   EXPECT_EQ(r.dos_err, c.dos_line);
-  EXPECT_EQ(r.dos_err, testing::WithCrLf(WithReason(testing::WithoutHostPath(r.linux_run.err), c.dos_reason)))
+  EXPECT_EQ(testing::UnwrappedDiagnostics(r.dos_err), testing::WithCrLf(WithReason(testing::WithoutHostPath(r.linux_run.err), c.dos_reason)))
       << r.linux_run.err;
   EXPECT_EQ(r.dos_run.out.find("faxcrier:"), std::string::npos) << "a diagnostic on standard output";
 }

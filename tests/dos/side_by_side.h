@@ -140,6 +140,14 @@ inline std::string FileModesUnheld() {
       if (std::string why = ::fc::testing::FileModesUnheld(); !why.empty()) GTEST_SKIP() << why; \
   } while (0)
 
+// The DOS program's diagnostics as one line each again: it breaks them
+// where a word ends within 79 columns, each break and the two blanks
+// behind it standing for one blank.
+inline std::string UnwrappedDiagnostics(std::string text) {
+  for (size_t at; (at = text.find("\r\n  ")) != std::string::npos;) text.replace(at, 4, " ");
+  return text;
+}
+
 // "faxcrier: C:\FD\INBOUND.HIS (/tmp/x/c/FD/INBOUND.HIS) cannot ..." without
 // the host paths, which only the Linux program has.
 inline std::string WithoutHostPath(std::string text) {

@@ -203,6 +203,31 @@ INSTANTIATE_TEST_SUITE_P(EveryKernel, HostileLinks,
                                             ::testing::Values(Kernel::kAsItIs, Kernel::kWithoutLandlock,
                                                               Kernel::kWithoutLandlockNorOpenat2)));
 
+// A fax file that is a link to a file outside the drives is looked at as
+// it would be opened: refused, so no size or kind of the outside file
+// reaches the report; the run finds no fax file (2) on every kernel.
+class FaxFileLinkedOut : public ::testing::TestWithParam<Kernel> {};
+
+TEST_P(FaxFileLinkedOut, IsNoFaxFileAndTellsNothingOfTheFileOutside) {
+  SCOPED_TRACE(NameOf(GetParam()));
+  LinkedHost host;
+  const std::string fax = host.Host("d/ZFAX/INFAX/FAX00012.FAX");
+  const std::string target = host.Host("outside/big.bin");
+  testing::WriteHostFile(target, std::string(77777, 'x'));
+  fs::remove(fax);
+  fs::create_symlink(target, fax);
+  const auto before = Contents(host.Host("outside"));
+  testing::RunResult r = testing::RunProgram(host.Options(GetParam()));
+  EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
+  EXPECT_NE(r.out.find("The FaxFile was not Found"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("77777"), std::string::npos) << r.out;
+  EXPECT_EQ(Contents(host.Host("outside")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, FaxFileLinkedOut,
+                         ::testing::Values(Kernel::kAsItIs, Kernel::kWithoutLandlock,
+                                           Kernel::kWithoutLandlockNorOpenat2));
+
 // A link that stays inside its drive, relative as the sysop makes one with
 // `ln -s`, works on every kernel; an absolute one to a place inside its
 // drive everywhere but beneath openat2; one to another drive only where

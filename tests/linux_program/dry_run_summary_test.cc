@@ -125,6 +125,14 @@ TEST(DryRunSummary, TellsEachKindOfFileFromItsBytes) {
        "             ^AFMPT 7\n"
        "             then the report as its text: 2 lines\n"},
       {"the work file, renamed into the netmail", Gone("C:\\FD\\NETMAIL\\18.TMP", "msg", "C:\\FD\\NETMAIL\\18.MSG"), ""},
+      {"a dead work file taken over and renamed into the netmail", [] {
+         FileChange c = Gone("C:\\FD\\NETMAIL\\18.TMP", "msg", "C:\\FD\\NETMAIL\\18.MSG");
+         c.existed = true;
+         c.before = std::string(77, 'd');
+         return c;
+       }(),
+       "Work file    C:\\FD\\NETMAIL\\18.TMP: a dead work file of an earlier run (77 bytes), taken over: emptied, "
+       "written and renamed to 18.MSG\n"},
       {"a work file written and deleted", Gone("C:\\FD\\NETMAIL\\18.TMP", "msg"),
        "File         C:\\FD\\NETMAIL\\18.TMP: written, then deleted\n"},
       {"another file created", Created("C:\\X.DAT", "abc"), "File         C:\\X.DAT: created, 3 bytes\n"},

@@ -22,8 +22,10 @@ void AddFrontDoor(MailerRun& run, const std::string& history) {
   run.mem.sys.env["FD"] = "C:\\FD";
 }
 
-// A mailer's record of a call: `name` at offset 20, the date and minute.
-std::string Record(const std::string& name, uint16_t day = 15, uint16_t minute = 30, uint16_t year = 1994) {
+// A mailer's record of a call: `name` at offset 20, the date and minute,
+// the station at 51 and the size at 92 (the fixture's fax's unless told).
+std::string Record(const std::string& name, uint16_t day = 15, uint16_t minute = 30, uint16_t year = 1994,
+                   const std::string& station = "+49 40 1234567", uint32_t size = 48213) {
   std::string r(102, '\x11');  // the mailer's own bytes in the other fields
   auto put16 = [&](size_t off, uint16_t v) {
     r[off] = static_cast<char>(v & 0xFF);
@@ -36,6 +38,10 @@ std::string Record(const std::string& name, uint16_t day = 15, uint16_t minute =
   put16(8, minute);
   r[20] = static_cast<char>(name.size());
   r.replace(21, name.size(), name);
+  r[51] = static_cast<char>(station.size());
+  r.replace(52, station.size(), station);
+  put16(92, static_cast<uint16_t>(size & 0xFFFF));
+  put16(94, static_cast<uint16_t>(size >> 16));
   return r;
 }
 
@@ -47,7 +53,9 @@ std::string Calls(int n) {
   return s;
 }
 
-TEST(AnnouncedOnce, AnEntryIsTheFaxsWhenItsNameDateAndMinuteAreTheFaxs) {
+// A different fax may reuse the file name within the same minute (ZFAX
+// numbering anew after a reset): its station or size tells it apart.
+TEST(AnnouncedOnce, AnEntryIsTheFaxsWhenItsNameDateMinuteStationAndSizeAreTheFaxs) {
   MailerRun run;
   const FaxEntryKey fax = EntryKeyOf(run.Start("D:\\ZFAX -H").fax);
   EXPECT_EQ(fax.name, "Remote Fax [Fax00012.Fax]");
@@ -58,7 +66,12 @@ TEST(AnnouncedOnce, AnEntryIsTheFaxsWhenItsNameDateAndMinuteAreTheFaxs) {
   for (const std::string& other :
        {Record("Remote Fax [Fax00012.Fax]", 16), Record("Remote Fax [Fax00012.Fax]", 15, 31),
         Record("Remote Fax [Fax00012.Fax]", 15, 30, 1995), Record("Remote Fax [Fax00013.Fax]"),
-        Record("Remote Fax [Fax00012.Fa"), Record("Remote Fax [FAX00012.FAX]"), kCall, std::string(102, '\0')})
+        Record("Remote Fax [Fax00012.Fa"), Record("Remote Fax [FAX00012.FAX]"),
+        Record("Remote Fax [Fax00012.Fax]", 15, 30, 1994, "+49 40 7654321"),
+        Record("Remote Fax [Fax00012.Fax]", 15, 30, 1994, "+49 40 123456"),
+        Record("Remote Fax [Fax00012.Fax]", 15, 30, 1994, "+49 40 1234567", 48214),
+        Record("Remote Fax [Fax00012.Fax]", 15, 30, 1994, "+49 40 1234567", 48213 + 0x10000), kCall,
+        std::string(102, '\0')})
     EXPECT_FALSE(IsEntryOfFax(other, fax)) << other.substr(21, 30);
   EXPECT_FALSE(IsEntryOfFax(kTheFax.substr(0, 101), fax));
 }

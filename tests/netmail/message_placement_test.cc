@@ -53,6 +53,33 @@ TEST_F(MessagePlacement, AnnouncesTheNumberItWritesWhenAnotherTaskJustTookOne) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.MSG", "19.MSG", "2.MSG"}));
 }
 
+// A name is taken over only when it is provably this program's work file:
+// the listing's own "18.TMP", still the one entry of its name, spelled so,
+// when the run opens it. Another program's "18.tmp", made after the
+// listing, or standing where the listing showed "18.TMP", keeps its bytes
+// and its name; the run takes the next number.
+TEST_F(MessagePlacement, NeverTakesOverAnotherProgramsFileOfTheWorkFilesName) {
+  struct Case {
+    const char* what;
+    bool listed;  // the folder held 18.TMP when the run listed it
+  };
+  for (const Case& c : {Case{"18.tmp made after the listing", false}, Case{"18.TMP become 18.tmp", true}}) {
+    SCOPED_TRACE(c.what);
+    testing_netmail::NetmailRun run;
+    if (c.listed) run.mem.fs.AddFile(run.Msg("18.TMP"), "a dead run's half message");
+    OtherTaskFileSystem fs(run.mem.fs, [&](const Text& path) {
+      if (path == run.Msg("18.TMP")) {
+        run.mem.fs.Delete(run.Msg("18.TMP"));
+        run.mem.fs.AddFile(run.Msg("18.tmp"), "another program's data");
+      }
+    });
+    run.UseFileSystem(fs);
+    ASSERT_FALSE(run.Compose("D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56").ended);
+    EXPECT_EQ(run.mem.fs.FileBytes(run.Msg("18.tmp")), "another program's data");
+    EXPECT_EQ(run.FolderNames(), (std::vector<std::string>{"1.MSG", "17.MSG", "18.tmp", "19.MSG", "2.MSG"}));
+  }
+}
+
 // A name the folder's search does not show (a dangling symlink 18.MSG on
 // the host) is found taken only by the rename: the message becomes
 // 19.MSG, and -DEBUG names 19.MSG, the message the run wrote.
@@ -138,12 +165,15 @@ TEST_F(MessagePlacement, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSea
   EXPECT_TRUE(mem.fs.Exists(Msg("6018.MSG")));
   EXPECT_FALSE(mem.fs.Exists(Msg("6018.TMP")));
   EXPECT_EQ(mem.fs.FileBytes(Msg("18.MSG")), "hidden");
-  EXPECT_LE(fs.searches, 2);  // the folder once, then the new message's name
+  // The folder once, the new work file's name (no other program's in
+  // another case beside it), then the new message's name.
+  EXPECT_LE(fs.searches, 3);
   EXPECT_LE(fs.creates, 1);
 }
 
-// A disk where every work file name is there already, and the run's look
-// at it (for a dead one) fails for want of handles.
+// A disk where every work file name is there already (the listing shows
+// the first, 2.TMP, as this program's), and the run's look at it (for a
+// dead one) fails for want of handles.
 class NoHandlesLeftFileSystem : public CountingFileSystem {
  public:
   using CountingFileSystem::CountingFileSystem;
@@ -176,6 +206,7 @@ TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
   for (const Case& c : cases) {
     MemoryPlatform mem;
     mem.fs.AddFile("C:\\FD\\NETMAIL\\1.MSG", "one");
+    if (c.refusing_disk) mem.fs.AddFile("C:\\FD\\NETMAIL\\2.TMP", "half a message");
     NoHandlesLeftFileSystem refusing(mem.fs);
     CountingFileSystem counting(mem.fs);
     CountingFileSystem& fs = c.refusing_disk ? refusing : counting;
@@ -186,7 +217,7 @@ TEST(CreateMessageFile, StopsAtTheFirstRefusalThatIsNotATakenName) {
     FolderNumbers listed = ListFolderNumbers(counted, c.folder);
     EXPECT_EQ(CreateMessageFile(counted, request, listed), c.error) << c.what;
     EXPECT_LE(fs.creates, c.most_creates) << c.what;
-    EXPECT_EQ(mem.fs.AllFiles().size(), 1u) << c.what;
+    EXPECT_EQ(mem.fs.AllFiles().size(), c.refusing_disk ? 2u : 1u) << c.what;
     EXPECT_EQ(request.MessageFile, kNoHandle) << c.what;
   }
 }

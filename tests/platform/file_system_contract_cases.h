@@ -416,7 +416,6 @@ struct HostileEntryCase {
 };
 
 TEST_P(FileSystemContract, EntriesThatAreNoPlainFileAreRefusedAtOnceAndNeverWrittenThrough) {
-  const int64_t kOutside = static_cast<int64_t>(std::strlen(kOutsideBytes));
   const uint8_t kShownBits = dos::kAttrDirectory | dos::kAttrSystem | dos::kAttrReadOnly;
   const HostileEntryCase cases[] = {
       {"a directory", [](World& w, const std::string& p) { w.AddDir(p); return true; },
@@ -427,8 +426,10 @@ TEST_P(FileSystemContract, EntriesThatAreNoPlainFileAreRefusedAtOnceAndNeverWrit
        dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
       {"a socket", [](World& w, const std::string& p) { return w.AddSpecial(p, Special::kSocket); },
        dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
+      // Refused as the confinement refuses it, also where only a look at
+      // the name follows the link: nothing of the outside file shows.
       {"a link to a file outside the drives", [](World& w, const std::string& p) { return w.AddLinkOutside(p); },
-       dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, true, 0, kOutside},
+       dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
       {"a dangling link", [](World& w, const std::string& p) { return w.AddDanglingLink(p); },
        dos::kFileNotFound, dos::kAccessDenied, dos::kAccessDenied, dos::kAccessDenied, false, dos::kAttrSystem, 0},
       {"a read-only file", [](World& w, const std::string& p) { w.AddFile(p, "ro"); return w.MakeReadOnly(p); },

@@ -65,6 +65,7 @@ class MemoryWorld : public World {
   // Drive O: stands for the host outside the drives: no test path names it.
   bool AddLinkOutside(const std::string& path) override {
     mem_.AddFile("O:\\TARGET.TXT", kOutsideBytes);
+    mem_.outside_drives.insert('O');
     mem_.AddSymlink(path, "O:\\TARGET.TXT");
     return true;
   }

@@ -37,6 +37,9 @@ TEST(LinuxOptionWords, AreMatchedAsUsersTypeThem) {
       {"\xE2\x88\x92" "help", LinuxOption::kUnknown},     // minus sign
       {"\xC4" "dry-run", LinuxOption::kUnknown},          // code page 437's line
       {"\x97" "dry-run", LinuxOption::kUnknown},          // code page 1252's em dash
+      {"-\xE2\x80\x93" "dry-run", LinuxOption::kUnknown},   // a hyphen and an en dash
+      {"-\xE2\x80\x94" "check", LinuxOption::kUnknown},     // a hyphen and an em dash
+      {"-\x96" "version", LinuxOption::kUnknown},           // a hyphen and code page 1252's en dash
       // The DOS program's own: parameters and one-dash switches by its
       // prefix rule (-help is -H), and a UTF-8 letter that begins with 0xC4.
       {"D:\\ZFAX", LinuxOption::kNone},

@@ -60,6 +60,21 @@ TEST_F(FinishingARun, ACtrlBreakDuringTheEndLosesNeitherCleanUpNorTheLine) {
   EXPECT_EQ(mem.console.output, "^C\nRuntime error 101 at 0000:1A2B.\n");
 }
 
+// A heap that gave out where no place of the program is known (inside
+// the library's allocation) says why its line names 0000:0000; an error
+// with its place says nothing more.
+TEST_F(FinishingARun, AHeapOverflowWithoutAPlaceSaysWhyItNamesNone) {
+  static const int kHere = 0;
+  for (const void* place : {static_cast<const void*>(nullptr), static_cast<const void*>(&kHere)}) {
+    mem.console.diagnostics.clear();
+    EXPECT_EQ(FinishRun(state, RunEnd{203, true, place}), 203);
+    ASSERT_EQ(mem.console.diagnostics.size(), place ? 0u : 1u);
+    if (!place) {
+      EXPECT_NE(mem.console.diagnostics[0].second.find("hence 0000:0000"), std::string::npos);
+    }
+  }
+}
+
 TEST(RuntimeErrorLine, ShowsThreeDigitsAndTheOffsetAsTwoHexWords) {
   EXPECT_EQ(RuntimeErrorLine(2, 0), "Runtime error 002 at 0000:0000.");
   EXPECT_EQ(RuntimeErrorLine(5, 0x00001A2B), "Runtime error 005 at 0000:1A2B.");

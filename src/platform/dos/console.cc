@@ -4,6 +4,7 @@
 
 #include "platform/dos/real_mode.h"
 #include "platform/run_end.h"
+#include "platform/word_wrap.h"
 
 namespace fc::dosx {
 namespace {
@@ -119,10 +120,12 @@ void DosConsole::WriteDirect(std::string_view cp437) {
 
 // DOS's standard error is the console even when the batch file sends the
 // output to a file: COMMAND.COM redirects only handles 0 and 1. No colour,
-// no break check: the line is written whole, whatever is pending.
+// no break check: the line is written whole, whatever is pending, broken
+// where a word ends so that it fits the screen's 80 columns.
 void DosConsole::Diagnostic(Severity, std::string_view line) {
   std::string text = "faxcrier: ";
   text.append(line.data(), line.size());
+  text = WrapAtWords(text, kScreenLineWidth, "\r\n");
   text += "\r\n";
   WriteHandle(text.data(), text.size(), kStderr);
 }

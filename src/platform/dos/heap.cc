@@ -219,16 +219,19 @@ size_t HeapLargestFree() {
 namespace {
 
 // A heap that gives out ends the run as run-time error 203, as the host
-// program's does; no place is named.
-void* NewOrEnd(size_t bytes) {
+// program's does, at the place that asked for the block: `caller`, the
+// return address of operator new.
+void* NewOrEnd(size_t bytes, const void* caller) {
   if (void* p = fc::dosx::HeapAllocate(bytes)) return p;
-  fc::RaiseRuntimeErrorAt(fc::dos::kHeapOverflow, nullptr);
+  fc::RaiseRuntimeErrorAt(fc::dos::kHeapOverflow, caller);
 }
 
 }  // namespace
 
-void* operator new(size_t bytes) { return NewOrEnd(bytes); }
-void* operator new[](size_t bytes) { return NewOrEnd(bytes); }
+__attribute__((noinline)) void* operator new(size_t bytes) { return NewOrEnd(bytes, __builtin_return_address(0)); }
+__attribute__((noinline)) void* operator new[](size_t bytes) {
+  return NewOrEnd(bytes, __builtin_return_address(0));
+}
 void operator delete(void* p) noexcept { fc::dosx::HeapRelease(p); }
 void operator delete[](void* p) noexcept { fc::dosx::HeapRelease(p); }
 void operator delete(void* p, size_t) noexcept { fc::dosx::HeapRelease(p); }

@@ -89,8 +89,14 @@ void __throw_logic_error(const char*) { fc::RaiseRuntimeError(201); }
 void __throw_out_of_range(const char*) { fc::RaiseRuntimeError(201); }
 void __throw_out_of_range_fmt(const char*, ...) { fc::RaiseRuntimeError(201); }
 void __throw_invalid_argument(const char*) { fc::RaiseRuntimeError(201); }
-void __throw_bad_alloc() { fc::RaiseRuntimeErrorAt(fc::dos::kHeapOverflow, nullptr); }
-void __throw_bad_array_new_length() { fc::RaiseRuntimeErrorAt(fc::dos::kHeapOverflow, nullptr); }
+// A container that asks for more than any heap holds: the place is the
+// container's code that asked.
+__attribute__((noinline)) void __throw_bad_alloc() {
+  fc::RaiseRuntimeErrorAt(fc::dos::kHeapOverflow, __builtin_return_address(0));
+}
+__attribute__((noinline)) void __throw_bad_array_new_length() {
+  fc::RaiseRuntimeErrorAt(fc::dos::kHeapOverflow, __builtin_return_address(0));
+}
 void __throw_bad_function_call() { fc::RaiseRuntimeError(210); }
 
 }  // namespace std

@@ -28,6 +28,7 @@ HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_
   } else if (!S_ISDIR(st.st_mode)) {
     error_ = dos::kPathNotFound;
   } else {
+    seen_ = st;
     device_ = st.st_dev;
     device_known_ = true;
   }
@@ -53,6 +54,8 @@ bool HostDirSearch::OnFat(const std::string& host, dev_t dev) {
 // Most entries are looked at from the directory's descriptor by name:
 // no path is built or walked. A link is followed as every path is.
 bool HostDirSearch::AdmitScanned(const char* name, unsigned char type, DirEntry* entry) {
+  if (!handle_taken_) handle_ = access_->OwnDirectoryHandle(dir_);
+  handle_taken_ = true;
   if (handle_ < 0 || type == DT_LNK) return Admit(name, entry, nullptr, type);
   struct stat st;
   if (type == DT_DIR) {
@@ -140,9 +143,8 @@ DosError HostDirSearch::NextVariant(DirEntry* entry) {
 
 DosError HostDirSearch::NextScanned(DirEntry* entry) {
   if (!stream_) {
-    stream_ = listings_->Read(dir_);
+    stream_ = listings_->Read(dir_, seen_);
     if (!stream_->is_open() && LookItselfFailed(stream_->failure())) return Failed(stream_->failure());
-    handle_ = access_->OwnDirectoryHandle(dir_);
   }
   while (const char* name = stream_->Next()) {
     if (name == exact_name_ || !MatchesDosPattern(pattern_, name) || !Wanted(name)) continue;

@@ -67,9 +67,11 @@ class HostDirSearch : public DirSearch {
   uint8_t mask_ = 0;
   std::unique_ptr<DirectoryListings::Reading> stream_;
   bool exact_tried_ = false;
+  struct stat seen_ {};  // the directory as the search found it
   bool device_known_ = false;
   dev_t device_ = 0;
   int handle_ = -1;  // the directory's descriptor while it is read through, where the drives give one
+  bool handle_taken_ = false;  // asked for, at the first entry looked at
   bool fat_known_ = false;
   bool on_fat_ = false;  // whether the directory's device is vfat
   std::string exact_name_;  // the name already given by the exact lookup

@@ -197,11 +197,10 @@ void DirectoryListings::Finished(Reading* read) {
   read->kept_ = true;
 }
 
-std::unique_ptr<DirectoryListings::Reading> DirectoryListings::Read(const std::string& dir) {
+// A stamp taken before the read is as good as one taken at its start: a
+// change in between shows as new times.
+std::unique_ptr<DirectoryListings::Reading> DirectoryListings::Read(const std::string& dir, const struct stat& st) {
   TakeEvents(nullptr);
-  struct stat st;
-  if (access_.StatDirectory(dir, &st) != 0 || !S_ISDIR(st.st_mode))
-    return std::unique_ptr<Reading>(new Reading(this, dir, -1, false));
   auto kept = listings_.find(dir);
   return StartReading(dir, st, kept == listings_.end() || !StillTrue(kept->second, st));
 }

@@ -122,8 +122,9 @@ class DirectoryListings {
     struct timespec started_ {};
     Listing listing_;
   };
-  // The names of `dir` for a search.
-  std::unique_ptr<Reading> Read(const std::string& dir);
+  // The names of `dir`, which stat(2) gave as `seen` a moment ago, for a
+  // search.
+  std::unique_ptr<Reading> Read(const std::string& dir, const struct stat& seen);
 
  private:
   // The current listing of `dir`, read when the kept one is stale; nullptr

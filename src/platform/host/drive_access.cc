@@ -112,8 +112,8 @@ int DriveAccess::Openat2(int drive, const std::string& rel, int flags, mode_t pe
 
 // A run asks for its directories in quick succession; a gap longer than
 // this is a pause (no run's own work between two calls takes so long
-// unless it waited).
-constexpr int64_t kPauseNs = 10'000'000;
+// unless it waited, or the machine kept it from running).
+constexpr int64_t kPauseNs = 50'000'000;
 
 void DriveAccess::ForgetAfterPause() const {
   struct timespec t;
@@ -151,6 +151,14 @@ bool DriveAccess::ResolvesInside(const std::string& path) const {
   char* real = realpath(path.c_str(), nullptr);
   if (!real) return true;  // nothing there to lead anywhere
   bool inside = Within(drives_.dirs[static_cast<size_t>(drive)], real);
+  free(real);
+  return inside;
+}
+
+bool DriveAccess::ResolvesIntoADrive(const std::string& path) const {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return true;  // nothing there to lead anywhere
+  bool inside = DriveOf(real) >= 0;
   free(real);
   return inside;
 }
@@ -207,13 +215,26 @@ int DriveAccess::Open(const std::string& path, int flags, mode_t perms) const {
   return Refused(EACCES);
 }
 
+// A link is followed only where an open would follow it: the kernel's
+// confinement does not cover looking at a name, so a link that leads out
+// of the drives is refused here as its open is, and the run never learns
+// the size or kind of a file outside.
 int DriveAccess::Stat(const std::string& path, bool follow, struct stat* st) const {
-  if (mode_ == Confinement::kChecked) return follow ? stat(path.c_str(), st) : lstat(path.c_str(), st);
+  if (mode_ == Confinement::kChecked) {
+    int result = lstat(path.c_str(), st);
+    if (!follow || result != 0 || !S_ISLNK(st->st_mode)) return result;
+    if (!ResolvesInside(path)) return Refused(EACCES);
+    return stat(path.c_str(), st);
+  }
   Place at;
   if (!PlaceOf(path, &at)) return -1;
-  if (follow && mode_ == Confinement::kKernel) return fstatat(at.dir_fd, at.name.c_str(), st, 0);
   int result = fstatat(at.dir_fd, at.name.c_str(), st, AT_SYMLINK_NOFOLLOW);
   if (!follow || result != 0 || !S_ISLNK(st->st_mode)) return result;
+  if (mode_ == Confinement::kKernel) {
+    // Landlock lets an open follow a link into any drive.
+    if (!ResolvesIntoADrive(path)) return Refused(EACCES);
+    return fstatat(at.dir_fd, at.name.c_str(), st, 0);
+  }
   // A link is followed beneath the drive's root, wherever in it it leads.
   int drive = DriveOf(path);
   int fd = Openat2(drive, Below(drive, path), O_PATH, 0);

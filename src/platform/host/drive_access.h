@@ -103,6 +103,9 @@ class DriveAccess {
   // kChecked: whether `path`, its links resolved, lies inside its drive
   // (true when it does not exist).
   bool ResolvesInside(const std::string& path) const;
+  // kKernel: whether `path`, its links resolved, lies inside some drive
+  // (true when it does not exist).
+  bool ResolvesIntoADrive(const std::string& path) const;
   // kChecked: whether the directory that holds `path` (a drive's root:
   // the root itself) lies inside the drive.
   bool DirectoryInside(const std::string& path) const;

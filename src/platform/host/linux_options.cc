@@ -66,9 +66,10 @@ LinuxOption LinuxOptionOf(std::string_view parameter) {
   }
   if (DashLikeAt(parameter) > 0) return LinuxOption::kUnknown;
   // One dash: the DOS program's switches, but for our names that none of
-  // its switches (-A -H -L -N -IM -DEBUG -?) begins.
+  // its switches (-A -H -L -N -IM -DEBUG -?) begins, also behind a second
+  // dash that only looks like one (a hyphen and an en dash).
   if (parameter.size() > 1 && parameter[0] == '-') {
-    std::string name = Squeezed(parameter.substr(1));
+    std::string name = Squeezed(WithoutDashes(parameter.substr(1)));
     if (name == "dryrun" || name == "version" || name == "check") return LinuxOption::kUnknown;
   }
   return LinuxOption::kNone;

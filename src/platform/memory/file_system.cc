@@ -217,10 +217,16 @@ DosError MemoryFileSystem::CheckParent(const std::string& key) const {
 const MemoryFileSystem::Node* MemoryFileSystem::Reached(std::string* key) const {
   auto it = nodes_.find(*key);
   if (it != nodes_.end() && it->second.symlink) {
+    if (LeadsOutside(it->second)) return nullptr;
     *key = it->second.link_key;
     it = nodes_.find(*key);
   }
   return it == nodes_.end() || it->second.symlink ? nullptr : &it->second;
+}
+
+bool MemoryFileSystem::LeadsOutside(const Node& link) const {
+  // A link to nothing leads nowhere: it stays a dangling one.
+  return !link.link_key.empty() && outside_drives.count(link.link_key[0]) > 0 && nodes_.count(link.link_key) > 0;
 }
 
 DosError MemoryFileSystem::OpenRefusal(const Node& node, bool writes) {
@@ -268,6 +274,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   const bool writes = ClaimOf(mode).writes;
   // Only a reading open follows a link at the end of the path.
   if (it->second.symlink && !writes) {
+    if (LeadsOutside(it->second)) return dos::kAccessDenied;
     key = it->second.link_key;
     it = nodes_.find(key);
     if (it == nodes_.end() || it->second.symlink) return dos::kFileNotFound;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ class MemoryFileSystem : public FileSystem {
   // A symbolic link to `target` (a DOS path of this file system, which
   // need not exist).
   void AddSymlink(const Text& path, const Text& target);
+  // Drives (their letters) that stand for the host's own files outside the
+  // run's drives: a link into one is refused as the host's confinement
+  // refuses it, by a reading open (5) and a search (a system entry of no
+  // size, as a dangling link shows).
+  std::set<char> outside_drives;
   // A file of `size` bytes (4 GiB or more) whose bytes are never stored.
   void AddHugeFile(const Text& path, int64_t size);
   bool Exists(const Text& path) const;
@@ -140,6 +146,8 @@ class MemoryFileSystem : public FileSystem {
   // Whether a node can be opened as a DOS file, for writing when `writes`:
   // 0, or the DOS error of the refusal (5), as the host decides it.
   static DosError OpenRefusal(const Node& node, bool writes);
+  // Whether a link's target is on one of outside_drives.
+  bool LeadsOutside(const Node& link) const;
   DosError InjectedFault(Op op, const std::string& key);
   bool SharingAllows(const std::string& key, uint8_t mode) const;
   // 32 while another task holds the node (one refusal of a counted hold

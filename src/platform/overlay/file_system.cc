@@ -35,6 +35,7 @@ class OverlaySearch : public DirSearch {
       : overlay_(overlay), base_(std::move(base)), dir_key_(std::move(dir_key)), pattern_(std::move(name_pattern)) {}
 
   DosError Next(DirEntry* entry) override {
+    if (failure_) return failure_;
     if (!started_) {
       started_ = true;
       // The base reads attributes only of the names wanted here, and of
@@ -47,6 +48,10 @@ class OverlaySearch : public DirSearch {
       if (rc != dos::kOk) {
         base_done_ = true;
         base_missing_ = rc == dos::kPathNotFound;
+        // A search that failed in itself (an I/O error, memory or handles
+        // run out) says nothing of the names: the dry run fails as the
+        // run would.
+        if (rc != dos::kNoMoreFiles && rc != dos::kFileNotFound && !base_missing_) return failure_ = rc;
         break;
       }
       Text key = dir_key_ + AsciiUpper(found.name);
@@ -93,6 +98,7 @@ class OverlaySearch : public DirSearch {
   Text pattern_;
   bool started_ = false;
   bool base_done_ = false;
+  DosError failure_ = dos::kOk;
   bool base_missing_ = false;
   std::vector<Text> listed_;
   bool created_listed_ = false;
