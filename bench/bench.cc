@@ -358,12 +358,17 @@ const std::pair<const char*, int> kCallsBefore[] = {
 std::map<std::string, int> CountSystemCalls(const std::string& build, const std::string& work) {
   std::map<std::string, int> calls;
   if (Capture("command -v strace").empty()) return calls;
-  const std::string dir = work + "/strace";
+  // As deep below / as the tree the calls before were counted on
+  // (/tmp/x/c and /tmp/x/d): the drive map resolves each directory of a
+  // drive's path, one readlink a directory.
+  const std::string dir = "/tmp/faxcrier-strace-" + std::to_string(getpid());
   const std::string drives = LaySystem(build, dir, 0, 0);
   const std::string trace = work + "/strace.txt";
   const std::string cmd = "cd '" + dir + "/c' && FAXCRIER_DRIVES='" + drives + "' FD='C:\\FD' strace -f -qq -o '" +
                           trace + "' '" + build + "/faxcrier' 'D:\\ZFAX' -H -L -N > /dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return calls;
+  const bool ran = std::system(cmd.c_str()) == 0;
+  fs::remove_all(dir);
+  if (!ran) return calls;
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) {
     size_t at = line.find_first_not_of("0123456789 ");
@@ -761,6 +766,13 @@ int main(int argc, char** argv) {
   }
   DosFigures(build, work, md, verdict);
 
+  md << "\n## Before\n\n"
+     << "The same bench (`make bench`) on the code before each directory was kept by handle, each name looked at and "
+        "opened from it in one step, each sharing open cut to the lock calls it needs and a large listing kept as "
+        "hashes (2027-01-04 05:30 UTC, the machine as loaded as now): usage text 0.82 ms / /bin/true 2.59 ms; full "
+        "run 4.66 ms / 3.17 ms = 1.47x (on tmpfs 1.29x); 30,000 messages 2.75x `ls -f`, peak memory 1.25x that at "
+        "100; the crowded folder of 100,000 entries 5.37x `ls -f` (336.53 ms); FAXCRIER.EXE in DOSBox at "
+        "cycles=max 1.37x a program that ends at once.\n";
   md << "\n" << (all_met ? "Every target met." : "Some targets missed: see **missed** above.") << "\n";
   fs::remove_all(work);
 

@@ -29,6 +29,7 @@ struct FileStep {
   Text path;           // the DOS path; empty: no file operation yet
   DosError cause = 0;  // the error behind the step's failure when the run-time
                        // error's own number does not tell it (0: that number)
+  Text told;           // its diagnostic line, taken as the run ends and told once
 };
 
 // The longest LogDirectory.

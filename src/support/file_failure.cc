@@ -57,12 +57,19 @@ Text FailureReason(FileSystem& fs, DosError error) {
   return detail.empty() || detail == words ? words : words + " (" + detail + ")";
 }
 
-void DiagnoseFailedFileStep(RunState& state, const RunEnd& end) {
-  const FileStep& step = state.file_step;
-  if (!end.runtime_error || !IsFileError(end.code) || step.path.empty()) return;
+void TakeFailedFileStep(RunState& state, const RunEnd& end) {
+  FileStep& step = state.file_step;
+  if (!end.runtime_error || !IsFileError(end.code) || step.path.empty() || !step.told.empty()) return;
   DosError error = step.cause != dos::kOk ? step.cause : static_cast<DosError>(end.code);
-  state.os.console.Diagnostic(Severity::kError, step.verb + " " + DiagnosticFileName(state.os.fs, step.path) + ": " +
-                                                    FailureReason(state.os.fs, error));
+  step.told = step.verb + " " + DiagnosticFileName(state.os.fs, step.path) + ": " + FailureReason(state.os.fs, error);
+}
+
+void TellFailedFileStep(RunState& state) {
+  FileStep& step = state.file_step;
+  if (step.told.empty()) return;
+  state.os.console.Diagnostic(Severity::kError, step.told);
+  step.told.clear();
+  step.path.clear();  // told: a later end (a break in an exit procedure) tells it no more
 }
 
 }  // namespace fc

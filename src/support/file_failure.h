@@ -28,10 +28,15 @@ Text DiagnosticFileName(FileSystem& fs, const Text& path);
 // "access denied (permission denied)".
 Text FailureReason(FileSystem& fs, DosError error);
 
-// After a run-time error that a file operation raised: one diagnostic line
-// with the noted step, e.g. "creating D:\ZFAX\TEMP\ZF.TMP
+// After a run-time error that a file operation raised: the diagnostic line
+// of the noted step, e.g. "creating D:\ZFAX\TEMP\ZF.TMP
 // (/srv/fido/d/ZFAX/TEMP/ZF.TMP): path not found (no such file or
-// directory)". Nothing for other ends.
-void DiagnoseFailedFileStep(RunState& state, const RunEnd& end);
+// directory)", kept in the step to be told; nothing for other ends. Taken
+// as the run ends, before the exit procedures work on files: the host
+// keeps the reason of its last operation only.
+void TakeFailedFileStep(RunState& state, const RunEnd& end);
+
+// Tells the line TakeFailedFileStep kept, once, on standard error.
+void TellFailedFileStep(RunState& state);
 
 }  // namespace fc

@@ -37,10 +37,10 @@ TEST(FreedosEngine, AMachineThatDoesNotEndIsKilledAndItsScreenComesBackInTheLog)
   testing::DosRun run = FreedosRun(dir);
   run.tools["HANG.COM"] = "\xFA\xEB\xFE";  // cli; jmp $
   run.own_batch = {"@ECHO OFF", "ECHO The batch got this far.", "E:\\HANG.COM", "ECHO never > E:\\NEVER.TXT"};
-  run.freedos_seconds = 10;
+  run.freedos_seconds = 30;
   testing::DosResult r = testing::RunDos(run);
   EXPECT_EQ(r.errorlevel, -1);
-  EXPECT_NE(r.log.find("did not end within 10 s and was killed; its screen:\n"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("did not end within 30 s and was killed; its screen:\n"), std::string::npos) << r.log;
   EXPECT_NE(r.log.find("\nThe batch got this far.\n"), std::string::npos) << r.log;
   EXPECT_FALSE(r.files.count("NEVER.TXT"));
 }

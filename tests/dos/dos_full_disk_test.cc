@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "mailer/inbound_history.h"
+#include "sample_system.h"
 #include "side_by_side.h"
 
 namespace fc {
@@ -101,16 +102,17 @@ const FullDiskCase kCases[] = {
 // On FreeDOS the DOS program's drive is a small FAT16 disk whose every
 // free cluster FILLER takes just before the machine boots: a write beyond
 // the last cluster's slack fails as DOS fails it, with nothing written.
-void FillUpFatDrive(testing::DosRun& run, char drive) {
+// `left` bytes stay free (whole clusters of 512 bytes).
+void FillUpFatDrive(testing::DosRun& run, char drive, uint64_t left = 0) {
   const int index = drive - 'c';
   run.freedos_disk_mib[index] = 8;
-  run.freedos_before_boot = [drive](const std::string& machine) {
+  run.freedos_before_boot = [drive, left](const std::string& machine) {
     const std::string image = machine + "/" + drive + ".img";
     const std::string filler = machine + "/" + kFiller;
     testing::WriteHostFile(filler, "");
-    std::filesystem::resize_file(filler, testing::FatDiskFree(image));
+    std::filesystem::resize_file(filler, testing::FatDiskFree(image) - left);
     testing::RunTool("mcopy", {"-i", testing::ImageAt(image), filler, "::/"});
-    EXPECT_EQ(testing::FatDiskFree(image), 0u);
+    EXPECT_EQ(testing::FatDiskFree(image), left);
   };
 }
 
@@ -155,6 +157,52 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DosFullDisk,
                          [](const ::testing::TestParamInfo<DosFullDisk::ParamType>& info) {
                            return std::string(testing::EngineName(std::get<0>(info.param))) + "_" +
                                   std::get<1>(info.param).name;
+                         });
+
+// A few clusters free on the mailer's FAT drive, which no host disk shows
+// (FreeDOS alone): the netmail (676 bytes) is published whole or not at
+// all, then the history entry (one record) is appended whole or not at
+// all; no work file is ever left in the folder. 512 bytes take neither,
+// 1024 the netmail only, 2048 both.
+struct NearlyFullCase {
+  uint64_t free_bytes;
+  int errorlevel;
+  bool netmail, history_entry;
+};
+
+class DosNearlyFullDisk : public ::testing::TestWithParam<NearlyFullCase> {};
+
+TEST_P(DosNearlyFullDisk, WhatFitsIsWrittenWholeAndNoWorkFileIsLeft) {
+  SKIP_WITHOUT_RIG((testing::Rig{testing::Engine::kFreedos, testing::Way::kReal}));
+  const NearlyFullCase& c = GetParam();
+  testing::TempDir dir;
+  samples::StandardSampleSystem().WriteToHost(dir.path());
+  const std::string history_before = testing::ReadHostFile(dir / "c/FD/INBOUND.HIS");
+  testing::DosRun run;
+  run.root = dir.path();
+  run.env = {{"FD", "C:\\FD"}};
+  run.args = {"D:\\ZFAX", "-H", "-L", "-N"};
+  run.engine = testing::Engine::kFreedos;
+  FillUpFatDrive(run, 'c', c.free_bytes);
+  testing::DosResult r = testing::RunDos(run);
+  EXPECT_EQ(r.errorlevel, c.errorlevel) << r.out << r.log;
+  if (c.errorlevel == 101) {
+    EXPECT_NE(r.out.find("Runtime error 101 at "), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(testing::HostFileExists(dir / "c/FD/NETMAIL/18.MSG"), c.netmail);
+  const std::string history = testing::ReadHostFile(dir / "c/FD/INBOUND.HIS");
+  EXPECT_EQ(history.size(), history_before.size() + (c.history_entry ? kInboundHistoryRecordSize : 0));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "c"))
+    EXPECT_NE(entry.path().extension(), ".TMP") << entry.path() << " left behind";
+  std::printf("%ju bytes free: errorlevel %d, netmail %s, history entry %s\n", std::uintmax_t(c.free_bytes),
+              r.errorlevel, c.netmail ? "written" : "none", c.history_entry ? "written" : "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Clusters, DosNearlyFullDisk,
+                         ::testing::Values(NearlyFullCase{512, 101, false, false}, NearlyFullCase{1024, 101, true, false},
+                                           NearlyFullCase{2048, 0, true, true}),
+                         [](const ::testing::TestParamInfo<NearlyFullCase>& info) {
+                           return "Free" + std::to_string(info.param.free_bytes);
                          });
 
 }  // namespace

@@ -240,11 +240,13 @@ struct DosRun {
   // FreeDOS only: the kernel answers DOS 5.0, as DOSBox does, unless false
   // (then 7.10); the sizes of C: and D:; a look at the machine's folder
   // (its disk images c.img, d.img, e.img) just before it boots; the time
-  // the machine has to end.
+  // the machine has to end, in seconds of the host's clock (qemu's own
+  // clock counts instructions): generous, since a busy machine slows a
+  // boot of twenty runs from 10 s to over a minute.
   bool freedos_version_5 = true;
   uint32_t freedos_disk_mib[2] = {64, 64};
   std::function<void(const std::string& machine_dir)> freedos_before_boot;
-  int freedos_seconds = 60;
+  int freedos_seconds = 240;
 };
 
 struct DosResult {

@@ -4,6 +4,8 @@
 
 #include "driver/run_state.h"
 #include "platform/memory/platform.h"
+#include "support/file_failure.h"
+#include "testing/memory_decorator.h"
 #include "testing/run_as_program.h"
 
 namespace fc {
@@ -33,6 +35,35 @@ TEST_F(FinishingARun, ARuntimeErrorWritesItsLineAfterTheExitProcedures) {
   EXPECT_EQ(FinishRun(state, RunEnd{5, true, nullptr}), 5);
   EXPECT_EQ(order, "before");
   EXPECT_EQ(mem.console.output, "Runtime error 005 at 0000:1A2B.\n");
+}
+
+// A file system that, like the host's, forgets why its last operation
+// failed as soon as it is asked for another one.
+class ForgetfulFileSystem : public testing::HostNamingFileSystem {
+ public:
+  using HostNamingFileSystem::HostNamingFileSystem;
+  DosError Delete(const Text& path) override {
+    reason.clear();
+    return HostNamingFileSystem::Delete(path);
+  }
+};
+
+// The failure is told as it was when it happened: an exit procedure that
+// works on files (the message writer's deletes its unfinished message)
+// does not take the host's reason away from the diagnostic.
+TEST(FinishingARunAfterAFileFailure, TellsTheHostsReasonThatTheExitProceduresWouldHaveCleared) {
+  MemoryPlatform mem;
+  mem.fs.AddFile("C:\\FD\\NETMAIL\\18.TMP", "");
+  ForgetfulFileSystem fs(mem.fs);
+  fs.reason = "input/output error";
+  RunState state{Platform{fs, mem.console, mem.sys}};
+  state.exit_chain.Register([&] { fs.Delete("C:\\FD\\NETMAIL\\18.TMP"); });
+  NoteFileStep(state, "writing", "C:\\FD\\NETMAIL\\18.TMP");
+  EXPECT_EQ(FinishRun(state, RunEnd{5, true, nullptr}), 5);
+  ASSERT_EQ(mem.console.diagnostics.size(), 1u);
+  EXPECT_EQ(mem.console.diagnostics[0].second,
+            "writing C:\\FD\\NETMAIL\\18.TMP (/srv/C/FD/NETMAIL/18.TMP): access denied (input/output error)");
+  EXPECT_FALSE(mem.fs.Exists("C:\\FD\\NETMAIL\\18.TMP"));
 }
 
 TEST_F(FinishingARun, AnExplicitEndGivesItsCodeWithoutALine) {

@@ -56,6 +56,12 @@ bool HostDirSearch::OnFat(const std::string& host, dev_t dev) {
 bool HostDirSearch::AdmitScanned(const char* name, unsigned char type, DirEntry* entry) {
   if (!handle_taken_) handle_ = access_->OwnDirectoryHandle(dir_);
   handle_taken_ = true;
+  if (handle_ >= 0 && type == DT_LNK && access_->mode() == Confinement::kKernel) {
+    // A link that leads nowhere is a system entry, told in one look; one
+    // that leads somewhere is followed as every path is.
+    struct stat target;
+    if (fstatat(handle_, name, &target, 0) != 0) return Found(name, dos::kAttrSystem, 0, entry);
+  }
   if (handle_ < 0 || type == DT_LNK) return Admit(name, entry, nullptr, type);
   struct stat st;
   if (type == DT_DIR) {

@@ -231,9 +231,14 @@ int DriveAccess::Stat(const std::string& path, bool follow, struct stat* st) con
   int result = fstatat(at.dir_fd, at.name.c_str(), st, AT_SYMLINK_NOFOLLOW);
   if (!follow || result != 0 || !S_ISLNK(st->st_mode)) return result;
   if (mode_ == Confinement::kKernel) {
-    // Landlock lets an open follow a link into any drive.
+    // Landlock lets an open follow a link into any drive. A link that
+    // leads nowhere (most often) shows so in one call, with nothing to
+    // learn of; only one that leads somewhere is asked where.
+    struct stat target;
+    if (fstatat(at.dir_fd, at.name.c_str(), &target, 0) != 0) return -1;
     if (!ResolvesIntoADrive(path)) return Refused(EACCES);
-    return fstatat(at.dir_fd, at.name.c_str(), st, 0);
+    *st = target;
+    return 0;
   }
   // A link is followed beneath the drive's root, wherever in it it leads.
   int drive = DriveOf(path);
