@@ -12,6 +12,7 @@
 
 #include "stress/host_tree.h"
 #include "testing/run_binary.h"
+#include "testing/sanitizers.h"
 #include "testing/temp_dir.h"
 
 namespace fc {
@@ -61,6 +62,9 @@ TEST(HostIoError, AtTheLookForAFileIsARuntimeErrorWithItsLineNotAMissingFile) {
       if (dry) options.args.push_back("--dry-run");
       for (const char* a : {"D:\\ZFAX", "-H", "-L", "-N"}) options.args.push_back(a);
       options.env = {{"FAXCRIER_DRIVES", tree.drives}, {"FD", "C:\\FD"}};
+      // LeakSanitizer cannot look for leaks in a process under ptrace and
+      // ends it with an error of its own.
+      if (testing::kUnderSanitizers) options.env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0";
       options.cwd = tree.dir.path();
       testing::RunResult r = testing::RunProgram(options);
       EXPECT_EQ(r.exit_code, 5) << r.out << r.err;
