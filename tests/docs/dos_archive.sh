@@ -115,13 +115,19 @@ for bat in FDFAX.BAT IMFAX.BAT; do
   done
 done
 
-# The load limit they name is the program file's size, within 3 KiB.
-exe_kib=$(( $(wc -c <"$exe") / 1024 ))
+# The load limit they name is what FAXCRIER.EXE's header asks DOS for,
+# within 3 KiB: the load image (the file's pages less the header) and the
+# minimum extra paragraphs, with the PSP's 256 bytes in front.
+read -r last pages _ header min_extra <<HEADER
+$(od -An -tu2 -j2 -N10 "$exe")
+HEADER
+image=$((pages * 512 - (last ? 512 - last : 0) - header * 16))
+load_kib=$(( (256 + image + min_extra * 16 + 1023) / 1024 ))
 for name in FAXCRIER.TXT FDFAX.BAT IMFAX.BAT; do
-  said=$(tr -d '\r' <"$out/files/$name" | tr '\n' ' ' | grep -oE 'program file itself \(about [0-9]+ KiB' | grep -oE '[0-9]+')
+  said=$(tr -d '\r' <"$out/files/$name" | tr -s '\n ' '  ' | grep -oE 'part DOS loads \(about [0-9]+ KiB' | grep -oE '[0-9]+')
   [ -n "$said" ] || { bad "$name does not say how much memory DOS needs to load the program"; continue; }
-  [ $((said - exe_kib)) -le 3 ] && [ $((exe_kib - said)) -le 3 ] ||
-    bad "$name says DOS loads the program in about $said KiB; FAXCRIER.EXE has $exe_kib KiB"
+  [ $((said - load_kib)) -le 3 ] && [ $((load_kib - said)) -le 3 ] ||
+    bad "$name says DOS loads the program in about $said KiB; FAXCRIER.EXE's header asks for $load_kib KiB"
 done
 
 # A second build of the same commit gives the same bytes.

@@ -196,8 +196,11 @@ LoadfixRun RunWithout(const Rig& rig, int kib) {
     run.tools["EATMEM.COM"] = testing::ReadHostFile(DosToolPath("EATMEM.COM"));
     run.batch_before = {"E:\\EATMEM.COM " + std::to_string(kib)};
   } else {
-    // Without a program LOADFIX keeps its block until the session ends.
+    // Without a program LOADFIX keeps its block until the session ends,
+    // or until LOADFIX -F, once the errorlevel is noted, so that what the
+    // session runs after the batch has room.
     run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
+    run.batch_after = {"LOADFIX -F > NUL"};
   }
   r.result = testing::RunDos(run);
   r.after = TreeContents(dir.path());
@@ -239,6 +242,28 @@ TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBefore
                 " KiB are free\r\n");
   EXPECT_EQ(short_by_one.result.errorlevel, 253);
   EXPECT_EQ(short_by_one.after, short_by_one.before);
+}
+
+// DOS loads only the start-up code, a few KiB: with as little as 16 KiB
+// free the program still says what it needs, ends with 253 and touches no
+// file, instead of DOS refusing to load it and the batch seeing the
+// errorlevel of the program before.
+TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
+  const Rig way = GetParam();
+  SKIP_WITHOUT_RIG(way);
+  if (way.engine == Engine::kFreedos && way.way == Way::kDpmi)
+    GTEST_SKIP() << "EATMEM.COM stays resident: the DPMI host's account after the batch finds no room";
+  const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
+  LoadfixRun probe = RunWithout(way, probe_kib);
+  auto [needs, free_kib] = MemoryLine(probe.result.out);
+  ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
+  LoadfixRun tight = RunWithout(way, probe_kib + free_kib - 16);
+  auto [needs_then, free_then] = MemoryLine(tight.result.out);
+  EXPECT_EQ(needs_then, needs) << tight.result.out << tight.result.log;
+  EXPECT_LE(free_then, 16);
+  EXPECT_EQ(tight.result.errorlevel, 253);
+  EXPECT_EQ(tight.after, tight.before);
+  std::printf("%s: with 16 KiB free: %s", testing::RigName(way).c_str(), tight.result.out.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DosMemory, ::testing::ValuesIn(testing::kEveryRig), RigCaseName);

@@ -113,8 +113,9 @@ class FullDrive {
 
 void Unchanged(samples::DosTree&, const Mailer&) {}
 
-// 130 KiB free are enough to load the program but not to run it; 10 KiB
-// too little to load it.
+// 130 KiB free are enough to load the program but not to run it (it
+// needs 140 KiB in real mode); 4 KiB too little to load it (DOS loads the
+// real-mode start-up, about 6 KiB).
 const Outcome kOutcomes[] = {
     {"Fax", Unchanged, 0, 1, false, {"FAXSENT"}, 102},
     {"SecondRunForTheSameFax", Unchanged, 0, 2, false, {"FAXSENT", "FAXSEEN"}, 102},
@@ -128,7 +129,7 @@ const Outcome kOutcomes[] = {
      [](samples::DosTree& tree, const Mailer& m) { tree.Remove(std::string(m.system) + "\\INBOUND.HIS"); },
      0, 1, false, {"FAXSETUP"}, -1},
     {"TooLittleMemoryToRun", Unchanged, 130, 1, false, {"FAXMEMORY"}, 0},
-    {"TooLittleMemoryToLoad", Unchanged, 10, 1, false, {"FAXNOLOAD"}, 0},
+    {"TooLittleMemoryToLoad", Unchanged, 4, 1, false, {"FAXNOLOAD"}, 0},
     {"FullDisk", Unchanged, 0, 1, true, {"FAXERROR"}, 0},
 };
 

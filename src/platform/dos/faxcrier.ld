@@ -5,9 +5,12 @@
    start-up, the gate, the interrupt handlers) and the real-mode stack come
    first and stay inside the first 64 KiB, so one real-mode segment, P,
    reaches all of them. Behind the image: the zeroed data, the heap and the
-   32-bit stack. The header asks DOS for the image alone; the start-up code
-   takes the rest itself by resizing the program's block (start.S), and
-   says so when DOS has too little. */
+   32-bit stack. The header names the real-mode part alone as the load
+   image (a few KiB, so that DOS loads the start-up code and it can say
+   what is missing even where little memory is free); the start-up code
+   takes the rest of the memory itself by resizing the program's block,
+   says so when DOS has too little, and reads the 32-bit part from the
+   program's file, where it follows the real-mode part (start.S). */
 /* Linked as an ELF (FAXCRIER.elf, kept for addr2line) and copied out
    byte for byte with objcopy -O binary. */
 ENTRY(dos_start16)
@@ -27,8 +30,8 @@ SECTIONS
   /* The header lives nowhere in the image's address space. */
   .mz 0x7F000000 : AT(0) {
     SHORT(0x5A4D)                                   /* "MZ" */
-    SHORT((__image_end + 0x20) % 512)               /* bytes in the last page */
-    SHORT((__image_end + 0x20 + 511) / 512)         /* 512-byte pages */
+    SHORT((__low_end + 0x20) % 512)                 /* bytes in the last page */
+    SHORT((__low_end + 0x20 + 511) / 512)           /* 512-byte pages */
     SHORT(0)                                        /* no relocations */
     SHORT(2)                                        /* header paragraphs */
     SHORT(0)                                        /* minimum extra paragraphs: none */
@@ -49,6 +52,8 @@ SECTIONS
     *(.low.data)
     . = ALIGN(16);
   }
+  __low_end = .;
+  __low_paragraphs = __low_end / 16;
   ASSERT(SIZEOF(.low) <= 0x10000, "the real-mode part must fit in 64 KiB")
 
   .text : { *(.text .text.*) }
@@ -61,6 +66,7 @@ SECTIONS
   }
   .data : { *(.data .data.*) . = ALIGN(16); }
   __image_end = .;
+  __high_bytes = __image_end - __low_end;   /* the 32-bit part, read by start.S */
 
   .bss (NOLOAD) : {
     __bss_start = .;

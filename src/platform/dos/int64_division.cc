@@ -43,3 +43,42 @@ int64_t __moddi3(int64_t n, int64_t d) {
 }
 
 }  // extern "C"
+
+// 64-bit shifts by a variable count, which the compiler calls for when it
+// optimises for size; made of 32-bit shifts, so that none calls itself.
+namespace {
+
+struct Halves {
+  uint32_t lo, hi;
+};
+
+Halves Split(uint64_t v) { return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)}; }
+uint64_t Join(Halves h) { return static_cast<uint64_t>(h.hi) << 32 | h.lo; }
+
+}  // namespace
+
+extern "C" {
+
+uint64_t __lshrdi3(uint64_t v, int count) {
+  Halves h = Split(v);
+  if (count >= 32) return Join({h.hi >> (count - 32), 0});
+  if (count == 0) return v;
+  return Join({h.lo >> count | h.hi << (32 - count), h.hi >> count});
+}
+
+uint64_t __ashldi3(uint64_t v, int count) {
+  Halves h = Split(v);
+  if (count >= 32) return Join({0, h.lo << (count - 32)});
+  if (count == 0) return v;
+  return Join({h.lo << count, h.hi << count | h.lo >> (32 - count)});
+}
+
+int64_t __ashrdi3(int64_t v, int count) {
+  Halves h = Split(static_cast<uint64_t>(v));
+  const int32_t hi = static_cast<int32_t>(h.hi);
+  if (count >= 32) return static_cast<int64_t>(Join({static_cast<uint32_t>(hi >> (count - 32)), static_cast<uint32_t>(hi >> 31)}));
+  if (count == 0) return v;
+  return static_cast<int64_t>(Join({h.lo >> count | h.hi << (32 - count), static_cast<uint32_t>(hi >> count)}));
+}
+
+}  // extern "C"

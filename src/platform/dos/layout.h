@@ -69,6 +69,11 @@
 #define TSS_IO_MAP 0x66
 #define TSS_SIZE 0x68
 
+// FAXCRIER.EXE's header, two paragraphs (faxcrier.ld); the image follows
+// it in the file: the real-mode part that DOS loads, then the 32-bit part
+// that the start-up code reads itself.
+#define EXE_HEADER_BYTES 0x20
+
 // The PSP's fields.
 #define PSP_ENVIRONMENT 0x2C    // word: the environment's segment (a selector under DPMI)
 #define PSP_HANDLE_COUNT 0x32   // word: entries in the handle table

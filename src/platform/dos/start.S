@@ -1,10 +1,11 @@
 // The real-mode start of FAXCRIER.EXE: checks the CPU, picks the way to
 // protected mode once (a DPMI host, else a VCPI server in V86 mode, else
 // the raw switch in real mode), keeps the conventional memory the run
-// needs and gives DOS back the rest, installs the Ctrl-Break and
+// needs and gives DOS back the rest, reads the 32-bit part of the image
+// that DOS did not load, installs the Ctrl-Break and
 // critical-error handlers, sets up the descriptors and enters 32-bit
 // protected mode, where dos_start32 runs main() (protected_entry.cc). Nothing
-// here touches a file.
+// here touches a file but the program's own.
 
 #include "platform/dos/layout.h"
 
@@ -36,6 +37,7 @@ dos_start16:
         call    take_memory
         jc      .Lshort_of_memory
         call    install_handlers
+        call    load_image
         call    describe_image
         cmpb    $WAY_DPMI, dos_way
         je      dos_dpmi_enter
@@ -175,6 +177,113 @@ take_memory:
         push    %cs
         pop     %es
         ret
+
+// Reads the 32-bit part of the image from the program's own file, where
+// it follows the header and the real-mode part that DOS loaded, to its
+// place right behind the real-mode part. The file's path stands behind
+// the environment's strings: their empty string, a word, then the path
+// (DOS 3.0 and later). A failure ends the process as the program's own
+// failed file operations end it: a run-time error of DOS's code (100
+// for a file cut short), before any other file is touched.
+// In: DS = ES = CS; the block holds the whole image.
+// Out: the image in place. Clobbers: EAX, EBX, ECX, EDX, ESI, DI.
+load_image:
+        mov     dos_environment_segment, %es
+        xor     %di, %di
+        xor     %al, %al
+1:      cmpb    $0, %es:(%di)           // the empty string ends them
+        je      2f
+        mov     $0xFFFF, %cx
+        repne scasb
+        jmp     1b
+2:      add     $3, %di                 // past its NUL and the word
+        push    %ds
+        push    %es
+        pop     %ds
+        mov     %di, %dx
+        mov     $0x3D40, %ax            // open, read-only, deny none
+        int     $0x21
+        pop     %ds
+        push    %cs
+        pop     %es
+        jc      .Lunreadable
+        mov     %ax, %bx
+        mov     $0x4200, %ax            // to the 32-bit part
+        xor     %cx, %cx
+        mov     $EXE_HEADER_BYTES + __low_end, %dx
+        int     $0x21
+        jc      .Lunreadable
+        mov     $__high_bytes, %esi
+        mov     %cs, %di
+        add     $__low_paragraphs, %di  // where it goes, a segment a step
+3:      test    %esi, %esi
+        jz      4f
+        mov     $0x8000, %ecx
+        cmp     %ecx, %esi
+        jae     5f
+        mov     %esi, %ecx
+5:      push    %ds
+        mov     %di, %ds
+        xor     %dx, %dx
+        mov     $0x3F, %ah
+        int     $0x21
+        pop     %ds
+        jc      .Lunreadable
+        cmp     %cx, %ax
+        mov     $100, %ax               // the file ends before the image
+        jne     .Lunreadable
+        sub     %ecx, %esi
+        add     $0x8000 / 16, %di
+        jmp     3b
+4:      mov     $0x3E, %ah
+        int     $0x21
+        ret
+
+        // "Runtime error NNN at 0000:OOOO.": NNN DOS's code in AX (for
+        // the "fail on INT 24h" that the critical-error handler causes,
+        // the error behind it), OOOO the start-up's place.
+.Lunreadable:
+        cmp     $83, %ax
+        jne     8f
+        mov     $0x5900, %ax
+        xor     %bx, %bx
+        int     $0x21
+8:      push    %ax
+        mov     $line, %di
+        mov     $runtime_error_text, %si
+        call    put_text
+        pop     %ax
+        push    %ax
+        mov     $100, %bx
+        xor     %dx, %dx
+        div     %bx                     // three digits: hundreds first
+        add     $'0', %al
+        stosb
+        mov     %dx, %ax
+        mov     $10, %bl
+        div     %bl
+        add     $'0' * 0x101, %ax
+        stosw
+        mov     $at_text, %si
+        call    put_text
+        mov     $load_image, %ax
+        mov     $4, %cx
+6:      rol     $4, %ax
+        push    %ax
+        and     $0x0F, %al
+        add     $'0', %al
+        cmp     $'9', %al
+        jbe     7f
+        add     $'A' - '9' - 1, %al
+7:      stosb
+        pop     %ax
+        loop    6b
+        mov     $stop_text, %si
+        call    put_text
+        call    write_line
+        pop     %ax
+        mov     $0x4C, %ah
+        int     $0x21
 
 // Ctrl-Break only notes that it came; a critical error fails the call
 // that met it (handlers.S). DOS puts back the caller's vectors from the
@@ -318,6 +427,12 @@ of_memory_text:
         .asciz  " KiB of conventional memory, "
 are_free_text:
         .asciz  " KiB are free\r\n"
+runtime_error_text:
+        .asciz  "Runtime error "
+at_text:
+        .asciz  " at 0000:"
+stop_text:
+        .asciz  ".\r\n"
 line:
         .fill   112, 1, 0
 
