@@ -54,6 +54,7 @@ const Fault kFaults[] = {
     {"DOUBLE", 216, There::kNotRun, There::kNotRun},
     {"STACK", 202},
     {"HEAP", 204},
+    {"EXHAUST", 203},
 };
 
 There Where(const Fault& fault, const Rig& rig) {
@@ -90,6 +91,10 @@ TEST_P(DosFaults, EndTheRunAsARunTimeErrorAfterTheExitProceduresAndDosGoesOn) {
               "exit procedure ran\r\nRuntime error " + std::to_string(fault.error) + " at SSSS:OOOO.\r\n")
         << r.out << r.log;
     EXPECT_EQ(r.errorlevel, fault.error);
+    // A heap that gives out names the code that asked for the memory.
+    if (fault.error == 203) {
+      EXPECT_EQ(r.out.find(" at 0000:0000."), std::string::npos) << r.out;
+    }
   }
   // FreeCOM's ECHO keeps the blank before the redirection, DOSBox's not.
   EXPECT_EQ(r.batch_out.substr(0, 11), "DOS goes on") << r.batch_out;

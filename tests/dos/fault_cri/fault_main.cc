@@ -17,6 +17,7 @@
 //              a double fault
 //   STACK      a recursion without end that allocates at every level
 //   HEAP       a heap's free block written over, then an allocation
+//   EXHAUST    allocations kept until the heap gives out
 //
 // Never part of FAXCRIER.EXE.
 #include <cstdint>
@@ -38,6 +39,7 @@ using fc::RunState;
 using fc::Text;
 
 volatile int g_zero = 0;
+Text* volatile g_kept = nullptr;
 void (*volatile g_null_procedure)() = nullptr;
 
 // Deeper than any stack holds.
@@ -77,6 +79,8 @@ void Fault(void* context) {
   }
   if (kind == "STACK") state.os.console.WriteLine(Text(1, static_cast<char>(Deeper(0))));
   if (kind == "HEAP") BreakTheHeap();
+  if (kind == "EXHAUST")
+    for (;;) g_kept = new Text(1024, 'x');
   state.os.console.WriteLine("no fault");
 }
 
