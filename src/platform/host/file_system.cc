@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "platform/ascii.h"
 #include "platform/host/dir_search.h"
+#include "platform/host/directory_stream.h"
 #include "platform/host/errors.h"
 #include "platform/host/file_kind.h"
 #include "platform/host/share_lock.h"
@@ -34,6 +37,41 @@ std::string NameOf(const std::string& host) {
   return slash == std::string::npos ? host : host.substr(slash + 1);
 }
 
+// Whether the directory holds the file's name in another spelling as
+// well, as another file: DOS would see one name where the host has two.
+// A short name (a message's N.MSG) is looked at in each of its few
+// spellings, so that a large folder is not read again; a longer one from
+// the directory itself, never from a kept listing. A spelling that leads
+// to the file itself is the host's own case folding, not a twin.
+constexpr int kLettersLookedAtOneByOne = 4;
+
+bool SpelledOtherwiseBeside(const DriveAccess& access, const std::string& host) {
+  struct stat ours;
+  if (access.Stat(host, false, &ours) != 0) return false;
+  const std::string name = NameOf(host);
+  const std::string dir = DirectoryOf(host);
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (AsciiUpper(name[i]) != AsciiLower(name[i])) letters.push_back(i);
+  auto twin = [&](const std::string& other) {
+    struct stat st;
+    return access.Stat(dir + "/" + other, false, &st) == 0 && (st.st_dev != ours.st_dev || st.st_ino != ours.st_ino);
+  };
+  if (letters.size() <= kLettersLookedAtOneByOne) {
+    for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+      std::string other = name;
+      for (size_t b = 0; b < letters.size(); ++b)
+        other[letters[b]] = (mask & (1u << b)) ? AsciiLower(name[letters[b]]) : AsciiUpper(name[letters[b]]);
+      if (other != name && twin(other)) return true;
+    }
+    return false;
+  }
+  DirectoryStream names(access.OpenDirectory(dir));
+  for (const char* other; (other = names.Next()) != nullptr;)
+    if (name != other && EqualsIgnoringAsciiCase(name, other) && twin(other)) return true;
+  return false;
+}
+
 DirectoryListings::OwnChange Entry(const std::string& host, bool made) {
   return {DirectoryOf(host), NameOf(host), made};
 }
@@ -59,9 +97,16 @@ void HostFileSystem::Removed(const std::string& host) { listings_.Changed({Entry
 
 // link() cannot replace an existing name (a symbolic link, even a dangling
 // one, included); where the file system has no hard links, renameat2's
-// RENAME_NOREPLACE does the same in one step.
+// RENAME_NOREPLACE does the same in one step. Neither sees a name in
+// another case that another program made after the name was matched:
+// the directory is read once the new name stands, and the new name is
+// taken back where it has a twin, before the old one is let go.
 int HostFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (access_.Link(from, to) == 0) {
+    if (SpelledOtherwiseBeside(access_, to)) {
+      access_.Unlink(to);
+      return EEXIST;
+    }
     if (access_.Unlink(from) == 0) return 0;
     int err = errno;
     access_.Unlink(to);
