@@ -64,8 +64,9 @@ long FreeParagraphs(const std::string& line) {
   return line.rfind("DOS ", 0) == 0 ? std::strtol(line.c_str() + 4, nullptr, 16) : -1;
 }
 
-// EATMEM 100 holds 100 KiB, EATMEM /L 100 leaves 100 KiB free; bad
-// command lines and too much are refused with their errorlevels.
+// EATMEM 100 holds 100 KiB, EATMEM /L 100 leaves 100 KiB free, EATMEM /F
+// gives back what they hold; bad command lines and too much are refused
+// with their errorlevels.
 TEST(FreedosEngine, EatmemHoldsOrLeavesTheKiBItIsAskedFor) {
   SKIP_WITHOUT_RIG(kFreedosReal);
   testing::TempDir dir;
@@ -81,7 +82,9 @@ TEST(FreedosEngine, EatmemHoldsOrLeavesTheKiBItIsAskedFor) {
                    "E:\\EATMEM.COM 101 > E:\\EAT3.TXT",
                    "IF ERRORLEVEL 2 IF NOT ERRORLEVEL 3 ECHO 2 > E:\\LEVEL3.TXT",
                    "E:\\EATMEM.COM 1x > E:\\EAT4.TXT",
-                   "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO 1 > E:\\LEVEL4.TXT"};
+                   "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO 1 > E:\\LEVEL4.TXT",
+                   "E:\\EATMEM.COM /F > E:\\EAT5.TXT",
+                   "E:\\MEMPROBE.COM > E:\\FREE5.TXT"};
   testing::DosResult r = testing::RunDos(run);
   const long before = FreeParagraphs(r.files["FREE0.TXT"]);
   ASSERT_GT(before, 0x1000) << r.log;
@@ -100,8 +103,14 @@ TEST(FreedosEngine, EatmemHoldsOrLeavesTheKiBItIsAskedFor) {
   EXPECT_TRUE(r.files.count("LEVEL3.TXT"));
   EXPECT_EQ(r.files["EAT4.TXT"], "EATMEM N holds N KiB; EATMEM /L N leaves N KiB free\r\n");
   EXPECT_TRUE(r.files.count("LEVEL4.TXT"));
-  std::printf("free before %ld, after EATMEM 100 %ld, after EATMEM /L 100 %ld paragraphs\n", before,
-              FreeParagraphs(r.files["FREE1.TXT"]), left);
+  // EATMEM /F gives back both: DOS has free what it had before, but for
+  // the headers of the blocks they split.
+  const long given_back = FreeParagraphs(r.files["FREE5.TXT"]);
+  EXPECT_TRUE(r.files["EAT5.TXT"].empty()) << r.files["EAT5.TXT"];
+  EXPECT_LE(given_back, before) << r.files["FREE5.TXT"];
+  EXPECT_GE(given_back, before - 8) << r.files["FREE5.TXT"];
+  std::printf("free before %ld, after EATMEM 100 %ld, after EATMEM /L 100 %ld, after EATMEM /F %ld paragraphs\n",
+              before, FreeParagraphs(r.files["FREE1.TXT"]), left, given_back);
 }
 
 }  // namespace

@@ -178,7 +178,9 @@ struct LoadfixRun {
 };
 
 // A full run with `kib` KiB of conventional memory taken away: by LOADFIX
-// in DOSBox, by EATMEM.COM, resident, on FreeDOS.
+// in DOSBox, by EATMEM.COM, resident, on FreeDOS; either gives it back
+// once the errorlevel is noted (LOADFIX -F, EATMEM /F), so that what the
+// session runs after the batch (the DPMI host's account) has room.
 LoadfixRun RunWithout(const Rig& rig, int kib) {
   samples::DosTree tree = samples::StandardSampleSystem();
   testing::TempDir dir;
@@ -195,10 +197,10 @@ LoadfixRun RunWithout(const Rig& rig, int kib) {
   if (rig.engine == Engine::kFreedos) {
     run.tools["EATMEM.COM"] = testing::ReadHostFile(DosToolPath("EATMEM.COM"));
     run.batch_before = {"E:\\EATMEM.COM " + std::to_string(kib)};
+    run.batch_after = {"E:\\EATMEM.COM /F"};
   } else {
     // Without a program LOADFIX keeps its block until the session ends,
-    // or until LOADFIX -F, once the errorlevel is noted, so that what the
-    // session runs after the batch has room.
+    // or until LOADFIX -F.
     run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
     run.batch_after = {"LOADFIX -F > NUL"};
   }
@@ -251,8 +253,6 @@ TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBefore
 TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
   const Rig way = GetParam();
   SKIP_WITHOUT_RIG(way);
-  if (way.engine == Engine::kFreedos && way.way == Way::kDpmi)
-    GTEST_SKIP() << "EATMEM.COM stays resident: the DPMI host's account after the batch finds no room";
   const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
   LoadfixRun probe = RunWithout(way, probe_kib);
   auto [needs, free_kib] = MemoryLine(probe.result.out);

@@ -5,6 +5,9 @@
 //                 its environment, a copy of the shell's
 //   EATMEM /L N   holds all of its block but N KiB, so N KiB stay free
 //                 for the next program
+//   EATMEM /F     gives back what every EATMEM before it holds (the blocks
+//                 whose owner's block bears the name EATMEM), as LOADFIX -F
+//                 does, so that what runs after has room again
 // N is decimal, 1 to 1023. It ends with errorlevel 1 and a line for a
 // command line it cannot read or an N below its own size, 2 when its
 // block is too small for what is asked; 0 when it stays resident.
@@ -28,6 +31,8 @@ _start:
         inc     %si
         lodsb
         or      $0x20, %al
+        cmp     $'f', %al
+        je      free_all
         cmp     $'l', %al
         jne     bad_line
         mov     $1, %bp
@@ -75,6 +80,49 @@ _start:
         jb      too_small
         mov     %ax, %dx
 stay:   mov     $0x3100, %ax
+        int     $0x21
+
+// Every block of DOS's chain whose owner is another EATMEM: its own and
+// its environment. The next block's place is taken before the free.
+free_all:
+        call    skip_blanks
+        cmpb    $0x0D, (%si)
+        jne     bad_line
+        mov     $0x52, %ah              // the list of lists: ES:BX
+        int     $0x21
+        mov     %es:-2(%bx), %ax        // the first block's header
+5:      mov     %ax, %es
+        mov     %es:3, %di              // its size in paragraphs
+        mov     %es:1, %dx              // its owner's PSP
+        test    %dx, %dx
+        jz      7f
+        mov     %cs, %cx
+        cmp     %cx, %dx                // this EATMEM's own
+        je      7f
+        push    %es
+        dec     %dx
+        mov     %dx, %es                // the owner's block header
+        cmpl    $0x4D544145, %es:8      // "EATM"
+        jne     6f
+        cmpw    $0x4D45, %es:12         // "EM"
+        jne     6f
+        pop     %es
+        push    %es
+        mov     %es, %ax
+        inc     %ax
+        mov     %ax, %es
+        push    %di
+        mov     $0x49, %ah
+        int     $0x21
+        pop     %di
+6:      pop     %es
+7:      cmpb    $'Z', %es:0             // the chain's last block
+        je      8f
+        mov     %es, %ax
+        add     %di, %ax
+        inc     %ax
+        jmp     5b
+8:      mov     $0x4C00, %ax
         int     $0x21
 
 bad_line:
