@@ -17,8 +17,8 @@
 //   (where built, with    its conventional memory, from DOS's MCBs       <= 192 KiB
 //   dosbox installed)     full run in DOSBox vs DOSBox running a program
 //                         that ends at once                              <= 1.2x
-//                         and per way (real, VCPI under JEMM386, DPMI
-//                         under HDPMI32, DPMI over VCPI): memory held,
+//                         and per way (real, VCPI under V86ON.COM, DPMI
+//                         under the tests' DPMIHOST.EXE, DPMI over VCPI): memory held,
 //                         full run vs the same peers and a program that
 //                         ends at once                                   <= 1.2x
 //   system calls          of the full run on the sample system, by kind
@@ -414,9 +414,9 @@ void SystemCallFigures(const std::string& build, const std::string& work, std::o
 struct DosboxRun {
   std::string dir;  // holds c/, d/, e/ and dosbox.conf
   std::vector<std::string> lines;  // the batch file's
-  std::vector<std::string> peers;  // autoexec lines that load the way's peers from F:
-  std::string peers_dir;           // mounted as F: when there are peers
-  bool jemm = false;               // JEMM386 takes INT 67h: DOSBox's EMS stays out
+  std::vector<std::string> peers;  // autoexec lines that load the way's peers from F: and G:
+  std::string peers_dir;           // the shared peers (V86ON.COM), mounted as F: when there are peers
+  std::string own_peers_dir;       // the project's own (DPMIHOST.EXE), mounted as G:
   std::function<void()> reset = [] {};  // puts c/ and d/ back as laid
 };
 
@@ -437,10 +437,10 @@ Command Dosbox(const DosboxRun& run, const std::string& cycles = "max") {
   std::ofstream(run.dir + "/e/RUN.BAT", std::ios::binary) << bat + ErrorlevelLines();
   std::ofstream conf(run.dir + "/dosbox.conf");
   conf << "[sdl]\noutput=surface\n[cpu]\ncycles=" << cycles << "\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
-       << (run.jemm ? "[dos]\nxms=true\nems=false\n" : "")
+       << "[dos]\nxms=true\nems=true\numb=true\n"
        << "[autoexec]\nmount c \"" << run.dir << "/c\"\nmount d \"" << run.dir << "/d\"\nmount e \"" << run.dir
        << "/e\"\n";
-  if (!run.peers.empty()) conf << "mount f \"" << run.peers_dir << "\"\n";
+  if (!run.peers.empty()) conf << "mount f \"" << run.peers_dir << "\"\nmount g \"" << run.own_peers_dir << "\"\n";
   for (const std::string& line : run.peers) conf << line << "\n";
   conf << "SET FD=C:\\FD\nc:\ncall E:\\RUN.BAT\nexit\n";
   conf.close();
@@ -496,7 +496,8 @@ HeldMemory MemoryHeld(DosboxRun run) {
 }
 
 // Each of the program's ways to protected mode, with the peers that put
-// it there (../shared/dos-peers, or FAXCRIER_DOS_PEERS): the memory it
+// it there (V86ON.COM from ../shared/dos-peers or FAXCRIER_DOS_PEERS, the
+// tests' own DPMI host from the build): the memory it
 // holds, and a full run against a program that ends at once in the same
 // session with the same peers loaded.
 void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostringstream& md,
@@ -504,20 +505,21 @@ void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostrings
   const char* set = std::getenv("FAXCRIER_DOS_PEERS");
   const std::string peers = fs::absolute(set && *set ? set : "../shared/dos-peers").string();
   md << "\n### Per way to protected mode\n\n";
-  if (!fs::exists(peers + "/JEMM386.EXE") || !fs::exists(peers + "/HDPMI32.EXE")) {
-    md << "Not measured: JEMM386.EXE and HDPMI32.EXE are not in " << peers << " (FAXCRIER_DOS_PEERS).\n";
+  const std::string own = fs::absolute(work + "/../dos").string();
+  if (!fs::exists(peers + "/V86ON.COM") || !fs::exists(own + "/DPMIHOST.EXE")) {
+    md << "Not measured: V86ON.COM is not in " << peers << " (FAXCRIER_DOS_PEERS), or DPMIHOST.EXE not in " << own
+       << ".\n";
     return;
   }
   struct Way {
     const char* name;
     std::vector<std::string> peers;
-    bool jemm;
   };
   const Way ways[] = {
-      {"real mode (raw switch)", {}, false},
-      {"V86 under JEMM386 (VCPI)", {"F:\\JEMM386.EXE LOAD > NUL"}, true},
-      {"HDPMI32 on real mode (DPMI)", {"F:\\HDPMI32.EXE -r > NUL"}, false},
-      {"HDPMI32 over JEMM386 (DPMI over VCPI)", {"F:\\JEMM386.EXE LOAD > NUL", "F:\\HDPMI32.EXE -r > NUL"}, true},
+      {"real mode (raw switch)", {}},
+      {"V86 under V86ON.COM (VCPI)", {"F:\\V86ON.COM > NUL"}},
+      {"DPMIHOST.EXE on real mode (DPMI)", {"LH G:\\DPMIHOST.EXE > NUL"}},
+      {"DPMIHOST.EXE over V86ON.COM (DPMI over VCPI)", {"F:\\V86ON.COM > NUL", "LH G:\\DPMIHOST.EXE > NUL"}},
   };
   md << "| way | FAXCRIER.EXE | conventional memory held while running | full run / the same session with a "
         "program that ends at once (cycles=max) | target <= 1.2x | |\n|---|---|---|---|---|---|\n";
@@ -526,7 +528,7 @@ void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostrings
     DosboxRun run = base;
     run.peers = way.peers;
     run.peers_dir = peers;
-    run.jemm = way.jemm;
+    run.own_peers_dir = own;
     HeldMemory m = MemoryHeld(run);
     DosboxRun quit = run, full = run;
     quit.dir = work + "/dos-quit";
