@@ -68,8 +68,8 @@ void EndIfNetmailTellsOfFax(RunState& state) {
   // By name alone: a folder of any size costs one pass over its names.
   FolderNumbers numbers = ListFolderNumbers(state, folder);
   size_t looked = 0;
-  for (int32_t n = kHighestMessageNumber; n >= 1 && looked < kRecentMessages; --n) {
-    if (numbers.At(n) != FolderNumbers::kMessage) continue;
+  for (int32_t n = numbers.HighestMessageBelow(kHighestMessageNumber + 1); n >= 1 && looked < kRecentMessages;
+       n = numbers.HighestMessageBelow(n)) {
     ++looked;
     Text path = UpperText(PathInFolder(folder, NumberText(n) + ".MSG"));
     if (IsNetmailOfFax(StartOfMessage(state, path), state.fax)) EndAsAnnouncedBefore(state, path);

@@ -1,5 +1,6 @@
 #include "netmail/message_numbering.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -87,6 +88,22 @@ FolderNumbers::Kind FolderNumbers::At(int32_t number) const {
   if (kinds_.empty() || number < 1 || number > kHighestMessageNumber) return kFree;
   const auto at = static_cast<size_t>(number);
   return static_cast<Kind>((kinds_[at / 4] >> (at % 4 * 2)) & 3);
+}
+
+int32_t FolderNumbers::HighestMessageBelow(int32_t number) const {
+  if (kinds_.empty()) return 0;
+  int32_t n = std::min(number, kHighestMessageNumber + 1) - 1;
+  while (n >= 1) {
+    const uint8_t byte = kinds_[static_cast<size_t>(n) / 4];
+    // A message is both bits of its pair set.
+    if ((byte & (byte >> 1) & 0x55) == 0) {
+      n = n / 4 * 4 - 1;
+      continue;
+    }
+    if (At(n) == kMessage) return n;
+    --n;
+  }
+  return 0;
 }
 
 void FolderNumbers::Raise(int32_t number, Kind kind) {

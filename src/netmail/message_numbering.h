@@ -43,6 +43,10 @@ class FolderNumbers {
   // run of this one wrote.
   enum Kind : uint8_t { kFree = 0, kWorkFile = 1, kWorkFileSpelledOtherwise = 2, kMessage = 3 };
   Kind At(int32_t number) const;
+  // The highest number below `number` that a message holds, 0 where none
+  // does: four numbers a byte are passed over at once where the byte
+  // holds no message, so that a walk down a sparse folder costs little.
+  int32_t HighestMessageBelow(int32_t number) const;
   // Takes note of one name of the folder.
   void Note(std::string_view name);
 

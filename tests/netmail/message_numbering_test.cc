@@ -81,5 +81,18 @@ TEST(MessageNumberOfName, TakesTheStemBeforeTheFirstDot) {
   EXPECT_EQ(MessageNumberOfName("X1.MSG").complaint, "Bad Msg-Filename X1");
 }
 
+// The walk down a folder's messages, highest first: work files and other
+// programs' names are passed over, and every number from 32767 to 1 can
+// be reached across the bytes the numbers share.
+TEST(FolderNumbers, WalksDownTheMessagesHighestFirst) {
+  FolderNumbers numbers;
+  for (const char* name : {"1.MSG", "4.MSG", "5.MSG", "6.TMP", "7.tmp", "100.MSG", "32767.MSG", "8.MSG"})
+    numbers.Note(name);
+  std::vector<int32_t> walked;
+  for (int32_t n = numbers.HighestMessageBelow(32768); n >= 1; n = numbers.HighestMessageBelow(n)) walked.push_back(n);
+  EXPECT_EQ(walked, (std::vector<int32_t>{32767, 100, 8, 5, 4, 1}));
+  EXPECT_EQ(FolderNumbers().HighestMessageBelow(32768), 0);
+}
+
 }  // namespace
 }  // namespace fc

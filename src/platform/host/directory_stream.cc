@@ -9,7 +9,8 @@
 namespace fc {
 
 DirectoryStream::DirectoryStream(int fd) : fd_(fd) {
-  if (fd_ >= 0) buffer_ = std::make_unique<char[]>(kBufferBytes);
+  // Left as it comes: getdents64 fills what is read of it.
+  if (fd_ >= 0) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
 }
 
 DirectoryStream::~DirectoryStream() {
