@@ -25,7 +25,7 @@ struct HostCase {
 const HostCase kHostCases[] = {
     {"E", "a GP fault reaches the client's handler, which resumes it elsewhere", 85},
     {"U", "a GP fault the client leaves to the host ends it with the host's errorlevel", 240},
-    {"R", "five bad calls, each refused with the specification's error", 0},
+    {"R", "five bad calls, each refused with DPMI's error", 0},
     {"M", "linear and DOS memory given, kept across a resize and given back whole", 0},
     {"X", "the end through 0300h's INT 21h AH=4Ch keeps the client's code", 42},
 };
@@ -35,7 +35,7 @@ class DosDpmiHost : public ::testing::TestWithParam<Way> {};
 // All cases in one session: each case's errorlevel, the host's account of
 // exactly the five refusals of case R, and DOS's, the VCPI server's and
 // the host's free memory the same after the session as before it.
-TEST_P(DosDpmiHost, ClientsMeetTheSpecificationAtTheEdgesAndLeaveNothingBehind) {
+TEST_P(DosDpmiHost, ClientsMeetTheDpmiRulesAtTheEdgesAndLeaveNothingBehind) {
   const Way way = GetParam();
   SKIP_WITHOUT_DOSBOX_FOR(way);
   const std::string tools = testing::OwnPeersDir();

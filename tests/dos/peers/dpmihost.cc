@@ -1,6 +1,6 @@
 // DPMIHOST.EXE's protected-mode half: where each interrupt and exception
 // of the client goes, and the INT 31h services, each checked against the
-// DPMI 0.9 specification. Compiled freestanding for a 386; it runs at
+// rules of DPMI 0.9. Compiled freestanding for a 386; it runs at
 // privilege 0 with DS = ES = SS based at the host's paragraph and a 4 GiB
 // limit, so `Linear` reaches any linear address.
 #include <stddef.h>
@@ -579,7 +579,7 @@ void HardwareInterrupt(Frame* f, uint8_t vector) {
 }
 
 // An exception: to the client's handler (0203h) on the locked stack, as
-// the DPMI specification lays out the 32-bit frame; else the client ends.
+// DPMI 0.9 lays out the 32-bit frame; else the client ends.
 void Exception(Frame* f, uint32_t vector) {
   current_exception = vector;
   const FarPointer& handler = exception_handlers[vector];

@@ -7,7 +7,7 @@
 //   U  a GP fault with no handler of its own: the host ends the client
 //      (the host's errorlevel, 240)
 //   R  five calls the host must refuse, each with its error code: 0 when
-//      each was refused as the specification says, else 10 + the case
+//      each was refused as DPMI says, else 10 + the case
 //   M  linear memory: 0501h, a write through a descriptor of its own,
 //      0503h to 1 MiB keeping the bytes, 0502h; DOS memory through 0100h
 //      and 0101h; 0500h's free memory the same after as before: 0, else
