@@ -2,25 +2,21 @@
 
 #include <algorithm>
 
-#include "platform/ascii.h"
+#include "platform/host/name_hash.h"
 
 namespace fc {
 namespace {
 
-// FNV-1a over the name in upper case.
-uint32_t HashIgnoringCase(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(AsciiUpper(c));
-    h *= 16777619u;
-  }
-  return h;
+// The hash folded to the 32 bits kept a name.
+uint32_t HashIgnoringCase32(std::string_view name) {
+  const uint64_t h = HashIgnoringCase(name);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 }  // namespace
 
 void NameHashes::Add(std::string_view name) {
-  const uint32_t h = HashIgnoringCase(name);
+  const uint32_t h = HashIgnoringCase32(name);
   if (!sealed_) {
     hashes_.push_back(h);
     return;
@@ -30,8 +26,8 @@ void NameHashes::Add(std::string_view name) {
 
 void NameHashes::Remove(std::string_view name) {
   Seal();
-  auto at = std::lower_bound(hashes_.begin(), hashes_.end(), HashIgnoringCase(name));
-  if (at != hashes_.end() && *at == HashIgnoringCase(name)) hashes_.erase(at);
+  auto at = std::lower_bound(hashes_.begin(), hashes_.end(), HashIgnoringCase32(name));
+  if (at != hashes_.end() && *at == HashIgnoringCase32(name)) hashes_.erase(at);
 }
 
 void NameHashes::Seal() {
@@ -41,7 +37,7 @@ void NameHashes::Seal() {
 }
 
 bool NameHashes::MayHold(std::string_view name) const {
-  const uint32_t h = HashIgnoringCase(name);
+  const uint32_t h = HashIgnoringCase32(name);
   if (sealed_) return std::binary_search(hashes_.begin(), hashes_.end(), h);
   return std::find(hashes_.begin(), hashes_.end(), h) != hashes_.end();
 }

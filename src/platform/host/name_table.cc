@@ -3,21 +3,9 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/host/name_hash.h"
 
 namespace fc {
-namespace {
-
-// FNV-1a over the name in upper case.
-uint64_t HashIgnoringCase(std::string_view name) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(AsciiUpper(c));
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-}  // namespace
 
 std::string_view NameTable::NameAt(uint32_t index) const {
   const char* at = chars_.data() + starts_[index];
