@@ -8,6 +8,7 @@ extern "C" {
 extern uint16_t dos_psp_segment;
 extern uint16_t dos_environment_segment;
 extern uint32_t dos_image_base;
+extern uint32_t dos_low_base;
 extern uint8_t dos_way;
 extern volatile uint8_t dos_break_noted;
 }
@@ -61,6 +62,24 @@ uint32_t PeekDword(uint32_t linear) {
   asm volatile("movl %%fs:(%1), %0" : "=r"(v) : "r"(linear) : "memory");
   return v;
 }
+
+void PokeByte(uint32_t linear, uint8_t value) {
+  asm volatile("movb %0, %%fs:(%1)" : : "q"(value), "r"(linear) : "memory");
+}
+
+// The string move writes through ES: FS in its place for the copy.
+void CopyToLinear(uint32_t linear, const void* from, size_t n) {
+  asm volatile("push %%es\n\tmov %%fs, %%ax\n\tmov %%ax, %%es\n\trep movsb\n\tpop %%es"
+               : "+D"(linear), "+S"(from), "+c"(n)
+               :
+               : "eax", "memory");
+}
+
+void CopyFromLinear(void* to, uint32_t linear, size_t n) {
+  asm volatile("rep movsb %%fs:(%%esi), %%es:(%%edi)" : "+D"(to), "+S"(linear), "+c"(n) : : "memory");
+}
+
+uint32_t LowBase() { return dos_low_base; }
 
 void PokeWord(uint32_t linear, uint16_t value) {
   asm volatile("movw %0, %%fs:(%1)" : : "r"(value), "r"(linear) : "memory");

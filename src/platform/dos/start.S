@@ -307,6 +307,7 @@ describe_image:
         mov     %ax, dos_real_entry + 2
         shl     $4, %eax
         mov     %eax, dos_image_base
+        mov     %eax, dos_low_base
         mov     $dos_gdt + SEL_CODE32, %si
         mov     $4, %cx
 1:      call    set_base
@@ -439,8 +440,12 @@ line:
         .balign 4
         .globl dos_psp_segment, dos_image_base, dos_way, dos_extra_paragraphs
         .globl dos_sel_code, dos_sel_data, dos_sel_flat, dos_needed_paragraphs
-        .globl dos_environment_segment
-dos_image_base:
+        .globl dos_environment_segment, dos_low_base, dos_area_linear
+dos_image_base:                         // where the descriptors of the image are based
+        .long   0
+dos_low_base:                           // where DOS loaded the real-mode part
+        .long   0
+dos_area_linear:                        // the DOS area (transfer.h), 0 while the image is low
         .long   0
 dos_psp_segment:
         .word   0

@@ -68,7 +68,7 @@ void CallGate(void (*gate)(), uint8_t n, bool direct, uint32_t vector, Registers
 void LetInThrough(void (*gate)()) {
   Registers r;
   uint32_t stub = reinterpret_cast<uint32_t>(&dos_interrupt_wait);
-  CallGate(gate, 0, true, (ImageBase() >> 4) << 16 | stub, r);
+  CallGate(gate, 0, true, (LowBase() >> 4) << 16 | stub, r);
 }
 
 // INT 21h AH=4Ch issued in real or V86 mode: DOS ends the process there.
