@@ -89,9 +89,12 @@ uint16_t PspSegment() { return dos_psp_segment; }
 
 uint16_t EnvironmentSegment() { return dos_environment_segment; }
 
+// The real-mode handler notes it in the real-mode part where DOS loaded
+// it, not in the image's copy.
 bool TakeBreakNoted() {
-  if (!dos_break_noted) return false;
-  dos_break_noted = 0;
+  const uint32_t noted = LowBase() + reinterpret_cast<uint32_t>(&dos_break_noted);
+  if (!PeekByte(noted)) return false;
+  PokeByte(noted, 0);
   return true;
 }
 
