@@ -81,6 +81,17 @@
 #define PSP_TAIL_LENGTH 0x80    // byte: the command tail's length
 #define PSP_TAIL 0x81           // the command tail, up to its CR
 
+// The DOS area: the conventional memory through which DOS reads and
+// writes the program's bytes once the image lies in extended memory
+// (transfer.h): the disk transfer area, the handle table, then the
+// transfer buffer, in paragraphs behind the real-mode part.
+#define DOS_AREA_DTA 0
+#define DOS_AREA_HANDLES 128
+#define HANDLE_TABLE_BYTES 256
+#define DOS_AREA_FIXED_BYTES 384
+#define DOS_TRANSFER_BYTES 0x8000
+#define DOS_AREA_PARAGRAPHS ((DOS_AREA_FIXED_BYTES + DOS_TRANSFER_BYTES) / 16)
+
 // The disk transfer area's fields that a directory search fills
 // (INT 21h AH=4Eh and 4Fh); DOS keeps its own state in the bytes before.
 #define DTA_BYTES 128

@@ -69,7 +69,8 @@ dos_vcpi_present:
 dos_vcpi_enter:
         // The directory and the table, each a 4 KiB page of its own.
         mov     %cs, %ax
-        add     $__memory_paragraphs + 0xFF, %ax
+        add     dos_image_paragraphs, %ax
+        add     $0xFF, %ax
         and     $0xFF00, %ax
         mov     %ax, directory_segment
         mov     %ax, %es
