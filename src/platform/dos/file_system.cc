@@ -85,29 +85,24 @@ bool IsDevice(FileHandle handle) {
   return !r.carry() && (r.dx() & 0x80);
 }
 
-// Where each handle that the file system opened stands, kept as its own
-// calls move it, so that DOS is not asked for what the run already knows:
-// a write asks for the position only after it, where the check that its
-// bytes reached the disk needs it. The handles are the process's, one
-// table for them all; a handle no call of the file system put is unknown.
-constexpr int kHandles = 256;
-uint32_t g_position[kHandles];
-uint32_t g_known[kHandles / 32];
+// The handle whose position the file system knows from its own last call
+// on it (a seek, or a write's look at where it ended), and that position:
+// the next write there asks DOS only where it ends, as the check of a
+// full disk needs, not where it starts. Any other move of it forgets it.
+FileHandle g_placed = kNoHandle;
+uint32_t g_placed_at = 0;
 
-bool KnownPosition(FileHandle handle, uint32_t* pos) {
-  if (handle < 0 || handle >= kHandles || !(g_known[handle / 32] >> (handle % 32) & 1)) return false;
-  *pos = g_position[handle];
-  return true;
+void Unplace(FileHandle handle) {
+  if (handle == g_placed) g_placed = kNoHandle;
 }
 
-void Remember(FileHandle handle, uint32_t pos) {
-  if (handle < 0 || handle >= kHandles) return;
-  g_position[handle] = pos;
-  g_known[handle / 32] |= 1u << (handle % 32);
-}
-
-void Forget(FileHandle handle) {
-  if (handle >= 0 && handle < kHandles) g_known[handle / 32] &= ~(1u << (handle % 32));
+// A handle DOS has just given for a new or emptied file stands at its start.
+DosError Placed(DosError e, FileHandle* handle) {
+  if (e == dos::kOk) {
+    g_placed = *handle;
+    g_placed_at = 0;
+  }
+  return e;
 }
 
 bool EndsInSeparator(std::string_view path) {
@@ -304,12 +299,9 @@ DosError PathDosTakes(DosFileSystem& fs, const Text& path) {
 
 }  // namespace
 
-// A handle DOS has just given stands at the start of its file.
 DosError DosFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
-  DosError e = WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
-  if (e == dos::kOk) Remember(*handle, 0);
-  return e;
+  return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
 }
 
 // SHARE answers the multiplex call 1000h with AL = FFh. Asked once: it is
@@ -335,49 +327,38 @@ DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handl
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
-  e = WhatDosMeans(e, path, Made::kCreate);
-  if (e == dos::kOk) Remember(*handle, 0);
-  return e;
+  return Placed(WhatDosMeans(e, path, Made::kCreate), handle);
 }
 
 DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
-  e = WhatDosMeans(e, path, Made::kCreateNew);
-  if (e == dos::kOk) Remember(*handle, 0);
-  return e;
+  return Placed(WhatDosMeans(e, path, Made::kCreateNew), handle);
 }
 
 DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   char* out = static_cast<char*>(buffer);
-  uint32_t pos = 0;
-  const bool known = KnownPosition(handle, &pos);
+  Unplace(handle);
   while (*got < n) {
     size_t step = n - *got < kStep ? n - *got : kStep;
     size_t moved = 0;
-    if (DosError e = TransferCall(0x3F, handle, out + *got, step, &moved)) {
-      Forget(handle);
-      return e;
-    }
+    if (DosError e = TransferCall(0x3F, handle, out + *got, step, &moved)) return e;
     *got += moved;
     if (moved < step) break;  // the end of the file
   }
-  if (known) Remember(handle, pos + static_cast<uint32_t>(*got));
   return dos::kOk;
 }
 
 DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
-  // Where the write starts, asked of DOS only where this file system has
-  // not put the handle itself; where it ends is asked afterwards anyway.
-  uint32_t start = 0;
-  if (!KnownPosition(handle, &start))
+  uint32_t start = g_placed_at;
+  if (handle != g_placed)
     if (DosError e = SeekCall(handle, 1, 0, &start)) return e;
-  Forget(handle);
+  Unplace(handle);
   const char* in = static_cast<const char*>(data);
   while (*put < n) {
     size_t step = n - *put < kStep ? n - *put : kStep;
@@ -403,7 +384,8 @@ DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, siz
 DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* put) {
   uint32_t now = 0;
   if (DosError e = SeekCall(handle, 1, 0, &now)) return e;
-  Remember(handle, now);
+  g_placed = handle;
+  g_placed_at = now;
   if (now == start + *put || IsDevice(handle)) return dos::kOk;
   if (now < start + *put) *put = now > start ? now - start : 0;
   return dos::kDiskWrite;
@@ -411,25 +393,24 @@ DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* 
 
 DosError DosFileSystem::Seek(FileHandle handle, int64_t pos) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
+  Unplace(handle);
   DosError e = SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
-  if (e == dos::kOk)
-    Remember(handle, static_cast<uint32_t>(pos));
-  else
-    Forget(handle);
+  if (e == dos::kOk) {
+    g_placed = handle;
+    g_placed_at = static_cast<uint32_t>(pos);
+  }
   return e;
 }
 
 DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t here = 0, end = 0;
-  if (!KnownPosition(handle, &here))
-    if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
-  Forget(handle);
+  Unplace(handle);
+  if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
   if (DosError e = SeekCall(handle, 2, 0, &end)) return e;
   // At the end already (an appending writer): nothing to put back.
   if (here != end)
     if (DosError e = SeekCall(handle, 0, here, nullptr)) return e;
-  Remember(handle, here);
   *size = end;
   return dos::kOk;
 }
@@ -461,7 +442,7 @@ DosError DosFileSystem::Close(FileHandle handle) {
   Registers r;
   r.eax = 0x3E00;
   r.ebx = static_cast<uint16_t>(handle);
-  Forget(handle);
+  Unplace(handle);
   return Call(r);
 }
 
