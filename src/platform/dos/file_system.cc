@@ -100,6 +100,8 @@ bool g_dta_told = false;
 class DosDirSearch;
 DosDirSearch* g_dta_owner = nullptr;
 
+Text DirectoryOf(const Text& path);
+
 class DosDirSearch : public DirSearch {
  public:
   // The pattern as DOS reads it: what stands behind a NUL is no part of
@@ -125,6 +127,14 @@ class DosDirSearch : public DirSearch {
       if (entry->attributes & dos::kAttrDirectory) entry->size = 0;
       return dos::kOk;
     }
+  }
+
+  // A search of its own for the one name, with this search's mask, in
+  // the directory part of this one's pattern; this search's place in the
+  // directory stays as it was.
+  DosError Look(const Text& name, DirEntry* entry) override {
+    if (error_ && error_ != dos::kNoMoreFiles) return error_;
+    return DosDirSearch(DirectoryOf(pattern_) + name, mask_).Next(entry);
   }
 
  private:
@@ -252,6 +262,7 @@ class RefusedSearch : public DirSearch {
  public:
   explicit RefusedSearch(DosError error) : error_(error) {}
   DosError Next(DirEntry*) override { return error_; }
+  DosError Look(const Text&, DirEntry*) override { return error_; }
 
  private:
   DosError error_;

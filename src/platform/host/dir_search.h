@@ -34,6 +34,7 @@ class HostDirSearch : public DirSearch {
   HostDirSearch& operator=(const HostDirSearch&) = delete;
 
   DosError Next(DirEntry* entry) override;
+  DosError Look(const Text& name, DirEntry* entry) override;
 
  private:
   // Fills *entry when `name` in the directory is there and the mask
