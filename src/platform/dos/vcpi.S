@@ -294,17 +294,12 @@ vcpi_load32:
         mov     %ax, %ds
         mov     %ax, %es
         rep movsb
-        mov     $SEL_DATA16, %ax
+        mov     $SEL_DATA32, %ax
         mov     %ax, %ds
         mov     %ax, %es
-        mov     %cs:dos_low_base, %ecx
-        add     $dos_gdt + SEL_DATA32, %ecx
-        movzbl %fs:6(%ecx), %ebx
-97:     nop
         lidtl   dos_idtr_protected
-        // The task register names the TSS where it lies now from the
-        // next switch on, which loads it from the GDT (DOSBox's server
-        // does not take a TSS made available under a loaded TR).
+        // The task register keeps the TSS where the switch here loaded
+        // it; the next switch loads it from the GDT, where it lies now.
         ljmpl   $SEL_CODE32, $dos_start32
         // A failed read: the start-up's line in V86 mode, and the end.
 4:      mov     %eax, dos_gate_block + G_EAX
