@@ -108,6 +108,14 @@ void DosConsole::Write(std::string_view cp437) {
   WriteHandle(out.data(), out.size());
 }
 
+void DosConsole::WriteLine(std::string_view cp437) {
+  std::string line;
+  line.reserve(cp437.size() + 1);
+  line.append(cp437.data(), cp437.size());
+  line += '\n';
+  Write(line);
+}
+
 // As DOS function 06h writes, which never checks for Ctrl-Break.
 void DosConsole::WriteDirect(std::string_view cp437) {
   WithCrLf(cp437, [](std::string_view part) {

@@ -85,6 +85,26 @@ bool IsDevice(FileHandle handle) {
   return !r.carry() && (r.dx() & 0x80);
 }
 
+// The handle whose position the file system knows from its own last call
+// on it (a seek, or a write's look at where it ended), and that position:
+// the next write there asks DOS only where it ends, as the check of a
+// full disk needs, not where it starts. Any other move of it forgets it.
+FileHandle g_placed = kNoHandle;
+uint32_t g_placed_at = 0;
+
+void Unplace(FileHandle handle) {
+  if (handle == g_placed) g_placed = kNoHandle;
+}
+
+// A handle DOS has just given for a new or emptied file stands at its start.
+DosError Placed(DosError e, FileHandle* handle) {
+  if (e == dos::kOk) {
+    g_placed = *handle;
+    g_placed_at = 0;
+  }
+  return e;
+}
+
 bool EndsInSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
@@ -307,20 +327,21 @@ DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handl
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
-  return WhatDosMeans(e, path, Made::kCreate);
+  return Placed(WhatDosMeans(e, path, Made::kCreate), handle);
 }
 
 DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
-  return WhatDosMeans(e, path, Made::kCreateNew);
+  return Placed(WhatDosMeans(e, path, Made::kCreateNew), handle);
 }
 
 DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   char* out = static_cast<char*>(buffer);
+  Unplace(handle);
   while (*got < n) {
     size_t step = n - *got < kStep ? n - *got : kStep;
     size_t moved = 0;
@@ -334,8 +355,10 @@ DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* 
 DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
-  uint32_t start = 0;
-  if (DosError e = SeekCall(handle, 1, 0, &start)) return e;
+  uint32_t start = g_placed_at;
+  if (handle != g_placed)
+    if (DosError e = SeekCall(handle, 1, 0, &start)) return e;
+  Unplace(handle);
   const char* in = static_cast<const char*>(data);
   while (*put < n) {
     size_t step = n - *put < kStep ? n - *put : kStep;
@@ -361,6 +384,8 @@ DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, siz
 DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* put) {
   uint32_t now = 0;
   if (DosError e = SeekCall(handle, 1, 0, &now)) return e;
+  g_placed = handle;
+  g_placed_at = now;
   if (now == start + *put || IsDevice(handle)) return dos::kOk;
   if (now < start + *put) *put = now > start ? now - start : 0;
   return dos::kDiskWrite;
@@ -368,12 +393,19 @@ DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* 
 
 DosError DosFileSystem::Seek(FileHandle handle, int64_t pos) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
-  return SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
+  Unplace(handle);
+  DosError e = SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
+  if (e == dos::kOk) {
+    g_placed = handle;
+    g_placed_at = static_cast<uint32_t>(pos);
+  }
+  return e;
 }
 
 DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t here = 0, end = 0;
+  Unplace(handle);
   if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
   if (DosError e = SeekCall(handle, 2, 0, &end)) return e;
   // At the end already (an appending writer): nothing to put back.
@@ -410,6 +442,7 @@ DosError DosFileSystem::Close(FileHandle handle) {
   Registers r;
   r.eax = 0x3E00;
   r.ebx = static_cast<uint16_t>(handle);
+  Unplace(handle);
   return Call(r);
 }
 
