@@ -215,11 +215,11 @@ LoadfixRun RunLeaving(const Rig& rig, int free_kib) {
 }
 
 // The most conventional memory each way may need: where extended memory
-// is to be had (an XMS host on the raw way, a DPMI host) only the
-// real-mode part and the DOS area stay below 640 KiB; plain real mode
-// without XMS (FreeDOS here) and the VCPI way keep the whole image there.
+// is to be had (an XMS host on the raw way, a VCPI server, a DPMI host)
+// only the real-mode part and the DOS area stay below 640 KiB; plain real
+// mode without XMS (FreeDOS here) keeps the whole image there.
 int CeilingKib(const Rig& rig) {
-  if ((rig.engine == Engine::kFreedos && rig.way == Way::kReal) || rig.way == Way::kVcpi) return 159;
+  if (rig.engine == Engine::kFreedos && rig.way == Way::kReal) return 159;
   return 64;
 }
 

@@ -91,6 +91,9 @@ SECTIONS
   __memory_paragraphs = (__memory_end + 15) / 16;
   __extended_end = __memory_end + EXTENDED_HEAP_BYTES;
   __extended_kib = (__extended_end + 1023) / 1024;
+  /* VCPI: the server's pages for it, and one below it (vcpi.S). */
+  __extended_pages = (__extended_end + 4095) / 4096 + 1;
+  ASSERT(__extended_pages <= 128, "the VCPI way's page list holds 128 pages")
 
   /* The debug sections stay in FAXCRIER.elf (not loaded, so not in the
      EXE): addr2line -e FAXCRIER.elf finds a run-time error's offset. */

@@ -39,9 +39,15 @@
 #define EXIT_NO_MEMORY 253
 
 
-// VCPI: the page directory and the first megabyte's page table, two 4 KiB
-// pages on page boundaries, at the top of the program's block.
-#define VCPI_TABLE_PARAGRAPHS 0x300
+// VCPI: the page directory, the first megabyte's page table and the
+// image's, three 4 KiB pages on page boundaries, at the top of the
+// program's block. The image's table maps the server's pages from 4 MiB
+// on: a page of its own, then the image's memory (VCPI_IMAGE_BASE), so
+// that the bytes right below the image are memory as in the other ways.
+#define VCPI_TABLE_PARAGRAPHS 0x400
+#define VCPI_TABLES_BASE 0x400000
+#define VCPI_IMAGE_BASE 0x401000
+#define VCPI_PAGES_AT_MOST 128
 
 // Descriptor access bytes (present, privilege 0; a DPMI client ORs its
 // own privilege in) and the TSS's busy bit in its access byte, the

@@ -84,7 +84,7 @@ dos_refuse:
         .globl dos_short_of_memory
 dos_short_of_memory:
         push    %bx
-        call    dos_give_back
+        call    give_back
         mov     $line, %di
         mov     $needs_text, %si
         call    put_text
@@ -170,8 +170,9 @@ choose_way:
 
 // Where the image, its zeroed data, heap and stack go: into extended
 // memory where the way offers it (the raw way: an XMS host's block,
-// xms.S; the DPMI way: the host's memory, asked for once in protected
-// mode, dpmi.S), else right behind the real-mode part, as DOS loaded it.
+// xms.S; VCPI: the server's pages, vcpi.S; the DPMI way: the host's
+// memory, asked for once in protected mode, dpmi.S), else right behind
+// the real-mode part, as DOS loaded it.
 // Sets dos_image_paragraphs, what the program's block keeps behind the
 // real-mode part's start: the whole image, or the real-mode part and the
 // DOS area (transfer.h), whose linear address and transfer buffer's
@@ -182,10 +183,15 @@ place_image:
         movl    $__memory_end, dos_image_end
         cmpb    $WAY_DPMI, dos_way
         je      1f
-        cmpb    $WAY_RAW, dos_way
-        jne     2f
-        call    dos_xms_place
+        cmpb    $WAY_VCPI, dos_way
+        jne     3f
+        call    dos_vcpi_place
         jc      2f
+        call    dos_xms_a20_on
+        clc
+        jmp     4f
+3:      call    dos_xms_place
+4:      jc      2f
         movl    $__extended_end, dos_image_end
 1:      movw    $__low_paragraphs + DOS_AREA_PARAGRAPHS, dos_image_paragraphs
         xor     %eax, %eax
@@ -255,9 +261,13 @@ load_image:
         mov     $EXE_HEADER_BYTES + __low_end, %dx
         int     $0x21
         jc      .Lunreadable
-        // A DPMI client reads it once it knows where it goes (dpmi.S).
-        cmpb    $WAY_DPMI, dos_way
+        // Into the VCPI server's pages or a DPMI host's memory it is read
+        // in protected mode (vcpi.S, dpmi.S).
+        cmpl    $0, dos_area_linear
+        je      1f
+        cmpb    $0, dos_xms_held
         je      6f
+1:
         mov     $__high_bytes, %esi
         mov     $__low_end, %ebp        // where it goes in the block
         mov     %cs, %di
@@ -344,7 +354,7 @@ dos_unreadable:
         mov     $stop_text, %si
         call    put_text
         call    write_line
-        call    dos_give_back
+        call    give_back
         pop     %ax
         mov     $0x4C, %ah
         int     $0x21
@@ -447,6 +457,15 @@ write_line:
         mov     $0x40, %ah
         call    dos21
         ret
+
+// What the start-up holds outside DOS's memory given back before its
+// end; a DPMI client's host gives back its own.
+// In: DS = the real-mode part. Clobbers: AX, BX, EDX.
+give_back:
+        cmpb    $0, dos_dpmi_client
+        jne     1f
+        call    dos_give_back
+1:      ret
 
 // INT 21h from the start-up: in real or V86 mode itself; as a DPMI client
 // in 16-bit protected mode (dos_dpmi_client set) through the host's

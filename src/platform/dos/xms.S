@@ -33,16 +33,8 @@
 // In: real mode; DS = ES = CS. Out: CF. Clobbers: AX, BX, DX.
         .globl dos_xms_place
 dos_xms_place:
-        mov     $0x4300, %ax
-        int     $0x2F
-        cmp     $0x80, %al
-        jne     .Lnone
-        push    %es
-        mov     $0x4310, %ax
-        int     $0x2F
-        mov     %bx, xms_entry
-        mov     %es, xms_entry + 2
-        pop     %es
+        call    find_host
+        jc      .Lnone
         mov     $XMS_ALLOCATE << 8, %ax
         mov     $__extended_kib, %dx
         lcallw  *xms_entry
@@ -55,24 +47,63 @@ dos_xms_place:
         jz      .Lfree
         mov     %bx, dos_image_base
         mov     %dx, dos_image_base + 2
-        mov     $XMS_LOCAL_ENABLE_A20 << 8, %ax
-        lcallw  *xms_entry
-        test    %ax, %ax
-        jz      .Lunlock
         movb    $1, dos_xms_held
-        clc
-        ret
-.Lunlock:
-        mov     $XMS_UNLOCK << 8, %ax
-        mov     xms_handle, %dx
-        lcallw  *xms_entry
+        call    a20_on
+        jnc     1f
+        call    dos_give_back
+        movl    $0, dos_image_base
+        stc
+1:      ret
 .Lfree:
         mov     $XMS_FREE << 8, %ax
         mov     xms_handle, %dx
         lcallw  *xms_entry
-        movl    $0, dos_image_base
 .Lnone:
         stc
+        ret
+
+// The A20 line on while the program runs in the VCPI server's pages,
+// which may lie anywhere above the first megabyte: a server that leaves
+// the line as DOS had it (DOSBox's) would let every odd megabyte fall on
+// the even one below. Turned on through the XMS host where there is one
+// (dos_give_back turns it back off); a server without one has it on.
+// In: V86 mode; DS = ES = CS. Clobbers: AX, BX, DX.
+        .globl dos_xms_a20_on
+dos_xms_a20_on:
+        call    find_host
+        jc      1f
+        call    a20_on
+1:      ret
+
+// CF clear when an XMS host answers; xms_entry its entry then.
+// In: DS = CS. Clobbers: AX, BX.
+find_host:
+        mov     $0x4300, %ax
+        int     $0x2F
+        cmp     $0x80, %al
+        jne     1f
+        push    %es
+        mov     $0x4310, %ax
+        int     $0x2F
+        mov     %bx, xms_entry
+        mov     %es, xms_entry + 2
+        pop     %es
+        clc
+        ret
+1:      stc
+        ret
+
+// CF clear when the host turned the A20 line on; dos_give_back turns it
+// off again. Clobbers: AX, BX.
+a20_on:
+        mov     $XMS_LOCAL_ENABLE_A20 << 8, %ax
+        lcallw  *xms_entry
+        test    %ax, %ax
+        jz      1f
+        movb    $1, a20_held
+        clc
+        ret
+1:      stc
         ret
 
 // Moves ECX bytes (an even count) from the transfer buffer to offset
@@ -114,16 +145,20 @@ move:
         stc
         ret
 
-// Gives the block back, once, and the A20 line its state before the
-// program; nothing when no block is held.
-// In: real mode; any DS. Clobbers: AX, BX, DX.
+// Gives back what the program holds outside DOS's memory: the XMS block
+// and the A20 line's state before the program, the VCPI server's pages.
+// In: real or V86 mode; any DS. Clobbers: AX, BX, EDX.
         .globl dos_give_back
 dos_give_back:
-        cmpb    $0, %cs:dos_xms_held
-        je      1f
-        movb    $0, %cs:dos_xms_held
+        call    dos_vcpi_give_back
+        cmpb    $0, %cs:a20_held
+        je      2f
+        movb    $0, %cs:a20_held
         mov     $XMS_LOCAL_DISABLE_A20 << 8, %ax
         lcallw  *%cs:xms_entry
+2:      cmpb    $0, %cs:dos_xms_held
+        je      1f
+        movb    $0, %cs:dos_xms_held
         mov     $XMS_UNLOCK << 8, %ax
         mov     %cs:xms_handle, %dx
         lcallw  *%cs:xms_entry
@@ -152,6 +187,8 @@ xms_move:
         .fill   MOVE_SIZE, 1, 0
 xms_handle:
         .word   0
+a20_held:                               // 1 while the program has the line on
+        .byte   0
         .globl dos_xms_held
 dos_xms_held:                           // 1 while the block is the program's
         .byte   0
