@@ -637,6 +637,148 @@ void DosWayFigures(const DosboxRun& base, const std::string& work, std::ostrings
         "the host's private data.\n";
 }
 
+// FreeDOS (the boot floppy of the shared peers) in qemu, as the DOS tests
+// run it: C: and D: FAT16 disks made from the sample system, E: holding
+// the programs and the batch file, the floppy's CONFIG.SYS and
+// AUTOEXEC.BAT replaced; E:\QEXIT.COM ends qemu. Each session is booted
+// anew, its disks made again outside the timed part.
+struct FreedosRun {
+  std::string dir;     // the machine: its images, and c/ d/ e/ as laid
+  std::string build;   // for make_sample and the DOS tools
+  std::string peers;   // the boot floppy's folder
+  std::vector<std::string> autoexec;  // lines before the batch file (the way's peers)
+  std::vector<std::string> lines;     // the batch file's
+};
+
+std::string Mtools(const std::string& args) { return "MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1 " + args; }
+
+// A 16 MiB disk with one FAT16 partition (type 0Eh) from sector 63, on
+// qemu's geometry of 16 heads and 63 sectors, filled from `from`.
+bool MakeFatDisk(const std::string& image, const std::string& from) {
+  const uint32_t total = 16 * 2048, start = 63, count = total - start;
+  std::string mbr(512, '\0');
+  auto chs = [](uint32_t lba) {
+    uint32_t c = lba / (16 * 63), h = lba / 63 % 16, sct = lba % 63 + 1;
+    return std::string{static_cast<char>(h), static_cast<char>(sct | ((c >> 2) & 0xC0)), static_cast<char>(c & 0xFF)};
+  };
+  std::string entry = std::string(1, '\x80') + chs(start) + '\x0E' + chs(total - 1);
+  for (uint32_t v : {start, count})
+    for (int i = 0; i < 4; ++i) entry += static_cast<char>((v >> (8 * i)) & 0xFF);
+  mbr.replace(0x1BE, entry.size(), entry);
+  mbr[510] = '\x55';
+  mbr[511] = '\xAA';
+  std::ofstream(image, std::ios::binary) << mbr;
+  fs::resize_file(image, uint64_t{total} * 512);
+  std::string mkfs = Capture("command -v mkfs.fat || ls /usr/sbin/mkfs.fat /sbin/mkfs.fat 2>/dev/null | head -1");
+  if (std::system((mkfs + " -F 16 -s 1 --offset 63 -h 63 -g 16/63 '" + image + "' " + std::to_string(count / 2) +
+                   " > /dev/null 2>&1").c_str()) != 0)
+    return false;
+  std::string names;
+  for (const auto& e : fs::directory_iterator(from)) names += " '" + e.path().string() + "'";
+  return names.empty() ||
+         std::system(Mtools("mcopy -s -m -i '" + image + "@@32256'" + names + " ::/ > /dev/null 2>&1").c_str()) == 0;
+}
+
+Command Freedos(const FreedosRun& run) {
+  const std::string m = run.dir;
+  Command c{{Capture("command -v qemu-system-i386"), "-m", "16", "-display", "none", "-serial", "none", "-parallel",
+             "none", "-net", "none", "-icount", "shift=3,sleep=off", "-drive",
+             "file=" + m + "/boot.img,format=raw,if=floppy", "-drive", "file=" + m + "/c.img,format=raw,if=ide,index=0",
+             "-drive", "file=" + m + "/d.img,format=raw,if=ide,index=1", "-drive",
+             "file=" + m + "/e.img,format=raw,if=ide,index=2", "-boot", "a", "-device",
+             "isa-debug-exit,iobase=0xf4,iosize=0x04"},
+            {},
+            m};
+  c.prepare = [run] {
+    const std::string m = run.dir;
+    fs::remove_all(m + "/c");
+    fs::remove_all(m + "/d");
+    LaySystem(run.build, m + "/sys", 0, 0);
+    fs::copy(m + "/sys/c", m + "/c", fs::copy_options::recursive);
+    fs::copy(m + "/sys/d", m + "/d", fs::copy_options::recursive);
+    fs::remove_all(m + "/sys");
+    std::string bat;
+    for (const std::string& line : run.lines) bat += line + "\r\n";
+    std::ofstream(m + "/e/RUN.BAT", std::ios::binary) << bat + ErrorlevelLines();
+    fs::remove(m + "/e/LEVEL.TXT");
+    std::string autoexec = "@ECHO OFF\r\n";
+    for (const std::string& line : run.autoexec) autoexec += line + "\r\n";
+    autoexec += "SET FD=C:\\FD\r\nC:\r\nCD \\\r\nCALL E:\\RUN.BAT\r\nE:\\QEXIT.COM\r\n";
+    std::ofstream(m + "/AUTOEXEC.BAT", std::ios::binary) << autoexec;
+    std::ofstream(m + "/CONFIG.SYS", std::ios::binary)
+        << "SWITCHES=/N /F\r\nFILES=30\r\nBUFFERS=20\r\nLASTDRIVE=Z\r\nSHELL=A:\\COMMAND.COM A:\\ /E:2048 /P\r\n";
+    fs::copy_file(run.peers + "/freedos-boot.img", m + "/boot.img", fs::copy_options::overwrite_existing);
+    fs::permissions(m + "/boot.img", fs::perms::owner_read | fs::perms::owner_write);
+    bool made = std::system(Mtools("mcopy -o -i '" + m + "/boot.img' '" + m + "/CONFIG.SYS' '" + m +
+                                   "/AUTOEXEC.BAT' ::/ > /dev/null 2>&1")
+                                .c_str()) == 0;
+    for (const char* drive : {"c", "d", "e"})
+      made = made && MakeFatDisk(m + "/" + drive + ".img", m + "/" + drive);
+    if (!made) fs::remove(m + "/e.img");  // the run then ends without a level
+  };
+  c.exit_of = [m](int) {
+    std::string level = Capture(Mtools("mtype -i '" + m + "/e.img@@32256' ::/LEVEL.TXT 2>/dev/null"));
+    return level.empty() ? -1 : std::atoi(level.c_str());
+  };
+  return c;
+}
+
+// The DOS program on FreeDOS in qemu, in the ways FreeDOS offers it
+// (VCPI is DOSBox's own: V86ON.COM needs it): a full run against a session
+// that runs a program which ends at once.
+void FreedosFigures(const std::string& build, const std::string& work, std::ostringstream& md,
+                    const std::function<const char*(bool)>& verdict) {
+  md << "\n### On FreeDOS in qemu\n\n";
+  const char* set = std::getenv("FAXCRIER_DOS_PEERS");
+  const std::string peers = fs::absolute(set && *set ? set : "../shared/dos-peers").string();
+  const std::string dos = build + "/dos";
+  for (const char* tool : {"qemu-system-i386", "mcopy", "mtype"})
+    if (Capture(std::string("command -v ") + tool).empty()) {
+      md << "Not measured: " << tool << " is not installed.\n";
+      return;
+    }
+  if (!fs::exists(peers + "/freedos-boot.img") || !fs::exists(dos + "/QEXIT.COM") || !fs::exists(dos + "/DPMIHOST.EXE")) {
+    md << "Not measured: freedos-boot.img is not in " << peers << ", or QEXIT.COM or DPMIHOST.EXE not in " << dos
+       << ".\n";
+    return;
+  }
+  md << "FreeDOS (kernel 2040, FreeCOM) booted from the shared peers' floppy in qemu (TCG, `-icount "
+        "shift=3,sleep=off`, so that qemu runs by the instructions it counts), the sample system on FAT16 disks: "
+        "each session from qemu's start to its end through QEXIT.COM, a full run against the same session "
+        "running a program that ends at once.\n\n"
+        "| way | full run / a program that ends at once | target <= 1.2x | |\n|---|---|---|---|\n";
+  struct Way {
+    const char* name;
+    std::vector<std::string> autoexec;
+  };
+  const Way ways[] = {
+      {"real mode (raw switch)", {}},
+      {"DPMIHOST.EXE on real mode (DPMI)", {"E:\\DPMIHOST.EXE > NUL"}},
+  };
+  for (const Way& way : ways) {
+    FreedosRun full{work + "/freedos-full", build, peers, way.autoexec,
+                    {"@ECHO OFF", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"}};
+    FreedosRun quit = full;
+    quit.dir = work + "/freedos-quit";
+    quit.lines = {"@ECHO OFF", "E:\\QUIT.COM > NUL"};
+    for (const FreedosRun* r : {&full, &quit}) {
+      fs::remove_all(r->dir);
+      fs::create_directories(r->dir + "/e");
+      fs::copy_file(dos + "/FAXCRIER.EXE", r->dir + "/e/FAXCRIER.EXE");
+      fs::copy_file(dos + "/QEXIT.COM", r->dir + "/e/QEXIT.COM");
+      fs::copy_file(dos + "/DPMIHOST.EXE", r->dir + "/e/DPMIHOST.EXE");
+      std::ofstream(r->dir + "/e/QUIT.COM", std::ios::binary) << std::string("\xB8\x00\x4C\xCD\x21", 5);
+    }
+    auto [f, q] = Compare(Freedos(full), Freedos(quit), 7, {std::string("the full run on FreeDOS, ") + way.name, 0},
+                          {std::string("QUIT.COM on FreeDOS, ") + way.name, 0});
+    double r = f.median / q.median;
+    char line[512];
+    std::snprintf(line, sizeof line, "| %s | %s / %s = %.2fx | <= 1.2x | %s |\n", way.name, Ms(f.median).c_str(),
+                  Ms(q.median).c_str(), r, verdict(r <= 1.2));
+    md << line;
+  }
+}
+
 void DosFigures(const std::string& build, const std::string& work, std::ostringstream& md,
                 const std::function<const char*(bool)>& verdict) {
   const std::string exe = build + "/dos/FAXCRIER.EXE";
@@ -734,6 +876,7 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
   md << line;
   DosCallFigures(run, md);
   DosWayFigures(run, work, md, verdict);
+  FreedosFigures(build, work, md, verdict);
 }
 
 }  // namespace
