@@ -146,10 +146,13 @@ NameNumber MessageNumberOfName(const Text& name) {
 // down, until one is a plain file.
 int16_t HighestMessageNumber(RunState& state, const Text& folder, FolderNumbers* numbers) {
   FolderNumbers own;
+  FolderNumbers& noted = numbers ? *numbers : own;
   Candidates candidates;
-  auto search = PassOverFolder(state, folder, numbers ? numbers : &own, &candidates);
+  auto search = PassOverFolder(state, folder, &noted, &candidates);
   PlainLook plain{state, *search};
-  for (int32_t n = kHighestMessageNumber; n >= 1 && !plain.failed; --n)
+  // Every candidate's number holds a message.
+  for (int32_t n = noted.HighestMessageBelow(kHighestMessageNumber + 1); n >= 1 && !plain.failed;
+       n = noted.HighestMessageBelow(n))
     if (candidates.AnyOf(n, plain)) return static_cast<int16_t>(n);
   return 1;
 }
@@ -166,8 +169,8 @@ int32_t FirstNumberToTry(RunState& state, const Text& folder, FolderNumbers* num
   Candidates candidates;
   auto search = PassOverFolder(state, folder, numbers, &candidates);
   PlainLook plain{state, *search};
-  for (int32_t top = kHighestMessageNumber; top >= 1 && !plain.failed; --top) {
-    if (!PassedOver(numbers->At(top))) continue;
+  for (int32_t top = numbers->HighestTakenBelow(kHighestMessageNumber + 1); top >= 1 && !plain.failed;
+       top = numbers->HighestTakenBelow(top)) {
     int32_t low = top;
     while (low > 1 && PassedOver(numbers->At(low - 1))) --low;
     for (int32_t n = low; n <= top && !plain.failed; ++n)
@@ -194,6 +197,21 @@ int32_t FolderNumbers::HighestMessageBelow(int32_t number) const {
       continue;
     }
     if (At(n) == kMessage) return n;
+    --n;
+  }
+  return 0;
+}
+
+int32_t FolderNumbers::HighestTakenBelow(int32_t number) const {
+  if (kinds_.empty()) return 0;
+  int32_t n = std::min(number, kHighestMessageNumber + 1) - 1;
+  while (n >= 1) {
+    // Both kinds have the high bit of their pair set.
+    if ((kinds_[static_cast<size_t>(n) / 4] & 0xAA) == 0) {
+      n = n / 4 * 4 - 1;
+      continue;
+    }
+    if (At(n) >= kWorkFileSpelledOtherwise) return n;
     --n;
   }
   return 0;

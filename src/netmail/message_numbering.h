@@ -57,6 +57,9 @@ class FolderNumbers {
   // does: four numbers a byte are passed over at once where the byte
   // holds no message, so that a walk down a sparse folder costs little.
   int32_t HighestMessageBelow(int32_t number) const;
+  // The same for a message or a work file spelled otherwise, the numbers
+  // that the numbering passes over.
+  int32_t HighestTakenBelow(int32_t number) const;
   // Takes note of one name of the folder.
   void Note(std::string_view name);
 
