@@ -33,19 +33,19 @@ struct RefusalCase {
   // cannot, or empty.
   std::function<std::string(const std::string& dir)> arrange;
   RunAs run_as;
-  std::function<DosError(FileSystem&)> act;
+  std::function<FileStatus(FileSystem&)> act;
   DosError code;
   const char* detail;
 };
 
-DosError OpenE(FileSystem& fs, uint8_t mode) {
+FileStatus OpenE(FileSystem& fs, uint8_t mode) {
   FileHandle h = kNoHandle;
-  DosError e = fs.Open("D:\\E.DAT", mode, &h);
+  FileStatus e = fs.Open("D:\\E.DAT", mode, &h);
   if (e == dos::kOk) fs.Close(h);
   return e;
 }
-DosError Read(FileSystem& fs) { return OpenE(fs, dos::kModeReadDenyNone); }
-DosError Write(FileSystem& fs) { return OpenE(fs, dos::kModeReadWriteDenyWrite); }
+FileStatus Read(FileSystem& fs) { return OpenE(fs, dos::kModeReadDenyNone); }
+FileStatus Write(FileSystem& fs) { return OpenE(fs, dos::kModeReadWriteDenyWrite); }
 
 std::string File(const std::string& dir, mode_t mode = 0644) {
   testing::WriteHostFile(dir + "/E.DAT", "data");
@@ -135,9 +135,9 @@ TEST(HostRefusals, ComeAtOnceAndSayWhy) {
       if (!why.empty()) return "skip:" + why;
       HostFileSystem fs(ParseDriveMap("D=" + dir, "/"), "/");
       auto start = std::chrono::steady_clock::now();
-      DosError e = c.act(fs);
+      FileStatus e = c.act(fs);
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      return std::to_string(e) + "|" + fs.LastFailureDetail() + "|" + std::to_string(ms.count());
+      return std::to_string(e.code()) + "|" + std::string(e.host_detail()) + "|" + std::to_string(ms.count());
     });
     testing::SetImmutable(dir + "/E.DAT", false);
     if (got.rfind("skip:", 0) == 0) {
@@ -158,20 +158,29 @@ TEST(HostRefusals, ASuccessLeavesNoReasonBehind) {
   mkdir((tmp / "DIR").c_str(), 0755);
   HostFileSystem fs(ParseDriveMap("D=" + tmp.path(), "/"), "/");
   FileHandle h = kNoHandle;
-  EXPECT_EQ(fs.Open("D:\\DIR", dos::kModeReadDenyNone, &h), dos::kAccessDenied);
-  EXPECT_EQ(fs.LastFailureDetail(), "a directory, not a regular file");
+  FileStatus refused = fs.Open("D:\\DIR", dos::kModeReadDenyNone, &h);
+  EXPECT_EQ(refused, dos::kAccessDenied);
+  EXPECT_EQ(refused.host_detail(), "a directory, not a regular file");
   EXPECT_EQ(fs.HostPathFor("D:\\DIR"), tmp.path() + "/DIR");
-  EXPECT_EQ(fs.LastFailureDetail(), "a directory, not a regular file") << "naming a path is no operation";
-  ASSERT_EQ(fs.Open("D:\\E.DAT", dos::kModeReadDenyNone, &h), dos::kOk);
-  EXPECT_EQ(fs.LastFailureDetail(), "");
+  FileStatus opened = fs.Open("D:\\E.DAT", dos::kModeReadDenyNone, &h);
+  ASSERT_EQ(opened, dos::kOk);
+  EXPECT_EQ(opened.host_detail(), "");
+  // Neither a success nor the naming of a path leaves the old reason to a
+  // later failure that has none of its own.
+  char byte = 0;
+  size_t got = 0;
+  FileStatus unknown = fs.Read(h + 100, &byte, 1, &got);
+  EXPECT_EQ(unknown, dos::kInvalidHandle);
+  EXPECT_EQ(unknown.host_detail(), "");
   fs.Close(h);
 }
 
 TEST(HostRefusals, WithNoDriveMappedEveryPathSaysSo) {
   HostFileSystem fs(ParseDriveMap("", "/"), "/tmp");
   FileHandle h = kNoHandle;
-  EXPECT_EQ(fs.Open("ZFAX.CFG", dos::kModeReadDenyNone, &h), dos::kPathNotFound);
-  EXPECT_EQ(fs.LastFailureDetail(), "no drive is mapped: FAXCRIER_DRIVES is not set");
+  FileStatus opened = fs.Open("ZFAX.CFG", dos::kModeReadDenyNone, &h);
+  EXPECT_EQ(opened, dos::kPathNotFound);
+  EXPECT_EQ(opened.host_detail(), "no drive is mapped: FAXCRIER_DRIVES is not set");
   EXPECT_EQ(fs.Create("\\2.MSG", dos::kModeCreate, &h), dos::kPathNotFound);
   DirEntry e;
   EXPECT_EQ(fs.Search("*.*", dos::kAttrAny)->Next(&e), dos::kPathNotFound);

@@ -23,7 +23,7 @@ class MemoryDecorator : public ForwardingFileSystem {
 
 // Host names as a host platform gives them ("D:\ZFAX\ZF.TMP" is
 // "/srv/D/ZFAX/ZF.TMP"), and, when `reason` is set, one reason for every
-// failure.
+// failure of a file operation, as the host's words for it.
 class HostNamingFileSystem : public MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
@@ -34,7 +34,35 @@ class HostNamingFileSystem : public MemoryDecorator {
       if (c != ':') host += c == '\\' ? '/' : c;
     return host;
   }
-  std::string LastFailureDetail() override { return reason; }
+
+ protected:
+  FileStatus DoOpen(const Text& p, uint8_t m, FileHandle* h) override { return Told(MemoryDecorator::DoOpen(p, m, h)); }
+  FileStatus DoCreate(const Text& p, uint8_t m, FileHandle* h) override {
+    return Told(MemoryDecorator::DoCreate(p, m, h));
+  }
+  FileStatus DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+    return Told(MemoryDecorator::DoCreateNew(p, m, h));
+  }
+  FileStatus DoRead(FileHandle h, void* b, size_t n, size_t* got) override {
+    return Told(MemoryDecorator::DoRead(h, b, n, got));
+  }
+  FileStatus DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
+    return Told(MemoryDecorator::DoWrite(h, d, n, put));
+  }
+  FileStatus DoSeek(FileHandle h, int64_t pos) override { return Told(MemoryDecorator::DoSeek(h, pos)); }
+  FileStatus DoSize(FileHandle h, int64_t* size) override { return Told(MemoryDecorator::DoSize(h, size)); }
+  FileStatus DoFlush(FileHandle h) override { return Told(MemoryDecorator::DoFlush(h)); }
+  FileStatus DoTruncate(FileHandle h) override { return Told(MemoryDecorator::DoTruncate(h)); }
+  FileStatus DoClose(FileHandle h) override { return Told(MemoryDecorator::DoClose(h)); }
+  FileStatus DoDelete(const Text& p) override { return Told(MemoryDecorator::DoDelete(p)); }
+  FileStatus DoRename(const Text& from, const Text& to) override {
+    return Told(MemoryDecorator::DoRename(from, to));
+  }
+
+ private:
+  FileStatus Told(const FileStatus& status) const {
+    return status.ok() || reason.empty() ? status : FileStatus(status.code(), reason);
+  }
 };
 
 }  // namespace fc::testing

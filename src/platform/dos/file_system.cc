@@ -112,7 +112,7 @@ class DosDirSearch : public DirSearch {
   DosDirSearch(const DosDirSearch&) = delete;
   DosDirSearch& operator=(const DosDirSearch&) = delete;
 
-  DosError Next(DirEntry* entry) override {
+  FileStatus DoNext(DirEntry* entry) override {
     for (;;) {
       if (DosError e = Step()) return e;
       const uint8_t* dta = g_dta;
@@ -241,7 +241,7 @@ int CurrentDrive() {
 class RefusedSearch : public DirSearch {
  public:
   explicit RefusedSearch(DosError error) : error_(error) {}
-  DosError Next(DirEntry*) override { return error_; }
+  FileStatus DoNext(DirEntry*) override { return error_; }
 
  private:
   DosError error_;
@@ -258,7 +258,7 @@ DosError PathDosTakes(DosFileSystem& fs, const Text& path) {
 
 }  // namespace
 
-DosError DosFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+FileStatus DosFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
 }
@@ -282,21 +282,21 @@ bool DosFileSystem::NeedsExtendedOpen(uint8_t mode) {
   return dos::SharingOf(mode) != dos::kShareCompat && ShareLoaded();
 }
 
-DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+FileStatus DosFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreate);
 }
 
-DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+FileStatus DosFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreateNew);
 }
 
-DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+FileStatus DosFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   char* out = static_cast<char*>(buffer);
@@ -310,7 +310,7 @@ DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* 
   return dos::kOk;
 }
 
-DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
+FileStatus DosFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t start = 0;
@@ -345,12 +345,12 @@ DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* 
   return dos::kDiskWrite;
 }
 
-DosError DosFileSystem::Seek(FileHandle handle, int64_t pos) {
+FileStatus DosFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   return SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
 }
 
-DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
+FileStatus DosFileSystem::DoSize(FileHandle handle, int64_t* size) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t here = 0, end = 0;
   if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
@@ -364,7 +364,7 @@ DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
 
 // INT 21h AH=68h (DOS 3.3 and later) commits the file to the disk; a DOS
 // that does not know the call has nothing to commit.
-DosError DosFileSystem::Flush(FileHandle handle) {
+FileStatus DosFileSystem::DoFlush(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x6800;
@@ -375,7 +375,7 @@ DosError DosFileSystem::Flush(FileHandle handle) {
 }
 
 // A write of 0 bytes ends the file at the position.
-DosError DosFileSystem::Truncate(FileHandle handle) {
+FileStatus DosFileSystem::DoTruncate(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x4000;
@@ -384,7 +384,7 @@ DosError DosFileSystem::Truncate(FileHandle handle) {
   return Call(r);
 }
 
-DosError DosFileSystem::Close(FileHandle handle) {
+FileStatus DosFileSystem::DoClose(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x3E00;
@@ -392,7 +392,7 @@ DosError DosFileSystem::Close(FileHandle handle) {
   return Call(r);
 }
 
-DosError DosFileSystem::Delete(const Text& path) {
+FileStatus DosFileSystem::DoDelete(const Text& path) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   AsciizPath name(path);
   Registers r;
@@ -404,7 +404,7 @@ DosError DosFileSystem::Delete(const Text& path) {
 
 // DOS refuses a rename onto an existing name with 5, as it refuses a
 // read-only one; the contract has 80 for the first.
-DosError DosFileSystem::Rename(const Text& from, const Text& to) {
+FileStatus DosFileSystem::DoRename(const Text& from, const Text& to) {
   if (DosError e = PathDosTakes(*this, from)) return e;
   if (DosError e = PathDosTakes(*this, to)) return e;
   if (Exists(to)) return dos::kFileExists;
@@ -422,7 +422,7 @@ DosError DosFileSystem::Rename(const Text& from, const Text& to) {
   return e;
 }
 
-std::unique_ptr<DirSearch> DosFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+std::unique_ptr<DirSearch> DosFileSystem::DoSearch(const Text& pattern, uint8_t attr_mask) {
   if (DosError e = PathDosTakes(*this, pattern)) return std::make_unique<RefusedSearch>(e);
   return std::make_unique<DosDirSearch>(pattern, attr_mask);
 }

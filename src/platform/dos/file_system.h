@@ -19,20 +19,22 @@ namespace fc::dosx {
 
 class DosFileSystem : public FileSystem {
  public:
-  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
-  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
-  DosError Seek(FileHandle handle, int64_t pos) override;
-  DosError Size(FileHandle handle, int64_t* size) override;
-  DosError Flush(FileHandle handle) override;
-  DosError Truncate(FileHandle handle) override;
-  DosError Close(FileHandle handle) override;
-  DosError Delete(const Text& path) override;
-  DosError Rename(const Text& from, const Text& to) override;
-  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
   Text FullPath(const Text& path) override;
+
+ protected:
+  FileStatus DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override;
+  FileStatus DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override;
+  FileStatus DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
+  FileStatus DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  FileStatus DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  FileStatus DoSeek(FileHandle handle, int64_t pos) override;
+  FileStatus DoSize(FileHandle handle, int64_t* size) override;
+  FileStatus DoFlush(FileHandle handle) override;
+  FileStatus DoTruncate(FileHandle handle) override;
+  FileStatus DoClose(FileHandle handle) override;
+  FileStatus DoDelete(const Text& path) override;
+  FileStatus DoRename(const Text& from, const Text& to) override;
+  std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) override;
 
  private:
   bool ShareLoaded();

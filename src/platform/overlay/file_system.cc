@@ -34,7 +34,7 @@ class OverlaySearch : public DirSearch {
   OverlaySearch(OverlayFileSystem& overlay, std::unique_ptr<DirSearch> base, Text dir_key, Text name_pattern)
       : overlay_(overlay), base_(std::move(base)), dir_key_(std::move(dir_key)), pattern_(std::move(name_pattern)) {}
 
-  DosError Next(DirEntry* entry) override {
+  FileStatus DoNext(DirEntry* entry) override {
     if (failure_) return failure_;
     if (!started_) {
       started_ = true;
@@ -44,7 +44,7 @@ class OverlaySearch : public DirSearch {
     }
     while (!base_done_) {
       DirEntry found;
-      DosError rc = base_->Next(&found);
+      FileStatus rc = base_->Next(&found);
       if (rc != dos::kOk) {
         base_done_ = true;
         base_missing_ = rc == dos::kPathNotFound;
@@ -98,7 +98,7 @@ class OverlaySearch : public DirSearch {
   Text pattern_;
   bool started_ = false;
   bool base_done_ = false;
-  DosError failure_ = dos::kOk;
+  FileStatus failure_;
   bool base_missing_ = false;
   std::vector<Text> listed_;
   bool created_listed_ = false;
@@ -122,20 +122,20 @@ OverlayFileSystem::Entry* OverlayFileSystem::Find(const Text& key) {
 // refusal, a refused permission), and then the file is kept open only for
 // reading, denying nothing: a dry run writes nothing, so it never keeps a
 // real run waiting for a file, nor makes one give a history entry up.
-DosError OverlayFileSystem::OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle) {
-  DosError rc = base_.Open(path, mode, handle);
+FileStatus OverlayFileSystem::OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle) {
+  FileStatus rc = base_.Open(path, mode, handle);
   if (rc != dos::kOk || mode == dos::kModeReadDenyNone) return rc;
   base_.Close(*handle);
   *handle = kNoHandle;
   return base_.Open(path, dos::kModeReadDenyNone, handle);
 }
 
-DosError OverlayFileSystem::Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle) {
+FileStatus OverlayFileSystem::Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle) {
   FileHandle handle = kNoHandle;
-  DosError rc = OpenUnderneath(path, mode, &handle);
+  FileStatus rc = OpenUnderneath(path, mode, &handle);
   if (rc != dos::kOk) return rc;
   int64_t size = 0;
-  if (DosError sized = base_.Size(handle, &size); sized != dos::kOk) {
+  if (FileStatus sized = base_.Size(handle, &size); sized != dos::kOk) {
     base_.Close(handle);
     return sized;
   }
@@ -174,9 +174,10 @@ std::string OverlayFileSystem::Bytes(const OverlayContents& contents, int64_t fr
   return bytes;
 }
 
-DosError OverlayFileSystem::BaseLookup(const Text& path, DirEntry* found) {
-  DosError rc = base_.Search(path, dos::kAttrAny)->Next(found);
-  return rc == dos::kNoMoreFiles ? dos::kFileNotFound : rc;
+FileStatus OverlayFileSystem::BaseLookup(const Text& path, DirEntry* found) {
+  FileStatus rc = base_.Search(path, dos::kAttrAny)->Next(found);
+  if (rc == dos::kNoMoreFiles) return dos::kFileNotFound;
+  return rc;
 }
 
 FileHandle OverlayFileSystem::NewHandle(const Text& key, uint8_t mode, FileHandle base_handle) {
@@ -198,32 +199,32 @@ void OverlayFileSystem::MarkChanged(Entry& entry) {
   if (entry.changed_at == 0) entry.changed_at = ++changes_;
 }
 
-DosError OverlayFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+FileStatus OverlayFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   Text key = KeyOf(path);
   FileHandle base_handle = kNoHandle;
   Entry* e = Find(key);
   if (e == nullptr) {
-    DosError rc = Adopt(path, key, mode, &base_handle);
+    FileStatus rc = Adopt(path, key, mode, &base_handle);
     if (rc != dos::kOk) return rc;
   } else if (!e->exists) {
     return dos::kFileNotFound;
   } else if (e->underneath) {
     // Still the file underneath: others' sharing modes apply as they would.
-    DosError rc = OpenUnderneath(path, mode, &base_handle);
+    FileStatus rc = OpenUnderneath(path, mode, &base_handle);
     if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
   }
   *handle = NewHandle(key, mode, base_handle);
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+FileStatus OverlayFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   Text key = KeyOf(path);
   FileHandle base_handle = kNoHandle;
   Entry* e = Find(key);
   if (e == nullptr) {
     // An existing file is emptied only once its sharing allows this open;
     // none underneath (2, not 3: its directory is there) is a new one.
-    DosError rc = Adopt(path, key, ReadWriteWithSharingOf(mode), &base_handle);
+    FileStatus rc = Adopt(path, key, ReadWriteWithSharingOf(mode), &base_handle);
     if (rc == dos::kFileNotFound) {
       Entry created;
       created.path = base_.FullPath(path);
@@ -233,7 +234,7 @@ DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* h
     }
     e = Find(key);
   } else if (e->underneath) {
-    DosError rc = OpenUnderneath(path, ReadWriteWithSharingOf(mode), &base_handle);
+    FileStatus rc = OpenUnderneath(path, ReadWriteWithSharingOf(mode), &base_handle);
     if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
   }
   e->exists = true;
@@ -243,13 +244,13 @@ DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* h
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::CreateNew(const Text& path, uint8_t, FileHandle* handle) {
+FileStatus OverlayFileSystem::DoCreateNew(const Text& path, uint8_t, FileHandle* handle) {
   Text key = KeyOf(path);
   Entry* e = Find(key);
   if (e != nullptr && e->exists) return dos::kFileExists;
   if (e == nullptr) {
     DirEntry found;
-    DosError rc = BaseLookup(path, &found);
+    FileStatus rc = BaseLookup(path, &found);
     if (rc == dos::kOk) return dos::kFileExists;
     if (rc != dos::kFileNotFound) return rc;
     Entry created;
@@ -264,7 +265,7 @@ DosError OverlayFileSystem::CreateNew(const Text& path, uint8_t, FileHandle* han
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+FileStatus OverlayFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
@@ -278,7 +279,7 @@ DosError OverlayFileSystem::Read(FileHandle handle, void* buffer, size_t n, size
   return rc;
 }
 
-DosError OverlayFileSystem::Write(FileHandle handle, const void* bytes, size_t n, size_t* put) {
+FileStatus OverlayFileSystem::DoWrite(FileHandle handle, const void* bytes, size_t n, size_t* put) {
   *put = 0;
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
@@ -292,25 +293,25 @@ DosError OverlayFileSystem::Write(FileHandle handle, const void* bytes, size_t n
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Seek(FileHandle handle, int64_t pos) {
+FileStatus OverlayFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   open->pos = static_cast<uint32_t>(pos);  // as DOS: unsigned 32 bits
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Size(FileHandle handle, int64_t* size) {
+FileStatus OverlayFileSystem::DoSize(FileHandle handle, int64_t* size) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   *size = entries_[open->key].data.size();
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Flush(FileHandle handle) {
+FileStatus OverlayFileSystem::DoFlush(FileHandle handle) {
   return FindOpen(handle) == nullptr ? BadHandle(handle) : dos::kOk;
 }
 
-DosError OverlayFileSystem::Truncate(FileHandle handle) {
+FileStatus OverlayFileSystem::DoTruncate(FileHandle handle) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   if (open->access == dos::kAccessRead) return dos::kAccessDenied;
@@ -320,7 +321,7 @@ DosError OverlayFileSystem::Truncate(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Close(FileHandle handle) {
+FileStatus OverlayFileSystem::DoClose(FileHandle handle) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   if (open->base != kNoHandle) base_.Close(open->base);
@@ -329,7 +330,7 @@ DosError OverlayFileSystem::Close(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Delete(const Text& path) {
+FileStatus OverlayFileSystem::DoDelete(const Text& path) {
   Text key = KeyOf(path);
   // A file that is open is not deleted, as the file systems underneath
   // refuse it.
@@ -338,7 +339,7 @@ DosError OverlayFileSystem::Delete(const Text& path) {
   Entry* e = Find(key);
   if (e == nullptr) {
     DirEntry found;
-    DosError rc = BaseLookup(path, &found);
+    FileStatus rc = BaseLookup(path, &found);
     if (rc != dos::kOk) return rc;
     if (found.attributes & (dos::kAttrDirectory | dos::kAttrReadOnly)) return dos::kAccessDenied;
     Entry gone;
@@ -358,7 +359,7 @@ DosError OverlayFileSystem::Delete(const Text& path) {
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
+FileStatus OverlayFileSystem::DoRename(const Text& from, const Text& to) {
   Text from_key = KeyOf(from);
   Text to_key = KeyOf(to);
   if (from_key.compare(0, 2, to_key, 0, 2) != 0) return dos::kNotSameDevice;
@@ -367,13 +368,13 @@ DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
   if (target != nullptr) {
     if (target->exists) return dos::kFileExists;
   } else {
-    DosError rc = BaseLookup(to, &found);
+    FileStatus rc = BaseLookup(to, &found);
     if (rc == dos::kOk) return dos::kFileExists;
     if (rc != dos::kFileNotFound) return rc;  // no such directory
   }
   Entry* source = Find(from_key);
   if (source == nullptr) {
-    DosError rc = BaseLookup(from, &found);
+    FileStatus rc = BaseLookup(from, &found);
     if (rc != dos::kOk) return rc;
     FileHandle reader = kNoHandle;
     rc = Adopt(from, from_key, dos::kModeReadDenyNone, &reader);
@@ -401,7 +402,7 @@ DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-std::unique_ptr<DirSearch> OverlayFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+std::unique_ptr<DirSearch> OverlayFileSystem::DoSearch(const Text& pattern, uint8_t attr_mask) {
   Text full = KeyOf(pattern);
   size_t name_at = LastSeparator(full);
   return std::make_unique<OverlaySearch>(*this, base_.Search(pattern, attr_mask), full.substr(0, name_at),
