@@ -1,7 +1,6 @@
 #include "netmail/message_placement.h"
 
 #include <string_view>
-#include <utility>
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
@@ -45,7 +44,9 @@ bool MayBeCompleteMessage(FileSystem& fs, FileHandle handle, int64_t size) {
   if (size < static_cast<int64_t>(kMessageHeaderSize) + 2) return false;
   char tail[2] = {0, 0};
   size_t got = 0;
-  if (fs.Seek(handle, size - 2) != dos::kOk || fs.Read(handle, tail, 2, &got) != dos::kOk || got != 2) return true;
+  // One step a statement: only codes are looked at here.
+  if (fs.Seek(handle, size - 2) != dos::kOk) return true;
+  if (fs.Read(handle, tail, 2, &got) != dos::kOk || got != 2) return true;
   return tail[0] == '\r' && tail[1] == '\0';
 }
 
@@ -82,10 +83,12 @@ FileStatus TakeOver(RunState& state, const Text& work_path, bool own_new_file, F
   if (!own_new_file && !OnlyEntryIsSpelled(state, work_path, spelled)) return dos::kFileExists;
   if (FileStatus e = fs.Open(work_path, kNobodyElseHasIt, handle); !e.ok()) return e;
   int64_t size = 0;
-  bool keep = (own_new_file || OnlyEntryIsSpelled(state, work_path, spelled)) &&
-              fs.Size(*handle, &size) == dos::kOk && (size > 0 || own_new_file) &&
-              !MayBeCompleteMessage(fs, *handle, size) && fs.Seek(*handle, 0) == dos::kOk &&
-              fs.Truncate(*handle) == dos::kOk;
+  // One step a statement: only their codes count here.
+  bool keep = own_new_file || OnlyEntryIsSpelled(state, work_path, spelled);
+  if (keep) keep = fs.Size(*handle, &size) == dos::kOk;
+  keep = keep && (size > 0 || own_new_file) && !MayBeCompleteMessage(fs, *handle, size);
+  if (keep) keep = fs.Seek(*handle, 0) == dos::kOk;
+  if (keep) keep = fs.Truncate(*handle) == dos::kOk;
   if (keep) return dos::kOk;
   // Nothing was written through this open: its close cannot lose a byte,
   // and the name is passed over whatever it says.
@@ -116,8 +119,6 @@ bool TakeOverOwnNewFile(RunState& state, const Text& work, FileHandle* handle) {
 void DeleteOwnWorkFile(RunState& state, const Text& work) {
   for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) state.os.sys.SleepMs(1);
 }
-
-enum class Try { kPlaced, kTaken, kFailed };
 
 // How many numbers whose work file the listing shows are tried (for a
 // dead one to take over) before such numbers are passed.
@@ -154,21 +155,16 @@ FileStatus HoldWorkFile(RunState& state, const Text& work, bool listed_as_ours, 
   return dos::kFileExists;
 }
 
-// One number: its work file held, and its N.MSG not there.
-Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_as_ours, FileStatus* error) {
+// One number: its work file held, and its N.MSG not there (0); 80 when
+// another task has the number; else the failure of the work file's
+// creation, or of the open that would take a dead one over.
+FileStatus TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_as_ours) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
   Text message = PathInFolder(request.NetmailFolder, MessageName(number));
   FileHandle handle = kNoHandle;
   FileStatus e = HoldWorkFile(state, work, listed_as_ours, &handle);
-  if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
-  if (e != dos::kOk) {
-    // Whichever step of making the work file failed (its creation, the
-    // open that takes a dead one over), the run was creating it.
-    e.Name(FileOp::kCreate, work);
-    *error = std::move(e);
-    return Try::kFailed;
-  }
+  if (e != dos::kOk) return e;
 // N.MSG is tested after that: a task that held N.TMP before may just
   // have renamed it to N.MSG.
   if (NameTaken(state, message)) {
@@ -176,13 +172,13 @@ Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool lis
     // answer, not the close's.
     fs.Close(handle);
     DeleteOwnWorkFile(state, work);
-    return Try::kTaken;
+    return dos::kFileExists;
   }
   request.MessageNumber = number;
   request.MessageFileName = MessageName(number);
   request.WorkFilePath = work;
   request.MessageFile = handle;
-  return Try::kPlaced;
+  return dos::kOk;
 }
 
 }  // namespace
@@ -210,7 +206,7 @@ FileStatus CreateMessageFile(RunState& state, NetmailRequest& request, FolderNum
   // (made, then found taken, number after number). No message can be
   // placed in such a folder: it is missing.
   if (size_t nul = request.NetmailFolder.find('\0'); nul != Text::npos)
-    return FileStatus(dos::kPathNotFound, FileOp::kCreate, request.NetmailFolder.substr(0, nul));
+    return FileStatus(dos::kPathNotFound, FileOp::kCreate, std::string_view(request.NetmailFolder).substr(0, nul));
   const int32_t first = request.MessageNumber;
   int32_t number = first < 1 || first > kHighestMessageNumber ? 1 : first;
   bool listed_again = false;
@@ -221,16 +217,11 @@ FileStatus CreateMessageFile(RunState& state, NetmailRequest& request, FolderNum
     if (kind == FolderNumbers::kMessage || kind == FolderNumbers::kWorkFileSpelledOtherwise) continue;
     const bool listed_free = kind == FolderNumbers::kFree;
     if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
-    FileStatus error;
-    switch (TryNumber(state, request, number, kind == FolderNumbers::kWorkFile, &error)) {
-      case Try::kPlaced: return dos::kOk;
-      case Try::kFailed: return error;
-      case Try::kTaken:
-        if (listed_free && !listed_again) {
-          listed = ListFolderNumbers(state, request.NetmailFolder);
-          listed_again = true;
-        }
-        break;
+    FileStatus tried = TryNumber(state, request, number, kind == FolderNumbers::kWorkFile);
+    if (tried != dos::kFileExists) return tried;  // placed, or failed
+    if (listed_free && !listed_again) {
+      listed = ListFolderNumbers(state, request.NetmailFolder);
+      listed_again = true;
     }
   }
   return dos::kFileExists;

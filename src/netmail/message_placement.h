@@ -32,8 +32,8 @@ class FolderNumbers;
 // MessageNumber, MessageFileName, WorkFilePath and MessageFile. Returns dos::kFileExists when every number from 1 to 32767
 // is taken, or the failure of a create that failed otherwise (folder
 // missing, disk full, denied, no handle left for the look at a work
-// file), at the first such failure, told as the work file's creation; a
-// folder text with a NUL in it names no folder (3).
+// file), at the first such failure; a folder text with a NUL in it names
+// no folder (3).
 FileStatus CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed);
 
 // Renames the closed work file to N.MSG. Only a program that does not

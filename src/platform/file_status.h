@@ -26,14 +26,11 @@ enum class FileOp : uint8_t { kNone, kOpen, kCreate, kRead, kWrite, kSeek, kSize
 class FileStatus {
  public:
   FileStatus() = default;
-  // A bare code: success, or a failure whose operation and file the file
-  // system's base names as it hands it on.
+  // A bare code: success, or a failure nobody has named.
   FileStatus(DosError code) : code_(code) {}  // NOLINT: a code is a status
-  // A platform's failure with the host's reason ("permission denied").
-  FileStatus(DosError code, std::string host_detail);
-  // A failure that the program finds itself in what the platform gave, or
-  // before asking it: a read that came up short (100) of `path`.
-  FileStatus(DosError code, FileOp op, const Text& path);
+  // A failure of `op` on `path`, with the host's words for it where it has
+  // any; success (0) keeps no account.
+  FileStatus(DosError code, FileOp op, std::string_view path, std::string_view host_detail = {});
 
   FileStatus(const FileStatus& other);
   FileStatus& operator=(const FileStatus& other);
@@ -45,19 +42,10 @@ class FileStatus {
   DosError code() const { return code_; }
   bool ok() const { return code_ == dos::kOk; }
 
-  // What failed; kNone and empty texts for success and where nobody has
-  // named it (a handle that was never opened has no path).
+  // What failed; kNone and empty texts for success and for a bare code.
   FileOp op() const;
   std::string_view path() const;
   std::string_view host_detail() const;
-
-  // Names the operation and the file of a failure, keeping the host's
-  // reason it came with; nothing for success.
-  void Name(FileOp op, const Text& path);
-
-  // The code the failure is told and ended with, where the program shows
-  // one code as another (a sharing refusal as 5); its account stays.
-  void ShowAs(DosError code) { code_ = code; }
 
  private:
   struct Account;
@@ -66,7 +54,6 @@ class FileStatus {
   struct Drop {
     void operator()(Account* account) const;
   };
-  Account& Own();
 
   DosError code_ = dos::kOk;
   std::unique_ptr<Account, Drop> account_;

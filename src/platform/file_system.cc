@@ -1,114 +1,103 @@
 // The file services as every room offers them: the room's own call, and
 // for its failure the operation and the file it was done to, named here
-// once for all platforms. A handle's path is kept from its open to its
-// close, so that a failed read names the file it read.
+// once for all platforms, with the host's words the room gave. A handle's
+// path is kept from its open to its close, so that a failed read names
+// the file it read.
 #include "platform/file_system.h"
 
 namespace fc {
 
 FileStatus DirSearch::Next(DirEntry* entry) {
-  FileStatus status = DoNext(entry);
-  status.Name(FileOp::kSearch, pattern_);
-  return status;
+  DosError error = DoNext(entry);
+  if (error == dos::kOk) return FileStatus();
+  FileStatus failed(error, FileOp::kSearch, pattern_, why_);
+  why_.clear();
+  return failed;
 }
 
-void FileSystem::Opened(FileStatus& status, FileOp op, const Text& path, FileHandle handle) {
-  if (!status.ok()) {
-    status.Name(op, path);
-    return;
+DosError FileSystem::Passed(const FileStatus& beneath) {
+  if (!beneath.ok()) Explain(std::string(beneath.host_detail()));
+  return beneath.code();
+}
+
+std::string_view FileSystem::PathOf(FileHandle handle) const {
+  const size_t at = static_cast<size_t>(handle);
+  return handle >= 0 && at < open_paths_.size() ? std::string_view(open_paths_[at]) : std::string_view();
+}
+
+FileStatus FileSystem::OnPath(DosError error, FileOp op, std::string_view path) {
+  if (error == dos::kOk) return FileStatus();
+  FileStatus failed(error, op, path, why_);
+  why_.clear();
+  return failed;
+}
+
+// `handle` is looked at only here, once the room's call has filled it.
+FileStatus FileSystem::Opened(DosError error, FileOp op, const Text& path, const FileHandle* opened) {
+  if (error != dos::kOk) return OnPath(error, op, path);
+  const FileHandle handle = *opened;
+  if (handle >= 0) {
+    const size_t at = static_cast<size_t>(handle);
+    const Text none;  // one push_back for every text vector of the program
+    while (open_paths_.size() <= at) open_paths_.push_back(none);
+    open_paths_[at] = path;
   }
-  if (handle < 0) return;
-  const size_t at = static_cast<size_t>(handle);
-  if (at >= open_paths_.size()) open_paths_.resize(at + 1);
-  open_paths_[at] = path;
+  return FileStatus();
 }
 
-void FileSystem::NameOnHandle(FileStatus& status, FileOp op, FileHandle handle) const {
-  const size_t at = static_cast<size_t>(handle);
-  status.Name(op, handle >= 0 && at < open_paths_.size() ? open_paths_[at] : Text());
+FileStatus FileSystem::OnHandle(DosError error, FileOp op, FileHandle handle) {
+  return OnPath(error, op, PathOf(handle));
 }
 
 FileStatus FileSystem::FailureOf(FileHandle handle, FileOp op, DosError code) const {
-  FileStatus status(code);
-  NameOnHandle(status, op, handle);
-  return status;
+  return FileStatus(code, op, PathOf(handle));
 }
 
-// Each service: the room's call, and a failure named.
 FileStatus FileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
-  FileStatus status = DoOpen(path, mode, handle);
-  Opened(status, FileOp::kOpen, path, *handle);
-  return status;
+  return Opened(DoOpen(path, mode, handle), FileOp::kOpen, path, handle);
 }
 
 FileStatus FileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
-  FileStatus status = DoCreate(path, mode, handle);
-  Opened(status, FileOp::kCreate, path, *handle);
-  return status;
+  return Opened(DoCreate(path, mode, handle), FileOp::kCreate, path, handle);
 }
 
 FileStatus FileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
-  FileStatus status = DoCreateNew(path, mode, handle);
-  Opened(status, FileOp::kCreate, path, *handle);
-  return status;
+  return Opened(DoCreateNew(path, mode, handle), FileOp::kCreate, path, handle);
 }
 
 FileStatus FileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
-  FileStatus status = DoRead(handle, buffer, n, got);
-  if (!status.ok()) NameOnHandle(status, FileOp::kRead, handle);
-  return status;
+  return OnHandle(DoRead(handle, buffer, n, got), FileOp::kRead, handle);
 }
 
 FileStatus FileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
-  FileStatus status = DoWrite(handle, data, n, put);
-  if (!status.ok()) NameOnHandle(status, FileOp::kWrite, handle);
-  return status;
+  return OnHandle(DoWrite(handle, data, n, put), FileOp::kWrite, handle);
 }
 
 FileStatus FileSystem::Seek(FileHandle handle, int64_t pos) {
-  FileStatus status = DoSeek(handle, pos);
-  if (!status.ok()) NameOnHandle(status, FileOp::kSeek, handle);
-  return status;
+  return OnHandle(DoSeek(handle, pos), FileOp::kSeek, handle);
 }
 
 FileStatus FileSystem::Size(FileHandle handle, int64_t* size) {
-  FileStatus status = DoSize(handle, size);
-  if (!status.ok()) NameOnHandle(status, FileOp::kSize, handle);
-  return status;
+  return OnHandle(DoSize(handle, size), FileOp::kSize, handle);
 }
 
-FileStatus FileSystem::Flush(FileHandle handle) {
-  FileStatus status = DoFlush(handle);
-  if (!status.ok()) NameOnHandle(status, FileOp::kWrite, handle);
-  return status;
-}
+FileStatus FileSystem::Flush(FileHandle handle) { return OnHandle(DoFlush(handle), FileOp::kWrite, handle); }
 
-FileStatus FileSystem::Truncate(FileHandle handle) {
-  FileStatus status = DoTruncate(handle);
-  if (!status.ok()) NameOnHandle(status, FileOp::kWrite, handle);
-  return status;
-}
+FileStatus FileSystem::Truncate(FileHandle handle) { return OnHandle(DoTruncate(handle), FileOp::kWrite, handle); }
 
 // The handle is closed even when the close fails: its path goes with it,
 // once the failure is named.
 FileStatus FileSystem::Close(FileHandle handle) {
-  FileStatus status = DoClose(handle);
-  if (!status.ok()) NameOnHandle(status, FileOp::kClose, handle);
+  FileStatus status = OnHandle(DoClose(handle), FileOp::kClose, handle);
   if (handle >= 0 && static_cast<size_t>(handle) < open_paths_.size()) open_paths_[static_cast<size_t>(handle)].clear();
   return status;
 }
 
-FileStatus FileSystem::Delete(const Text& path) {
-  FileStatus status = DoDelete(path);
-  status.Name(FileOp::kDelete, path);
-  return status;
-}
+FileStatus FileSystem::Delete(const Text& path) { return OnPath(DoDelete(path), FileOp::kDelete, path); }
 
 // Named by the file that was to be renamed.
 FileStatus FileSystem::Rename(const Text& from, const Text& to) {
-  FileStatus status = DoRename(from, to);
-  status.Name(FileOp::kRename, from);
-  return status;
+  return OnPath(DoRename(from, to), FileOp::kRename, from);
 }
 
 std::unique_ptr<DirSearch> FileSystem::Search(const Text& pattern, uint8_t attr_mask) {

@@ -13,8 +13,8 @@
 //
 // The services are the base's own, so that every platform's failures are
 // named in one place: each room implements the Do* methods beneath them
-// and gives only its DOS error, with the host's words for a failure where
-// it has any.
+// and gives only its DOS error, and with a failure the host's words for
+// it, where it has any, through Explain().
 #pragma once
 
 #include <cstddef>
@@ -71,12 +71,15 @@ class DirSearch {
  protected:
   bool Wanted(std::string_view name) const { return !wanted_ || wanted_(name); }
   // The room's next match, as Next() says.
-  virtual FileStatus DoNext(DirEntry* entry) = 0;
+  virtual DosError DoNext(DirEntry* entry) = 0;
+  // The host's words for the failure that the DoNext in progress returns.
+  void Explain(std::string why) { why_ = std::move(why); }
 
  private:
   friend class FileSystem;
   std::function<bool(std::string_view name)> wanted_;
-  Text pattern_;  // what FileSystem::Search was asked for
+  Text pattern_;     // what FileSystem::Search was asked for
+  std::string why_;  // see Explain; taken with the failure
 };
 
 class FileSystem {
@@ -169,29 +172,44 @@ class FileSystem {
 
  protected:
   // Each room's implementation of the service of the same name above: the
-  // DOS error, with the host's reason for a failure (FileStatus(code,
-  // detail)) where the room has one.
-  virtual FileStatus DoOpen(const Text& path, uint8_t mode, FileHandle* handle) = 0;
-  virtual FileStatus DoCreate(const Text& path, uint8_t mode, FileHandle* handle) = 0;
-  virtual FileStatus DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) = 0;
-  virtual FileStatus DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) = 0;
-  virtual FileStatus DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) = 0;
-  virtual FileStatus DoSeek(FileHandle handle, int64_t pos) = 0;
-  virtual FileStatus DoSize(FileHandle handle, int64_t* size) = 0;
-  virtual FileStatus DoFlush(FileHandle handle) = 0;
-  virtual FileStatus DoTruncate(FileHandle handle) = 0;
-  virtual FileStatus DoClose(FileHandle handle) = 0;
-  virtual FileStatus DoDelete(const Text& path) = 0;
-  virtual FileStatus DoRename(const Text& from, const Text& to) = 0;
+  // DOS error, and for a failure the host's words for it through
+  // Explain(), where the room has any.
+  virtual DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) = 0;
+  virtual DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) = 0;
+  virtual DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) = 0;
+  virtual DosError DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) = 0;
+  virtual DosError DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) = 0;
+  virtual DosError DoSeek(FileHandle handle, int64_t pos) = 0;
+  virtual DosError DoSize(FileHandle handle, int64_t* size) = 0;
+  virtual DosError DoFlush(FileHandle handle) = 0;
+  virtual DosError DoTruncate(FileHandle handle) = 0;
+  virtual DosError DoClose(FileHandle handle) = 0;
+  virtual DosError DoDelete(const Text& path) = 0;
+  virtual DosError DoRename(const Text& from, const Text& to) = 0;
   virtual std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) = 0;
 
+  // The host's words for the failure that the Do* call in progress
+  // returns; the service takes them into its status as the call returns,
+  // so they never outlive it.
+  void Explain(std::string why) { why_ = std::move(why); }
+  // A decorator's Do* passes on what the file system beneath it gave:
+  // the code, and the host's words through Explain().
+  DosError Passed(const FileStatus& beneath);
+
  private:
-  // Keeps the path of a handle just opened, or names the failed open.
-  void Opened(FileStatus& status, FileOp op, const Text& path, FileHandle handle);
-  // Names a failure on `handle` by the path it was opened by.
-  void NameOnHandle(FileStatus& status, FileOp op, FileHandle handle) const;
+  // The status of an open that gave `error`: the handle's path kept, or
+  // the failure named.
+  FileStatus Opened(DosError error, FileOp op, const Text& path, const FileHandle* opened);
+  // The status of an operation on `handle` that gave `error`, a failure
+  // named by the path the handle was opened by.
+  FileStatus OnHandle(DosError error, FileOp op, FileHandle handle);
+  // The status of an operation on `path` that gave `error`.
+  FileStatus OnPath(DosError error, FileOp op, std::string_view path);
+  // The path `handle` was opened by; empty for one that is not open.
+  std::string_view PathOf(FileHandle handle) const;
   // The path each open handle was opened by, by its number (empty: none).
   std::vector<Text> open_paths_;
+  std::string why_;  // see Explain
 };
 
 }  // namespace fc

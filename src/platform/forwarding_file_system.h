@@ -26,31 +26,31 @@ class ForwardingFileSystem : public FileSystem {
   std::string HostPathFor(const Text& path) override { return base_.HostPathFor(path); }
 
  protected:
-  // Each call reaches the base through its own services, which name a
-  // failure there; this file system's base names it again as it passes
-  // out, by the same operation and path, and the host's reason stays.
-  FileStatus DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override {
-    return base_.Open(path, mode, handle);
+  // Each call reaches the base through its services; a failure there is
+  // named again by this file system's own, by the same operation and
+  // path, with the host's words passed on.
+  DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override {
+    return Passed(base_.Open(path, mode, handle));
   }
-  FileStatus DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override {
-    return base_.Create(path, mode, handle);
+  DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override {
+    return Passed(base_.Create(path, mode, handle));
   }
-  FileStatus DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override {
-    return base_.CreateNew(path, mode, handle);
+  DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override {
+    return Passed(base_.CreateNew(path, mode, handle));
   }
-  FileStatus DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override {
-    return base_.Read(handle, buffer, n, got);
+  DosError DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override {
+    return Passed(base_.Read(handle, buffer, n, got));
   }
-  FileStatus DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override {
-    return base_.Write(handle, data, n, put);
+  DosError DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override {
+    return Passed(base_.Write(handle, data, n, put));
   }
-  FileStatus DoSeek(FileHandle handle, int64_t pos) override { return base_.Seek(handle, pos); }
-  FileStatus DoSize(FileHandle handle, int64_t* size) override { return base_.Size(handle, size); }
-  FileStatus DoFlush(FileHandle handle) override { return base_.Flush(handle); }
-  FileStatus DoTruncate(FileHandle handle) override { return base_.Truncate(handle); }
-  FileStatus DoClose(FileHandle handle) override { return base_.Close(handle); }
-  FileStatus DoDelete(const Text& path) override { return base_.Delete(path); }
-  FileStatus DoRename(const Text& from, const Text& to) override { return base_.Rename(from, to); }
+  DosError DoSeek(FileHandle handle, int64_t pos) override { return Passed(base_.Seek(handle, pos)); }
+  DosError DoSize(FileHandle handle, int64_t* size) override { return Passed(base_.Size(handle, size)); }
+  DosError DoFlush(FileHandle handle) override { return Passed(base_.Flush(handle)); }
+  DosError DoTruncate(FileHandle handle) override { return Passed(base_.Truncate(handle)); }
+  DosError DoClose(FileHandle handle) override { return Passed(base_.Close(handle)); }
+  DosError DoDelete(const Text& path) override { return Passed(base_.Delete(path)); }
+  DosError DoRename(const Text& from, const Text& to) override { return Passed(base_.Rename(from, to)); }
   std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) override {
     return base_.Search(pattern, attr_mask);
   }

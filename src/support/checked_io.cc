@@ -8,14 +8,11 @@ namespace fc {
 namespace {
 
 // A sharing refusal that is not waited out shows as 5, the number DOS
-// programs have always reported for it. The status lives in this frame
-// while the run finishes, which happens before anything returns.
+// programs have always reported for it. The status lives in the caller's
+// frame while the run finishes, which happens before anything returns.
 void CheckAt(const FileStatus& status, const void* caller) {
   if (status.ok()) return;
-  if (status.code() != dos::kSharingViolation) RaiseFileFailureAt(status.code(), status, caller);
-  FileStatus shown = status;
-  shown.ShowAs(dos::kAccessDenied);
-  RaiseFileFailureAt(dos::kAccessDenied, shown, caller);
+  RaiseFileFailureAt(status.code() == dos::kSharingViolation ? dos::kAccessDenied : status.code(), status, caller);
 }
 
 // A refusal keeps its own code; only a write that stores less is a full
@@ -59,9 +56,9 @@ FileStatus WriteError(FileSystem& fs, FileHandle handle, FileStatus e, size_t pu
   if (e == dos::kOk) return;
   // A take-back that fails leaves part of the bytes in the file: that is
   // the error the caller must hear, not the write's.
-  FileStatus back = fs.Seek(handle, at);
-  if (back == dos::kOk) back = fs.Truncate(handle);
-  CheckAt(back != dos::kOk ? std::move(back) : std::move(e), FC_CALLER);
+  CheckAt(fs.Seek(handle, at), FC_CALLER);
+  CheckAt(fs.Truncate(handle), FC_CALLER);
+  CheckAt(e, FC_CALLER);
 }
 
 [[gnu::noinline]] int64_t CheckedSize(FileSystem& fs, FileHandle handle) {

@@ -10,8 +10,10 @@ namespace {
 // with a file.
 bool IsFileError(int number) { return number > 0 && number < 200; }
 
-// English words for a DOS error code or a run-time file error number.
-Text DosErrorWords(DosError error) {
+// English words for a DOS error code or a run-time file error number;
+// nullptr for a code without words of its own. Plain characters, so that
+// only the words told become a string.
+const char* KnownWords(DosError error) {
   switch (error) {
     case dos::kInvalidFunction: return "invalid function";
     case dos::kFileNotFound: return "file not found";
@@ -30,8 +32,13 @@ Text DosErrorWords(DosError error) {
     case dos::kReadPastEnd: return "the file is shorter than it must be";
     case dos::kDiskWrite: return "disk full";
     case dos::kFileNotOpen: return "file not open";
-    default: return "DOS error " + NumberText(error);
+    default: return nullptr;
   }
+}
+
+Text DosErrorWords(DosError error) {
+  const char* known = KnownWords(error);
+  return known ? Text(known) : "DOS error " + NumberText(error);
 }
 
 // What the run was doing, as the line says it before the file's name.
@@ -59,19 +66,25 @@ Text DiagnosticFileName(FileSystem& fs, const Text& path) {
   return host.empty() ? path : path + " (" + host + ")";
 }
 
+namespace {
+
 // DOS's words first, as the DOS program says them, so that both programs
 // give one reason; the host adds its own behind them, where it has any
 // to add. The run time's own errors (100 and up: a short read, a full
 // disk) say all there is.
-Text FailureReason(const FileStatus& failure) {
-  Text words = DosErrorWords(failure.code());
-  std::string_view detail = failure.code() < dos::kReadPastEnd ? failure.host_detail() : std::string_view();
+Text ReasonAs(DosError error, const FileStatus& failure) {
+  Text words = DosErrorWords(error);
+  std::string_view detail = error < dos::kReadPastEnd ? failure.host_detail() : std::string_view();
   if (detail.empty() || detail == words) return words;
   words += " (";
   words += detail;
   words += ')';
   return words;
 }
+
+}  // namespace
+
+Text FailureReason(const FileStatus& failure) { return ReasonAs(failure.code(), failure); }
 
 // The host path is asked for as the run ends, not at every failure: most
 // failures are answers the program expects (a taken name, the end of a
@@ -87,7 +100,9 @@ void TakeFileFailureLine(RunState& state, const RunEnd& end) {
   kept.line += ' ';
   kept.line += DiagnosticFileName(state.os.fs, Text(failure->path()));
   kept.line += ": ";
-  kept.line += FailureReason(*failure);
+  // A sharing refusal that ends the run ends it as 5, and is told so.
+  bool shown_as_denied = failure->code() == dos::kSharingViolation && end.code == dos::kAccessDenied;
+  kept.line += ReasonAs(shown_as_denied ? dos::kAccessDenied : failure->code(), *failure);
 }
 
 void TellFileFailureLine(RunState& state) {

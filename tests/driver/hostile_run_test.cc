@@ -177,7 +177,7 @@ enum class NextRun { kHoldsItSays32, kHoldsItSays5, kWasDoneWithIt };
 class HandOverFileSystem : public testing::MemoryDecorator {
  public:
   HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : MemoryDecorator(inner), next_(next) {}
-  FileStatus DoDelete(const Text& path) override {
+  DosError DoDelete(const Text& path) override {
     if (path.find("ZF.TMP") == Text::npos || handed_over_) return inner_.Delete(path);
     handed_over_ = true;
     if (next_ == NextRun::kWasDoneWithIt)
@@ -216,7 +216,7 @@ TEST_F(InProcessHostileRun, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRu
 class NameTakenOverFileSystem : public testing::MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
-  FileStatus DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
+  DosError DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
     DosError e = inner_.Write(h, d, n, put);
     if (!done_ && inner_.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP").value_or("").find("Fax Cover") != Text::npos) {
       done_ = true;
@@ -335,7 +335,7 @@ TEST_F(InProcessHostileRun, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndIts
 struct WriterAtThePublish : testing::MemoryDecorator {
   using MemoryDecorator::MemoryDecorator;
   std::function<void()> meanwhile;
-  FileStatus DoRename(const Text& from, const Text& to) override {
+  DosError DoRename(const Text& from, const Text& to) override {
     if (meanwhile && to.ends_with(".MSG")) std::exchange(meanwhile, nullptr)();
     return inner_.Rename(from, to);
   }

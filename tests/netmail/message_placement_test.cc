@@ -28,7 +28,7 @@ class OtherTaskFileSystem : public testing::MemoryDecorator {
   OtherTaskFileSystem(MemoryFileSystem& inner, std::function<void(const Text&)> before_create)
       : MemoryDecorator(inner), before_create_(std::move(before_create)) {}
 
-  FileStatus DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     before_create_(p);
     return inner_.CreateNew(p, m, h);
   }
@@ -86,7 +86,7 @@ TEST_F(MessagePlacement, NeverTakesOverAnotherProgramsFileOfTheWorkFilesName) {
 class NameTakenAtRename : public testing::MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
-  FileStatus DoRename(const Text& from, const Text& to) override {
+  DosError DoRename(const Text& from, const Text& to) override {
     if (to.ends_with("\\18.MSG")) return dos::kFileExists;
     return inner_.Rename(from, to);
   }
@@ -131,7 +131,7 @@ class CountingFileSystem : public testing::MemoryDecorator {
     ++searches;
     return inner_.Search(p, mask);
   }
-  FileStatus DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     ++creates;
     return inner_.CreateNew(p, m, h);
   }
@@ -177,11 +177,11 @@ TEST_F(MessagePlacement, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSea
 class NoHandlesLeftFileSystem : public CountingFileSystem {
  public:
   using CountingFileSystem::CountingFileSystem;
-  FileStatus DoCreateNew(const Text&, uint8_t, FileHandle*) override {
+  DosError DoCreateNew(const Text&, uint8_t, FileHandle*) override {
     ++creates;
     return dos::kFileExists;
   }
-  FileStatus DoOpen(const Text&, uint8_t, FileHandle*) override { return dos::kTooManyOpenFiles; }
+  DosError DoOpen(const Text&, uint8_t, FileHandle*) override { return dos::kTooManyOpenFiles; }
 };
 
 // The numbering stops at the first failure that is not a taken name, and

@@ -42,7 +42,7 @@ TEST_F(FinishingARun, ARuntimeErrorWritesItsLineAfterTheExitProcedures) {
 class ForgetfulFileSystem : public testing::HostNamingFileSystem {
  public:
   using HostNamingFileSystem::HostNamingFileSystem;
-  FileStatus DoDelete(const Text& path) override {
+  DosError DoDelete(const Text& path) override {
     reason.clear();
     return HostNamingFileSystem::DoDelete(path);
   }

@@ -36,32 +36,33 @@ class HostNamingFileSystem : public MemoryDecorator {
   }
 
  protected:
-  FileStatus DoOpen(const Text& p, uint8_t m, FileHandle* h) override { return Told(MemoryDecorator::DoOpen(p, m, h)); }
-  FileStatus DoCreate(const Text& p, uint8_t m, FileHandle* h) override {
+  DosError DoOpen(const Text& p, uint8_t m, FileHandle* h) override { return Told(MemoryDecorator::DoOpen(p, m, h)); }
+  DosError DoCreate(const Text& p, uint8_t m, FileHandle* h) override {
     return Told(MemoryDecorator::DoCreate(p, m, h));
   }
-  FileStatus DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     return Told(MemoryDecorator::DoCreateNew(p, m, h));
   }
-  FileStatus DoRead(FileHandle h, void* b, size_t n, size_t* got) override {
+  DosError DoRead(FileHandle h, void* b, size_t n, size_t* got) override {
     return Told(MemoryDecorator::DoRead(h, b, n, got));
   }
-  FileStatus DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
+  DosError DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
     return Told(MemoryDecorator::DoWrite(h, d, n, put));
   }
-  FileStatus DoSeek(FileHandle h, int64_t pos) override { return Told(MemoryDecorator::DoSeek(h, pos)); }
-  FileStatus DoSize(FileHandle h, int64_t* size) override { return Told(MemoryDecorator::DoSize(h, size)); }
-  FileStatus DoFlush(FileHandle h) override { return Told(MemoryDecorator::DoFlush(h)); }
-  FileStatus DoTruncate(FileHandle h) override { return Told(MemoryDecorator::DoTruncate(h)); }
-  FileStatus DoClose(FileHandle h) override { return Told(MemoryDecorator::DoClose(h)); }
-  FileStatus DoDelete(const Text& p) override { return Told(MemoryDecorator::DoDelete(p)); }
-  FileStatus DoRename(const Text& from, const Text& to) override {
+  DosError DoSeek(FileHandle h, int64_t pos) override { return Told(MemoryDecorator::DoSeek(h, pos)); }
+  DosError DoSize(FileHandle h, int64_t* size) override { return Told(MemoryDecorator::DoSize(h, size)); }
+  DosError DoFlush(FileHandle h) override { return Told(MemoryDecorator::DoFlush(h)); }
+  DosError DoTruncate(FileHandle h) override { return Told(MemoryDecorator::DoTruncate(h)); }
+  DosError DoClose(FileHandle h) override { return Told(MemoryDecorator::DoClose(h)); }
+  DosError DoDelete(const Text& p) override { return Told(MemoryDecorator::DoDelete(p)); }
+  DosError DoRename(const Text& from, const Text& to) override {
     return Told(MemoryDecorator::DoRename(from, to));
   }
 
  private:
-  FileStatus Told(const FileStatus& status) const {
-    return status.ok() || reason.empty() ? status : FileStatus(status.code(), reason);
+  DosError Told(DosError error) {
+    if (error != dos::kOk && !reason.empty()) Explain(reason);
+    return error;
   }
 };
 

@@ -112,7 +112,7 @@ class DosDirSearch : public DirSearch {
   DosDirSearch(const DosDirSearch&) = delete;
   DosDirSearch& operator=(const DosDirSearch&) = delete;
 
-  FileStatus DoNext(DirEntry* entry) override {
+  DosError DoNext(DirEntry* entry) override {
     for (;;) {
       if (DosError e = Step()) return e;
       const uint8_t* dta = g_dta;
@@ -241,7 +241,7 @@ int CurrentDrive() {
 class RefusedSearch : public DirSearch {
  public:
   explicit RefusedSearch(DosError error) : error_(error) {}
-  FileStatus DoNext(DirEntry*) override { return error_; }
+  DosError DoNext(DirEntry*) override { return error_; }
 
  private:
   DosError error_;
@@ -258,7 +258,7 @@ DosError PathDosTakes(DosFileSystem& fs, const Text& path) {
 
 }  // namespace
 
-FileStatus DosFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError DosFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
 }
@@ -282,21 +282,21 @@ bool DosFileSystem::NeedsExtendedOpen(uint8_t mode) {
   return dos::SharingOf(mode) != dos::kShareCompat && ShareLoaded();
 }
 
-FileStatus DosFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError DosFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreate);
 }
 
-FileStatus DosFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError DosFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
   return WhatDosMeans(e, path, Made::kCreateNew);
 }
 
-FileStatus DosFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
+DosError DosFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   char* out = static_cast<char*>(buffer);
@@ -310,7 +310,7 @@ FileStatus DosFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size
   return dos::kOk;
 }
 
-FileStatus DosFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
+DosError DosFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t start = 0;
@@ -345,12 +345,12 @@ DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* 
   return dos::kDiskWrite;
 }
 
-FileStatus DosFileSystem::DoSeek(FileHandle handle, int64_t pos) {
+DosError DosFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   return SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
 }
 
-FileStatus DosFileSystem::DoSize(FileHandle handle, int64_t* size) {
+DosError DosFileSystem::DoSize(FileHandle handle, int64_t* size) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t here = 0, end = 0;
   if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
@@ -364,7 +364,7 @@ FileStatus DosFileSystem::DoSize(FileHandle handle, int64_t* size) {
 
 // INT 21h AH=68h (DOS 3.3 and later) commits the file to the disk; a DOS
 // that does not know the call has nothing to commit.
-FileStatus DosFileSystem::DoFlush(FileHandle handle) {
+DosError DosFileSystem::DoFlush(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x6800;
@@ -375,7 +375,7 @@ FileStatus DosFileSystem::DoFlush(FileHandle handle) {
 }
 
 // A write of 0 bytes ends the file at the position.
-FileStatus DosFileSystem::DoTruncate(FileHandle handle) {
+DosError DosFileSystem::DoTruncate(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x4000;
@@ -384,7 +384,7 @@ FileStatus DosFileSystem::DoTruncate(FileHandle handle) {
   return Call(r);
 }
 
-FileStatus DosFileSystem::DoClose(FileHandle handle) {
+DosError DosFileSystem::DoClose(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x3E00;
@@ -392,7 +392,7 @@ FileStatus DosFileSystem::DoClose(FileHandle handle) {
   return Call(r);
 }
 
-FileStatus DosFileSystem::DoDelete(const Text& path) {
+DosError DosFileSystem::DoDelete(const Text& path) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   AsciizPath name(path);
   Registers r;
@@ -404,7 +404,7 @@ FileStatus DosFileSystem::DoDelete(const Text& path) {
 
 // DOS refuses a rename onto an existing name with 5, as it refuses a
 // read-only one; the contract has 80 for the first.
-FileStatus DosFileSystem::DoRename(const Text& from, const Text& to) {
+DosError DosFileSystem::DoRename(const Text& from, const Text& to) {
   if (DosError e = PathDosTakes(*this, from)) return e;
   if (DosError e = PathDosTakes(*this, to)) return e;
   if (Exists(to)) return dos::kFileExists;

@@ -159,12 +159,13 @@ DosError HostDirSearch::NextScanned(DirEntry* entry) {
   return LookItselfFailed(stream_->failure()) ? Failed(stream_->failure()) : dos::kNoMoreFiles;
 }
 
-FileStatus HostDirSearch::DoNext(DirEntry* entry) {
+DosError HostDirSearch::DoNext(DirEntry* entry) {
   DosError e = error_;
   if (e == dos::kOk && !HasWildcards(pattern_)) e = exact_tried_ ? NextVariant(entry) : NextExact(entry);
   else if (e == dos::kOk) e = NextScanned(entry);
   // Only a failure of the look itself (Failed) has the host's words.
-  return e == dos::kOk ? FileStatus() : FileStatus(e, detail_);
+  if (e != dos::kOk && !detail_.empty()) Explain(detail_);
+  return e;
 }
 
 }  // namespace fc

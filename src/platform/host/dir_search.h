@@ -34,7 +34,7 @@ class HostDirSearch : public DirSearch {
   HostDirSearch& operator=(const HostDirSearch&) = delete;
 
  protected:
-  FileStatus DoNext(DirEntry* entry) override;
+  DosError DoNext(DirEntry* entry) override;
 
  private:
   // Fills *entry when `name` in the directory is there and the mask

@@ -407,24 +407,34 @@ DosError HostFileSystem::RenameOnHost(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-FileStatus HostFileSystem::Told(DosError error) {
-  FileStatus status = error == dos::kOk ? FileStatus() : FileStatus(error, std::move(detail_));
+DosError HostFileSystem::Told(DosError error) {
+  if (error != dos::kOk) Explain(std::move(detail_));
   detail_.clear();
-  return status;
+  return error;
 }
 
-FileStatus HostFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) { return Told(OpenOnHost(path, mode, handle)); }
-FileStatus HostFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) { return Told(CreateOnHost(path, mode, handle)); }
-FileStatus HostFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) { return Told(CreateNewOnHost(path, mode, handle)); }
-FileStatus HostFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) { return Told(ReadOnHost(handle, buffer, n, got)); }
-FileStatus HostFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) { return Told(WriteOnHost(handle, data, n, put)); }
-FileStatus HostFileSystem::DoSeek(FileHandle handle, int64_t pos) { return Told(SeekOnHost(handle, pos)); }
-FileStatus HostFileSystem::DoSize(FileHandle handle, int64_t* size) { return Told(SizeOnHost(handle, size)); }
-FileStatus HostFileSystem::DoFlush(FileHandle handle) { return Told(FlushOnHost(handle)); }
-FileStatus HostFileSystem::DoTruncate(FileHandle handle) { return Told(TruncateOnHost(handle)); }
-FileStatus HostFileSystem::DoClose(FileHandle handle) { return Told(CloseOnHost(handle)); }
-FileStatus HostFileSystem::DoDelete(const Text& path) { return Told(DeleteOnHost(path)); }
-FileStatus HostFileSystem::DoRename(const Text& from, const Text& to) { return Told(RenameOnHost(from, to)); }
+DosError HostFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
+  return Told(OpenOnHost(path, mode, handle));
+}
+DosError HostFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
+  return Told(CreateOnHost(path, mode, handle));
+}
+DosError HostFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+  return Told(CreateNewOnHost(path, mode, handle));
+}
+DosError HostFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
+  return Told(ReadOnHost(handle, buffer, n, got));
+}
+DosError HostFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
+  return Told(WriteOnHost(handle, data, n, put));
+}
+DosError HostFileSystem::DoSeek(FileHandle handle, int64_t pos) { return Told(SeekOnHost(handle, pos)); }
+DosError HostFileSystem::DoSize(FileHandle handle, int64_t* size) { return Told(SizeOnHost(handle, size)); }
+DosError HostFileSystem::DoFlush(FileHandle handle) { return Told(FlushOnHost(handle)); }
+DosError HostFileSystem::DoTruncate(FileHandle handle) { return Told(TruncateOnHost(handle)); }
+DosError HostFileSystem::DoClose(FileHandle handle) { return Told(CloseOnHost(handle)); }
+DosError HostFileSystem::DoDelete(const Text& path) { return Told(DeleteOnHost(path)); }
+DosError HostFileSystem::DoRename(const Text& from, const Text& to) { return Told(RenameOnHost(from, to)); }
 
 std::unique_ptr<DirSearch> HostFileSystem::DoSearch(const Text& pattern, uint8_t attr_mask) {
   detail_.clear();

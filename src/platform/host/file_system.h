@@ -46,18 +46,18 @@ class HostFileSystem : public FileSystem {
   std::string HostPathFor(const Text& path) override;
 
  protected:
-  FileStatus DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override;
-  FileStatus DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override;
-  FileStatus DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
-  FileStatus DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override;
-  FileStatus DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override;
-  FileStatus DoSeek(FileHandle handle, int64_t pos) override;
-  FileStatus DoSize(FileHandle handle, int64_t* size) override;
-  FileStatus DoFlush(FileHandle handle) override;
-  FileStatus DoTruncate(FileHandle handle) override;
-  FileStatus DoClose(FileHandle handle) override;
-  FileStatus DoDelete(const Text& path) override;
-  FileStatus DoRename(const Text& from, const Text& to) override;
+  DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  DosError DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  DosError DoSeek(FileHandle handle, int64_t pos) override;
+  DosError DoSize(FileHandle handle, int64_t* size) override;
+  DosError DoFlush(FileHandle handle) override;
+  DosError DoTruncate(FileHandle handle) override;
+  DosError DoClose(FileHandle handle) override;
+  DosError DoDelete(const Text& path) override;
+  DosError DoRename(const Text& from, const Text& to) override;
   std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) override;
 
  private:
@@ -75,9 +75,9 @@ class HostFileSystem : public FileSystem {
   DosError CloseOnHost(FileHandle handle);
   DosError DeleteOnHost(const Text& path);
   DosError RenameOnHost(const Text& from, const Text& to);
-  // The status of the call that just ended: its code, and for a failure
-  // the reason it left in detail_, which is emptied for the next call.
-  FileStatus Told(DosError error);
+  // What the call that just ended gives: its code, and for a failure the
+  // reason it left in detail_ (Explain), which is emptied for the next call.
+  DosError Told(DosError error);
 
   using Looked = DirectoryListings::Looked;
   // The host path a DOS path resolves to (3 for an unmapped drive);

@@ -16,7 +16,7 @@ class MemoryDirSearch : public DirSearch {
                   DosError failure)
       : fs_(fs), dir_key_(std::move(dir_key)), pattern_(std::move(pattern)), mask_(mask), failure_(failure) {}
 
-  FileStatus DoNext(DirEntry* entry) override {
+  DosError DoNext(DirEntry* entry) override {
     if (failure_) return failure_;
     if ((dir_key_.size() > 2 && !IsDir(dir_key_)) || !fs_.nodes_.count(DriveKey()))
       return dos::kPathNotFound;
@@ -264,7 +264,7 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::Find(FileHandle handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-FileStatus MemoryFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError MemoryFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   auto key = Key(path);
   if (DosError e = InjectedFault(Op::kOpen, key)) return e;
@@ -285,7 +285,7 @@ FileStatus MemoryFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* 
   return NewHandle(key, mode, handle);
 }
 
-FileStatus MemoryFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError MemoryFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
@@ -305,7 +305,7 @@ FileStatus MemoryFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle
   return NewHandle(key, mode, handle);
 }
 
-FileStatus MemoryFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError MemoryFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
@@ -319,7 +319,7 @@ FileStatus MemoryFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHan
   return NewHandle(key, mode, handle);
 }
 
-FileStatus MemoryFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
+DosError MemoryFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
@@ -335,7 +335,7 @@ FileStatus MemoryFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, s
   return dos::kOk;
 }
 
-FileStatus MemoryFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
+DosError MemoryFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
@@ -363,7 +363,7 @@ FileStatus MemoryFileSystem::DoWrite(FileHandle handle, const void* data, size_t
   return count < n ? dos::kDiskWrite : dos::kOk;
 }
 
-FileStatus MemoryFileSystem::DoSeek(FileHandle handle, int64_t pos) {
+DosError MemoryFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kSeek, f->key)) return e;
@@ -371,7 +371,7 @@ FileStatus MemoryFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   return dos::kOk;
 }
 
-FileStatus MemoryFileSystem::DoSize(FileHandle handle, int64_t* size) {
+DosError MemoryFileSystem::DoSize(FileHandle handle, int64_t* size) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kSize, f->key)) return e;
@@ -379,7 +379,7 @@ FileStatus MemoryFileSystem::DoSize(FileHandle handle, int64_t* size) {
   return dos::kOk;
 }
 
-FileStatus MemoryFileSystem::DoTruncate(FileHandle handle) {
+DosError MemoryFileSystem::DoTruncate(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kTruncate, f->key)) return e;
@@ -392,13 +392,13 @@ FileStatus MemoryFileSystem::DoTruncate(FileHandle handle) {
   return dos::kOk;
 }
 
-FileStatus MemoryFileSystem::DoFlush(FileHandle handle) {
+DosError MemoryFileSystem::DoFlush(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   return InjectedFault(Op::kFlush, f->key);
 }
 
-FileStatus MemoryFileSystem::DoClose(FileHandle handle) {
+DosError MemoryFileSystem::DoClose(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   DosError e = InjectedFault(Op::kClose, f->key);
@@ -406,7 +406,7 @@ FileStatus MemoryFileSystem::DoClose(FileHandle handle) {
   return e;
 }
 
-FileStatus MemoryFileSystem::DoDelete(const Text& path) {
+DosError MemoryFileSystem::DoDelete(const Text& path) {
   auto key = Key(path);
   if (DosError e = InjectedFault(Op::kDelete, key)) return e;
   if (DosError e = CheckParent(key)) return e;
@@ -424,7 +424,7 @@ FileStatus MemoryFileSystem::DoDelete(const Text& path) {
   return dos::kOk;
 }
 
-FileStatus MemoryFileSystem::DoRename(const Text& from, const Text& to) {
+DosError MemoryFileSystem::DoRename(const Text& from, const Text& to) {
   const DosPath target = Resolve(to);
   auto from_key = Key(from);
   auto to_key = Key(target);

@@ -34,8 +34,8 @@ class OverlaySearch : public DirSearch {
   OverlaySearch(OverlayFileSystem& overlay, std::unique_ptr<DirSearch> base, Text dir_key, Text name_pattern)
       : overlay_(overlay), base_(std::move(base)), dir_key_(std::move(dir_key)), pattern_(std::move(name_pattern)) {}
 
-  FileStatus DoNext(DirEntry* entry) override {
-    if (failure_) return failure_;
+  DosError DoNext(DirEntry* entry) override {
+    if (failure_) return Failed(failure_);
     if (!started_) {
       started_ = true;
       // The base reads attributes only of the names wanted here, and of
@@ -51,7 +51,7 @@ class OverlaySearch : public DirSearch {
         // A search that failed in itself (an I/O error, memory or handles
         // run out) says nothing of the names: the dry run fails as the
         // run would.
-        if (rc != dos::kNoMoreFiles && rc != dos::kFileNotFound && !base_missing_) return failure_ = rc;
+        if (rc != dos::kNoMoreFiles && rc != dos::kFileNotFound && !base_missing_) return Failed(rc);
         break;
       }
       Text key = dir_key_ + AsciiUpper(found.name);
@@ -98,6 +98,13 @@ class OverlaySearch : public DirSearch {
   Text pattern_;
   bool started_ = false;
   bool base_done_ = false;
+  // A failure of the search underneath ends this one: it stays its answer.
+  DosError Failed(const FileStatus& failure) {
+    failure_ = failure;
+    Explain(std::string(failure.host_detail()));
+    return failure.code();
+  }
+
   FileStatus failure_;
   bool base_missing_ = false;
   std::vector<Text> listed_;
@@ -199,25 +206,25 @@ void OverlayFileSystem::MarkChanged(Entry& entry) {
   if (entry.changed_at == 0) entry.changed_at = ++changes_;
 }
 
-FileStatus OverlayFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError OverlayFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   Text key = KeyOf(path);
   FileHandle base_handle = kNoHandle;
   Entry* e = Find(key);
   if (e == nullptr) {
     FileStatus rc = Adopt(path, key, mode, &base_handle);
-    if (rc != dos::kOk) return rc;
+    if (rc != dos::kOk) return Passed(rc);
   } else if (!e->exists) {
     return dos::kFileNotFound;
   } else if (e->underneath) {
     // Still the file underneath: others' sharing modes apply as they would.
     FileStatus rc = OpenUnderneath(path, mode, &base_handle);
-    if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
+    if (rc != dos::kOk && rc != dos::kFileNotFound) return Passed(rc);
   }
   *handle = NewHandle(key, mode, base_handle);
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError OverlayFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   Text key = KeyOf(path);
   FileHandle base_handle = kNoHandle;
   Entry* e = Find(key);
@@ -230,12 +237,12 @@ FileStatus OverlayFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandl
       created.path = base_.FullPath(path);
       entries_[key] = std::move(created);
     } else if (rc != dos::kOk) {
-      return rc;
+      return Passed(rc);
     }
     e = Find(key);
   } else if (e->underneath) {
     FileStatus rc = OpenUnderneath(path, ReadWriteWithSharingOf(mode), &base_handle);
-    if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
+    if (rc != dos::kOk && rc != dos::kFileNotFound) return Passed(rc);
   }
   e->exists = true;
   e->data = OverlayContents();
@@ -244,7 +251,7 @@ FileStatus OverlayFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandl
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoCreateNew(const Text& path, uint8_t, FileHandle* handle) {
+DosError OverlayFileSystem::DoCreateNew(const Text& path, uint8_t, FileHandle* handle) {
   Text key = KeyOf(path);
   Entry* e = Find(key);
   if (e != nullptr && e->exists) return dos::kFileExists;
@@ -252,7 +259,7 @@ FileStatus OverlayFileSystem::DoCreateNew(const Text& path, uint8_t, FileHandle*
     DirEntry found;
     FileStatus rc = BaseLookup(path, &found);
     if (rc == dos::kOk) return dos::kFileExists;
-    if (rc != dos::kFileNotFound) return rc;
+    if (rc != dos::kFileNotFound) return Passed(rc);
     Entry created;
     created.path = base_.FullPath(path);
     e = &(entries_[key] = std::move(created));
@@ -265,7 +272,7 @@ FileStatus OverlayFileSystem::DoCreateNew(const Text& path, uint8_t, FileHandle*
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
+DosError OverlayFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
@@ -279,7 +286,7 @@ FileStatus OverlayFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, 
   return rc;
 }
 
-FileStatus OverlayFileSystem::DoWrite(FileHandle handle, const void* bytes, size_t n, size_t* put) {
+DosError OverlayFileSystem::DoWrite(FileHandle handle, const void* bytes, size_t n, size_t* put) {
   *put = 0;
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
@@ -293,25 +300,25 @@ FileStatus OverlayFileSystem::DoWrite(FileHandle handle, const void* bytes, size
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoSeek(FileHandle handle, int64_t pos) {
+DosError OverlayFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   open->pos = static_cast<uint32_t>(pos);  // as DOS: unsigned 32 bits
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoSize(FileHandle handle, int64_t* size) {
+DosError OverlayFileSystem::DoSize(FileHandle handle, int64_t* size) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   *size = entries_[open->key].data.size();
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoFlush(FileHandle handle) {
+DosError OverlayFileSystem::DoFlush(FileHandle handle) {
   return FindOpen(handle) == nullptr ? BadHandle(handle) : dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoTruncate(FileHandle handle) {
+DosError OverlayFileSystem::DoTruncate(FileHandle handle) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   if (open->access == dos::kAccessRead) return dos::kAccessDenied;
@@ -321,7 +328,7 @@ FileStatus OverlayFileSystem::DoTruncate(FileHandle handle) {
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoClose(FileHandle handle) {
+DosError OverlayFileSystem::DoClose(FileHandle handle) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   if (open->base != kNoHandle) base_.Close(open->base);
@@ -330,7 +337,7 @@ FileStatus OverlayFileSystem::DoClose(FileHandle handle) {
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoDelete(const Text& path) {
+DosError OverlayFileSystem::DoDelete(const Text& path) {
   Text key = KeyOf(path);
   // A file that is open is not deleted, as the file systems underneath
   // refuse it.
@@ -340,7 +347,7 @@ FileStatus OverlayFileSystem::DoDelete(const Text& path) {
   if (e == nullptr) {
     DirEntry found;
     FileStatus rc = BaseLookup(path, &found);
-    if (rc != dos::kOk) return rc;
+    if (rc != dos::kOk) return Passed(rc);
     if (found.attributes & (dos::kAttrDirectory | dos::kAttrReadOnly)) return dos::kAccessDenied;
     Entry gone;
     gone.path = base_.FullPath(path);
@@ -359,7 +366,7 @@ FileStatus OverlayFileSystem::DoDelete(const Text& path) {
   return dos::kOk;
 }
 
-FileStatus OverlayFileSystem::DoRename(const Text& from, const Text& to) {
+DosError OverlayFileSystem::DoRename(const Text& from, const Text& to) {
   Text from_key = KeyOf(from);
   Text to_key = KeyOf(to);
   if (from_key.compare(0, 2, to_key, 0, 2) != 0) return dos::kNotSameDevice;
@@ -370,15 +377,15 @@ FileStatus OverlayFileSystem::DoRename(const Text& from, const Text& to) {
   } else {
     FileStatus rc = BaseLookup(to, &found);
     if (rc == dos::kOk) return dos::kFileExists;
-    if (rc != dos::kFileNotFound) return rc;  // no such directory
+    if (rc != dos::kFileNotFound) return Passed(rc);  // no such directory
   }
   Entry* source = Find(from_key);
   if (source == nullptr) {
     FileStatus rc = BaseLookup(from, &found);
-    if (rc != dos::kOk) return rc;
+    if (rc != dos::kOk) return Passed(rc);
     FileHandle reader = kNoHandle;
     rc = Adopt(from, from_key, dos::kModeReadDenyNone, &reader);
-    if (rc != dos::kOk) return rc;
+    if (rc != dos::kOk) return Passed(rc);
     base_.Close(reader);
     source = Find(from_key);
   } else if (!source->exists) {
