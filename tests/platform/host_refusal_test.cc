@@ -5,6 +5,7 @@
 // its privileges or mounts for itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -173,6 +175,42 @@ TEST(HostRefusals, ASuccessLeavesNoReasonBehind) {
   EXPECT_EQ(unknown, dos::kInvalidHandle);
   EXPECT_EQ(unknown.host_detail(), "");
   fs.Close(h);
+}
+
+// The host's words go with the failure they tell of, in its status, with
+// the operation and the DOS path: a later call, failed or not, changes
+// nothing of them. A write that the disk cuts short (here: the size limit
+// of the process) says so in the host's words as well.
+TEST(HostRefusals, TheHostsWordsTravelWithTheFailureTheyTellOf) {
+  testing::TempDir tmp;
+  testing::WriteHostFile(tmp / "NET/1.MSG", "one");
+  testing::WriteHostFile(tmp / "NET/2.MSG", "two");
+  mkdir((tmp / "DIR").c_str(), 0755);
+  HostFileSystem fs(ParseDriveMap("D=" + tmp.path(), "/"), "/");
+  auto told = [](const FileStatus& s) {
+    return std::to_string(s.code()) + " " + std::to_string(static_cast<int>(s.op())) + " " + std::string(s.path()) +
+           ": " + std::string(s.host_detail());
+  };
+  FileHandle h = kNoHandle;
+  FileStatus opened = fs.Open("D:\\Dir", dos::kModeReadDenyNone, &h);
+  FileStatus renamed = fs.Rename("D:\\NET\\1.MSG", "D:\\NET\\2.MSG");
+  ASSERT_EQ(fs.Open("D:\\NET\\1.MSG", dos::kModeReadDenyNone, &h), dos::kOk);
+  fs.Close(h);
+  EXPECT_EQ(told(opened), "5 1 D:\\Dir: a directory, not a regular file");
+  EXPECT_EQ(told(renamed), "80 9 D:\\NET\\1.MSG: file exists");
+  std::string written = testing::InChild([&]() -> std::string {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {10, 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+    FileHandle big = kNoHandle;
+    if (fs.Create("D:\\NET\\Big.Dat", dos::kModeCreate, &big) != dos::kOk) return "no create";
+    size_t put = 0;
+    std::string data(100, 'x');
+    FileStatus e = fs.Write(big, data.data(), data.size(), &put);
+    fs.Close(big);
+    return told(e);
+  });
+  EXPECT_EQ(written, "101 4 D:\\NET\\Big.Dat: file too large");
 }
 
 TEST(HostRefusals, WithNoDriveMappedEveryPathSaysSo) {
