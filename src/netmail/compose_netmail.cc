@@ -59,9 +59,10 @@ class MessageInProgress {
 void WriteNetmail(RunState& state, NetmailRequest& request) {
   CheckedSeek(state.os.fs, request.ReportFile, 0);
   // One more than the highest; above 32767 the lowest free number.
-  // One pass over the folder gives the highest number and what the rest take.
+  // One pass over the folder gives what the numbers take, and a look at
+  // the few messages that decide where the highest lies.
   FolderNumbers listed;
-  request.MessageNumber = HighestMessageNumber(state, request.NetmailFolder, &listed) + 1;
+  request.MessageNumber = FirstNumberToTry(state, request.NetmailFolder, &listed);
   FileStatus created = CreateMessageFile(state, request, listed);
   if (created == dos::kFileExists) EndForFullFolder(state.os.console, request);
   if (created != dos::kOk) FailCreate(state, created);

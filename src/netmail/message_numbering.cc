@@ -1,8 +1,11 @@
 #include "netmail/message_numbering.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "driver/numbers.h"
 #include "driver/run_state.h"
@@ -42,29 +45,92 @@ int32_t WorkFileNumber(std::string_view stem) {
   return number <= kHighestMessageNumber ? number : 0;
 }
 
-// One pass over the folder's names: each noted in `numbers`, when given;
-// with `highest`, the *.MSG names that could raise it (or that are no
-// number, to be reported) are looked at, and only plain files count, as a
-// search for "*.MSG" with the archive attribute finds them. Without it
-// every name is turned down, so no entry's attributes are read: with every
-// kind of entry in the mask, each name reaches the filter.
-void PassOverFolder(RunState& state, const Text& folder, FolderNumbers* numbers, int16_t* highest) {
-  constexpr uint8_t kNotPlain = dos::kAttrHidden | dos::kAttrSystem | dos::kAttrVolume | dos::kAttrDirectory;
+constexpr uint8_t kNotPlain = dos::kAttrHidden | dos::kAttrSystem | dos::kAttrVolume | dos::kAttrDirectory;
+
+// The *.MSG names of a pass over the folder whose number could be the
+// highest (1 to 32767), kept by number so that only the few that matter
+// are looked at once the pass is over: one bit a number for a name
+// spelled as this program names a message ("17.MSG"), the rare others
+// ("017.MSG", "17.msg") by name.
+class Candidates {
+ public:
+  void Add(int32_t number, std::string_view name) {
+    if (name == NumberText(number) + ".MSG") {
+      if (spelled_.empty()) spelled_.assign((kHighestMessageNumber + 1 + 7) / 8, 0);
+      spelled_[static_cast<size_t>(number) / 8] |= static_cast<uint8_t>(1u << (number % 8));
+    } else {
+      others_.emplace_back(number, Text(name));
+    }
+  }
+  void Sort() { std::sort(others_.begin(), others_.end()); }
+
+  // Calls look(name) for each name of `number` until it says true;
+  // whether one did.
+  template <typename Look>
+  bool AnyOf(int32_t number, Look& look) const {
+    const auto at = static_cast<size_t>(number);
+    if (!spelled_.empty() && (spelled_[at / 8] >> (at % 8) & 1) && look(NumberText(number) + ".MSG")) return true;
+    auto other = std::lower_bound(others_.begin(), others_.end(), std::pair<int32_t, Text>(number, Text()));
+    for (; other != others_.end() && other->first == number; ++other)
+      if (look(other->second)) return true;
+    return false;
+  }
+
+ private:
+  std::vector<uint8_t> spelled_;
+  std::vector<std::pair<int32_t, Text>> others_;
+};
+
+// One pass over the folder's names, without a look at any entry whose
+// name holds a number: each name noted in `numbers`, the *.MSG names that
+// could be the highest kept in `candidates`. A *.MSG name that is no
+// number is looked at as the search gives it, and a plain file of that
+// name has its console line, in the order of the folder. Gives the search,
+// to look at candidates with.
+std::unique_ptr<DirSearch> PassOverFolder(RunState& state, const Text& folder, FolderNumbers* numbers,
+                                          Candidates* candidates) {
   auto search = state.os.fs.Search(PathInFolder(folder, "*.*"), dos::kAttrAny);
-  search->OnlyNames([&state, numbers, highest](std::string_view name) {
+  search->OnlyNames([&state, numbers, candidates](std::string_view name) {
     StopAtBreak(state.os);
-    if (numbers) numbers->Note(name);
-    if (!highest || !HasExtension(name, "MSG")) return false;
+    numbers->Note(name);
+    if (!candidates || !HasExtension(name, "MSG")) return false;
     auto number = NumberOfName(name);
-    return !number || *number > *highest;
+    if (!number) return true;
+    if (*number >= 1) candidates->Add(*number, name);
+    return false;
   });
   DirEntry entry;
   while (search->Next(&entry) == dos::kOk) {
     if ((entry.attributes & kNotPlain) || !HasExtension(entry.name, "MSG")) continue;
     NameNumber read = MessageNumberOfName(entry.name);
     if (!read.complaint.empty()) state.os.console.WriteLine(read.complaint);
-    if (read.number > *highest) *highest = read.number;
   }
+  if (candidates) candidates->Sort();
+  return search;
+}
+
+// A look at one candidate after the pass: whether it is a plain file, as
+// a search for "*.MSG" with the archive attribute finds it. A look that
+// fails in itself stops the looks (`failed`), as a failed search ends the
+// pass.
+struct PlainLook {
+  RunState& state;
+  DirSearch& search;
+  bool failed = false;
+  bool operator()(const Text& name) {
+    if (failed) return false;
+    StopAtBreak(state.os);
+    DirEntry entry;
+    DosError rc = search.Look(name, &entry);
+    if (rc != dos::kOk && rc != dos::kNoMoreFiles) failed = true;
+    return rc == dos::kOk && !(entry.attributes & kNotPlain);
+  }
+};
+
+// The numbering passes over every number that a message (of any kind) or
+// another program's work file takes.
+bool PassedOver(FolderNumbers::Kind kind) {
+  return kind == FolderNumbers::kMessage || kind == FolderNumbers::kWorkFileSpelledOtherwise;
 }
 
 }  // namespace
@@ -75,13 +141,40 @@ NameNumber MessageNumberOfName(const Text& name) {
 }
 
 // Hidden and system files and directories are not messages the mailer
-// sees. A folder can hold thousands of entries: each is looked at as the
-// search returns it, and only a name that could raise the highest number
-// has its attributes read.
+// sees. A folder can hold thousands of entries: its names are read in one
+// pass, and only then are the candidates looked at, from the highest
+// down, until one is a plain file.
 int16_t HighestMessageNumber(RunState& state, const Text& folder, FolderNumbers* numbers) {
-  int16_t highest = 0;
-  PassOverFolder(state, folder, numbers, &highest);
-  return highest == 0 ? int16_t{1} : highest;
+  FolderNumbers own;
+  Candidates candidates;
+  auto search = PassOverFolder(state, folder, numbers ? numbers : &own, &candidates);
+  PlainLook plain{state, *search};
+  for (int32_t n = kHighestMessageNumber; n >= 1 && !plain.failed; --n)
+    if (candidates.AnyOf(n, plain)) return static_cast<int16_t>(n);
+  return 1;
+}
+
+// The next message goes one above the highest plain message. Every
+// number the numbering passes over between two others leads it on alike:
+// with all of H+1 to K passed over, H and K give the same next number. So
+// the taken numbers are cut into runs of neighbours, and only the
+// candidates of the highest run that holds a plain message are looked at,
+// from its lowest up, until one is: in a folder whose numbers above the
+// messages are all taken by entries the mailer does not see, the look
+// ends at the first message it meets, not after thousands.
+int32_t FirstNumberToTry(RunState& state, const Text& folder, FolderNumbers* numbers) {
+  Candidates candidates;
+  auto search = PassOverFolder(state, folder, numbers, &candidates);
+  PlainLook plain{state, *search};
+  for (int32_t top = kHighestMessageNumber; top >= 1 && !plain.failed; --top) {
+    if (!PassedOver(numbers->At(top))) continue;
+    int32_t low = top;
+    while (low > 1 && PassedOver(numbers->At(low - 1))) --low;
+    for (int32_t n = low; n <= top && !plain.failed; ++n)
+      if (candidates.AnyOf(n, plain)) return top + 1;
+    top = low;
+  }
+  return 2;  // no plain message: as after 1
 }
 
 FolderNumbers::Kind FolderNumbers::At(int32_t number) const {

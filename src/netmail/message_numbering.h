@@ -19,6 +19,16 @@ class FolderNumbers;
 // as ListFolderNumbers does. A break that arrives meanwhile ends the run.
 int16_t HighestMessageNumber(RunState& state, const Text& folder, FolderNumbers* numbers = nullptr);
 
+// The number the numbering of a new message starts from: one above the
+// highest number among the folder's plain *.MSG files (above 32767 the
+// numbering goes on from 1), or 2 when there is none, or a number that
+// leads the numbering to the same message: one past the run of taken
+// numbers the highest lies in. The same pass over the folder notes all its
+// names in `numbers`, as ListFolderNumbers does; the attributes are read
+// only of the few candidates that decide. A break that arrives meanwhile
+// ends the run.
+int32_t FirstNumberToTry(RunState& state, const Text& folder, FolderNumbers* numbers);
+
 // The number a file name ("17.MSG") holds, its low 16 bits as signed; 0
 // and the console line "Bad Msg-Filename " + stem when the stem is not a
 // number, which the caller prints.

@@ -56,7 +56,8 @@ class Console {
   // Acts on a pending Ctrl-Break (see above); returns when there is none.
   virtual void CheckBreak() = 0;
 
-  void WriteLine(std::string_view cp437) {
+  // Write, then the line's end; a console may put both out at once.
+  virtual void WriteLine(std::string_view cp437) {
     Write(cp437);
     Write("\n");
   }

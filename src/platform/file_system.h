@@ -58,6 +58,15 @@ class DirSearch {
   // the search's pattern (FileOp::kSearch).
   FileStatus Next(DirEntry* entry);
 
+  // The one entry of the searched directory named `name` (no wildcards,
+  // spelled as the search gave it), looked at now as the search's mask
+  // admits it: 0 and *entry; 18 when no entry has that name or the mask
+  // turns it down; 3, or the code of a look that failed in itself, as
+  // Next() gives them. `wanted` is not asked. A caller that took only the
+  // names of a large folder looks so at the few that matter, without
+  // another search.
+  virtual DosError Look(const Text& name, DirEntry* entry) = 0;
+
   // From now on the search passes over every name that `wanted` turns
   // down before it looks at the entry's attributes, which on the host
   // costs two system calls an entry. A caller that needs only some names

@@ -177,11 +177,16 @@ struct LoadfixRun {
   std::map<std::string, std::string> before, after;
 };
 
-// A full run with `kib` KiB of conventional memory taken away: by LOADFIX
-// in DOSBox, by EATMEM.COM, resident, on FreeDOS; either gives it back
-// once the errorlevel is noted (LOADFIX -F, EATMEM /F), so that what the
-// session runs after the batch (the DPMI host's account) has room.
-LoadfixRun RunWithout(const Rig& rig, int kib) {
+// DOSBox gives its programs 632 KiB of conventional memory (the tests'
+// DPMI host lies in an upper memory block).
+constexpr int kDosboxFreeKib = 632;
+
+// A full run with all but `free_kib` KiB of conventional memory taken
+// away: by LOADFIX in DOSBox, by EATMEM.COM, resident, on FreeDOS; either
+// gives it back once the errorlevel is noted (LOADFIX -F, EATMEM /F), so
+// that what the session runs after the batch (the DPMI host's account)
+// has room.
+LoadfixRun RunLeaving(const Rig& rig, int free_kib) {
   samples::DosTree tree = samples::StandardSampleSystem();
   testing::TempDir dir;
   tree.WriteToHost(dir.path());
@@ -196,12 +201,12 @@ LoadfixRun RunWithout(const Rig& rig, int kib) {
   run.engine = rig.engine;
   if (rig.engine == Engine::kFreedos) {
     run.tools["EATMEM.COM"] = testing::ReadHostFile(DosToolPath("EATMEM.COM"));
-    run.batch_before = {"E:\\EATMEM.COM " + std::to_string(kib)};
+    run.batch_before = {"E:\\EATMEM.COM /L " + std::to_string(free_kib)};
     run.batch_after = {"E:\\EATMEM.COM /F"};
   } else {
     // Without a program LOADFIX keeps its block until the session ends,
     // or until LOADFIX -F.
-    run.batch_before = {"LOADFIX -" + std::to_string(kib) + " > NUL"};
+    run.batch_before = {"LOADFIX -" + std::to_string(kDosboxFreeKib - free_kib) + " > NUL"};
     run.batch_after = {"LOADFIX -F > NUL"};
   }
   r.result = testing::RunDos(run);
@@ -209,35 +214,46 @@ LoadfixRun RunWithout(const Rig& rig, int kib) {
   return r;
 }
 
+// The most conventional memory each way may need: where extended memory
+// is to be had (an XMS host on the raw way, a VCPI server, a DPMI host)
+// only the real-mode part and the DOS area stay below 640 KiB; plain real
+// mode without XMS (FreeDOS here) keeps the whole image there.
+int CeilingKib(const Rig& rig) {
+  if (rig.engine == Engine::kFreedos && rig.way == Way::kReal) return 159;
+  return 64;
+}
+
+// Free memory that no way's image runs in, but where the program is
+// loaded and speaks.
+constexpr int kProbeFreeKib = 24;
+
 // With too little conventional memory the program says how much it needs
 // and how much is free, ends with 253 and touches no file; with exactly
-// what it says it needs it runs through.
+// what it says it needs it runs through; what it needs stays within the
+// way's ceiling.
 class DosMemory : public ::testing::TestWithParam<Rig> {};
 
 TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBeforeAnyFile) {
   const Rig way = GetParam();
   SKIP_WITHOUT_RIG(way);
-  // About 130 KiB left: the image fits, the run does not. FreeDOS without
-  // a memory manager keeps its kernel, FreeCOM and the DPMI host low: 490
-  // KiB are free (458 with the host) where DOSBox has 631.
-  const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
-  LoadfixRun probe = RunWithout(way, probe_kib);
+  LoadfixRun probe = RunLeaving(way, kProbeFreeKib);
   auto [needs, free_kib] = MemoryLine(probe.result.out);
   ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
   EXPECT_LT(free_kib, needs);
+  EXPECT_LE(needs, CeilingKib(way));
   EXPECT_EQ(probe.result.errorlevel, 253);
   EXPECT_EQ(probe.after, probe.before);
-  std::printf("%s: FaxCrier needs %d KiB, %d KiB free with %d KiB taken\n", testing::RigName(way).c_str(), needs,
-              free_kib, probe_kib);
+  std::printf("%s: FaxCrier needs %d KiB, %d KiB free with %d KiB left\n", testing::RigName(way).c_str(), needs,
+              free_kib, kProbeFreeKib);
 
-  // LOADFIX takes whole KiB: each KiB less it takes is a KiB more free.
-  const int enough = probe_kib - (needs - free_kib);
-  LoadfixRun fits = RunWithout(way, enough);
+  // Each KiB more left is a KiB more free.
+  const int enough = kProbeFreeKib + (needs - free_kib);
+  LoadfixRun fits = RunLeaving(way, enough);
   EXPECT_EQ(fits.result.errorlevel, 0) << fits.result.out;
   EXPECT_EQ(MemoryLine(fits.result.out).first, -1);
   EXPECT_TRUE(fits.after.count("c/FD/NETMAIL/18.MSG"));
 
-  LoadfixRun short_by_one = RunWithout(way, enough + 1);
+  LoadfixRun short_by_one = RunLeaving(way, enough - 1);
   EXPECT_EQ(MemoryLine(short_by_one.result.out), std::make_pair(needs, needs - 1)) << short_by_one.result.out;
   EXPECT_EQ(short_by_one.result.out,
             "FaxCrier needs " + std::to_string(needs) + " KiB of conventional memory, " + std::to_string(needs - 1) +
@@ -253,11 +269,10 @@ TEST_P(DosMemory, ExactlyTheMemoryTheLineNamesIsEnoughAndAKiBLessIsRefusedBefore
 TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
   const Rig way = GetParam();
   SKIP_WITHOUT_RIG(way);
-  const int probe_kib = way.engine == Engine::kDosbox ? 500 : way.way == Way::kDpmi ? 330 : 360;
-  LoadfixRun probe = RunWithout(way, probe_kib);
+  LoadfixRun probe = RunLeaving(way, kProbeFreeKib);
   auto [needs, free_kib] = MemoryLine(probe.result.out);
   ASSERT_GT(needs, 0) << probe.result.out << probe.result.log;
-  LoadfixRun tight = RunWithout(way, probe_kib + free_kib - 16);
+  LoadfixRun tight = RunLeaving(way, kProbeFreeKib - (free_kib - 16));
   auto [needs_then, free_then] = MemoryLine(tight.result.out);
   EXPECT_EQ(needs_then, needs) << tight.result.out << tight.result.log;
   EXPECT_LE(free_then, 16);

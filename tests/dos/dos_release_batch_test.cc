@@ -113,9 +113,10 @@ class FullDrive {
 
 void Unchanged(samples::DosTree&, const Mailer&) {}
 
-// 130 KiB free are enough to load the program but not to run it (it
-// needs 140 KiB in real mode); 4 KiB too little to load it (DOS loads the
-// real-mode start-up, about 6 KiB).
+// 24 KiB free are enough to load the program but not to run it (it
+// needs about 40 KiB with extended memory, 142 KiB in real mode without
+// XMS); 4 KiB too little to load it (DOS loads the real-mode start-up,
+// about 7 KiB).
 const Outcome kOutcomes[] = {
     {"Fax", Unchanged, 0, 1, false, {"FAXSENT"}, 102},
     {"SecondRunForTheSameFax", Unchanged, 0, 2, false, {"FAXSENT", "FAXSEEN"}, 102},
@@ -128,7 +129,7 @@ const Outcome kOutcomes[] = {
     {"MissingHistoryFile",
      [](samples::DosTree& tree, const Mailer& m) { tree.Remove(std::string(m.system) + "\\INBOUND.HIS"); },
      0, 1, false, {"FAXSETUP"}, -1},
-    {"TooLittleMemoryToRun", Unchanged, 130, 1, false, {"FAXMEMORY"}, 0},
+    {"TooLittleMemoryToRun", Unchanged, 24, 1, false, {"FAXMEMORY"}, 0},
     {"TooLittleMemoryToLoad", Unchanged, 4, 1, false, {"FAXNOLOAD"}, 0},
     {"FullDisk", Unchanged, 0, 1, true, {"FAXERROR"}, 0},
 };

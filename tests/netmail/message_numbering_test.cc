@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "driver/run_state.h"
+#include "netmail/message_placement.h"
+#include "netmail/netmail_request.h"
 #include "platform/memory/platform.h"
 
 namespace fc {
@@ -69,6 +72,53 @@ TEST(HighestMessageNumber, SearchesTheRootForAnEmptyFolder) {
   mem.fs.AddFile("C:\\7.MSG", "x");
   RunState state(mem.platform());
   EXPECT_EQ(HighestMessageNumber(state, ""), 7);
+}
+
+// Where the numbering starts decides nothing but where it lands: from the
+// number FirstNumberToTry gives it lands where it lands from one above
+// the highest plain message, past every number a message of any kind or
+// another program's work file takes, and past 32767 from 1 up. Entries:
+// "N.MSG" a plain message, "+h" hidden, "+d" a directory of that name.
+struct LandingCase {
+  std::vector<const char*> entries;  // in C:\FD\NETMAIL
+  int32_t message;                   // the number the new message gets
+};
+
+const LandingCase kLandings[] = {
+    {{}, 2},
+    {{"1.MSG", "2.MSG", "17.MSG"}, 18},
+    {{"3.MSG", "4.MSG+h", "5.MSG+d", "6.MSG", "7.MSG+h"}, 8},
+    {{"3.MSG", "5.MSG+h", "6.MSG+h"}, 4},
+    {{"3.MSG", "4.MSG+h", "5.tmp", "6.MSG+h"}, 7},
+    {{"5.MSG+h", "6.MSG+d"}, 2},
+    {{"1.MSG+h", "2.MSG+h", "3.MSG"}, 4},
+    {{"1.MSG+h", "2.MSG", "32766.MSG", "32767.MSG+h"}, 3},
+    {{"017.MSG", "18.MSG+h", "19.msg"}, 20},
+    {{"9.MSG", "10.MSG+h", "LASTREAD.MSG", "11.MSG+d", "40000.MSG"}, 12},
+};
+
+TEST(FirstNumberToTry, LandsWhereOneAboveTheHighestPlainMessageLands) {
+  for (const LandingCase& c : kLandings) {
+    for (bool from_highest : {false, true}) {
+      MemoryPlatform mem;
+      mem.fs.AddDir("C:\\FD\\NETMAIL");
+      for (std::string entry : c.entries) {
+        const std::string path = "C:\\FD\\NETMAIL\\" + entry.substr(0, entry.find('+'));
+        if (entry.ends_with("+d"))
+          mem.fs.AddDir(path);
+        else
+          mem.fs.AddFile(path, "x", entry.ends_with("+h") ? dos::kAttrHidden : 0);
+      }
+      RunState state(mem.platform());
+      FolderNumbers listed;
+      NetmailRequest request;
+      request.NetmailFolder = "C:\\FD\\NETMAIL";
+      request.MessageNumber = from_highest ? HighestMessageNumber(state, request.NetmailFolder, &listed) + 1
+                                           : FirstNumberToTry(state, request.NetmailFolder, &listed);
+      ASSERT_EQ(CreateMessageFile(state, request, listed), dos::kOk) << c.entries.size();
+      EXPECT_EQ(request.MessageNumber, c.message) << c.entries.size() << (from_highest ? " from the highest" : "");
+    }
+  }
 }
 
 TEST(MessageNumberOfName, TakesTheStemBeforeTheFirstDot) {

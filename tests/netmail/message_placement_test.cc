@@ -121,15 +121,39 @@ TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
   EXPECT_FALSE(mem.fs.Exists("C:\\NET\\18.TMP"));
 }
 
+// A search that counts its looks at single entries, each a look at an
+// entry's attributes on the host.
+class CountedSearch : public DirSearch {
+ public:
+  CountedSearch(std::unique_ptr<DirSearch> inner, int* looks) : inner_(std::move(inner)), looks_(looks) {}
+  DosError Look(const Text& name, DirEntry* entry) override {
+    ++*looks_;
+    return inner_->Look(name, entry);
+  }
+
+ protected:
+  DosError DoNext(DirEntry* entry) override {
+    if (!filtered_) inner_->OnlyNames([this](std::string_view name) { return Wanted(name); });
+    filtered_ = true;
+    return inner_->Next(entry);
+  }
+
+ private:
+  std::unique_ptr<DirSearch> inner_;
+  int* looks_;
+  bool filtered_ = false;
+};
+
 // Counts what the numbering costs: the searches of the folder (each a
-// pass over its names on the host) and the exclusive creates.
+// pass over its names on the host), the looks at single entries and the
+// exclusive creates.
 class CountingFileSystem : public testing::MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
-  int searches = 0, creates = 0;
+  int searches = 0, looks = 0, creates = 0;
   std::unique_ptr<DirSearch> DoSearch(const Text& p, uint8_t mask) override {
     ++searches;
-    return inner_.Search(p, mask);
+    return std::make_unique<CountedSearch>(inner_.Search(p, mask), &looks);
   }
   DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     ++creates;
@@ -169,6 +193,28 @@ TEST_F(MessagePlacement, FindsTheNextFreeNumberPastThousandsOfEntriesFromAFewSea
   // another case beside it), then the new message's name.
   EXPECT_LE(fs.searches, 3);
   EXPECT_LE(fs.creates, 1);
+}
+
+// Every number from 18 to 32767 taken by an entry the mail reader does not
+// count, and 17.MSG the highest message: the run looks at the attributes
+// of a few names, not of every one of thousands, and the numbering wraps
+// to the lowest free number.
+TEST_F(MessagePlacement, LooksAtAFewEntriesOfAFolderWhoseHighNumbersAreAllTaken) {
+  for (int n = 18; n <= 32767; ++n) {
+    Text number = std::to_string(n);
+    if (n % 2)
+      mem.fs.AddFile(Msg(number + ".MSG"), "hidden", dos::kAttrHidden);
+    else
+      mem.fs.AddDir(Msg(number + ".MSG"));
+  }
+  CountingFileSystem fs(mem.fs);
+  UseFileSystem(fs);
+  mem.sys.command_tail = "D:\\ZFAX -NC:\\FD\\NETMAIL -A1:234/56";
+  state().fax.FaxFilePath = kFaxFile;
+  ASSERT_FALSE(Run([&](RunState& s) { ComposeNetmail(s, kReport, OpenReport()); }).ended);
+  EXPECT_TRUE(mem.fs.Exists(Msg("3.MSG")));
+  EXPECT_LE(fs.searches, 3);
+  EXPECT_LE(fs.looks, 3);
 }
 
 // A disk where every work file name is there already (the listing shows

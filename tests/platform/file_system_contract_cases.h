@@ -352,6 +352,37 @@ TEST_P(FileSystemContract, ASearchPassesOverTheNamesItsCallerTurnsDown) {
   EXPECT_EQ(asked, (std::set<std::string>{"1.MSG", "2.MSG", "17.MSG"}));  // only names that match
 }
 
+// After a pass that took only the names, the few that matter are looked
+// at one by one through the same search, as its mask admits them.
+TEST_P(FileSystemContract, ASearchLooksAtOneEntryByNameAsItsMaskAdmitsIt) {
+  world_->AddFile("C:\\NET\\1.MSG", "one");
+  world_->AddFile("C:\\NET\\2.MSG", "two");
+  world_->AddDir("C:\\NET\\3.MSG");
+  const bool hidden = world_->SetDosAttributes("C:\\NET\\2.MSG", dos::kAttrHidden | dos::kAttrArchive);
+  auto search = fs().Search("C:\\NET\\*.MSG", dos::kAttrArchive);
+  search->OnlyNames([](std::string_view) { return false; });
+  DirEntry e;
+  EXPECT_EQ(search->Next(&e), dos::kNoMoreFiles);
+  ASSERT_EQ(search->Look("1.MSG", &e), dos::kOk);
+  EXPECT_EQ(e.name, "1.MSG");
+  EXPECT_EQ(e.attributes, dos::kAttrArchive);
+  EXPECT_EQ(e.size, 3);
+  EXPECT_EQ(search->Look("3.MSG", &e), dos::kNoMoreFiles);  // a directory, which the mask turns down
+  EXPECT_EQ(search->Look("4.MSG", &e), dos::kNoMoreFiles);  // no entry of that name
+  if (hidden) {
+    EXPECT_EQ(search->Look("2.MSG", &e), dos::kNoMoreFiles);
+  }
+  auto any = fs().Search("C:\\NET\\*.MSG", dos::kAttrAny);
+  ASSERT_EQ(any->Look("3.MSG", &e), dos::kOk);  // before the pass as well
+  EXPECT_EQ(e.attributes & dos::kAttrDirectory, dos::kAttrDirectory);
+  if (hidden) {
+    ASSERT_EQ(any->Look("2.MSG", &e), dos::kOk);
+    EXPECT_EQ(e.attributes, dos::kAttrHidden | dos::kAttrArchive);
+  }
+  EXPECT_EQ(any->Next(&e), dos::kOk);  // the pass goes on from where it stood
+  EXPECT_EQ(fs().Search("C:\\NONE\\*.MSG", dos::kAttrAny)->Look("1.MSG", &e), dos::kPathNotFound);
+}
+
 TEST_P(FileSystemContract, SearchTellsAMissingDirectoryFromNoMoreFiles) {
   world_->AddFile("C:\\NET\\1.MSG", "x");
   DirEntry e;

@@ -1,5 +1,6 @@
 #include "platform/dos/calls.h"
 
+#include "platform/dos/transfer.h"
 #include "platform/dos_path.h"
 
 namespace fc::dosx {
@@ -11,11 +12,12 @@ constexpr uint16_t kFailedOnCriticalError = 83;  // INT 24h said fail
 
 }  // namespace
 
-AsciizPath::AsciizPath(const Text& whole) {
+AsciizPath::AsciizPath(const Text& whole, int slot) {
   std::string_view path = UpToFirstNul(whole);
-  size_t n = path.size() < sizeof text - 1 ? path.size() : sizeof text - 1;
-  for (size_t i = 0; i < n; ++i) text[i] = path[i];
-  text[n] = 0;
+  size_t n = path.size() < sizeof text_ - 1 ? path.size() : sizeof text_ - 1;
+  for (size_t i = 0; i < n; ++i) text_[i] = path[i];
+  text_[n] = 0;
+  at_ = ForDosToRead(text_, n + 1, static_cast<size_t>(slot) * kPathSlotBytes);
 }
 
 DosError ErrorOf(const Registers& failed) {

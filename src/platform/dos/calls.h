@@ -9,12 +9,19 @@
 
 namespace fc::dosx {
 
-// A path as DOS takes it (ASCIIZ): at most 127 characters and a NUL, in the program's memory
-// (under 1 MB), so DOS reaches it as segment:offset.
-struct AsciizPath {
-  explicit AsciizPath(const Text& path);
-  char text[128];
-  Far at() const { return FarOf(text); }
+// A path as DOS takes it (ASCIIZ): at most 127 characters and a NUL,
+// where DOS reaches it as segment:offset (transfer.h), in the transfer
+// buffer's slot `slot` (the second path of a call takes slot 1).
+class AsciizPath {
+ public:
+  explicit AsciizPath(const Text& path, int slot = 0);
+  AsciizPath(const AsciizPath&) = delete;
+  AsciizPath& operator=(const AsciizPath&) = delete;
+  Far at() const { return at_; }
+
+ private:
+  char text_[128];
+  Far at_;
 };
 
 // The error of a call that returned with carry set: 32 when DOS's extended

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos/real_mode.h"
+#include "platform/dos/transfer.h"
 #include "platform/run_end.h"
 #include "platform/word_wrap.h"
 
@@ -23,17 +24,19 @@ bool StandardOutputIsConsole() {
 
 void WriteHandle(const char* data, size_t n, uint16_t handle = kStdout) {
   while (n > 0) {
+    const size_t step = n > 0x4000 ? 0x4000 : n;
     Registers r;
-    Far at = FarOf(data);
+    Far at = ForDosToRead(data, step);
     r.eax = 0x4000;
     r.ebx = handle;
-    r.ecx = n > 0x4000 ? 0x4000 : static_cast<uint32_t>(n);
+    r.ecx = static_cast<uint32_t>(step);
     r.ds = at.segment;
     r.edx = at.offset;
     Dos(r);
     if (r.carry() || r.ax() == 0) return;  // a console that went away loses the text, not the run
-    data += r.ax();
-    n -= r.ax();
+    const size_t moved = r.ax() < step ? r.ax() : step;
+    data += moved;
+    n -= moved;
   }
 }
 
@@ -103,6 +106,14 @@ void DosConsole::Write(std::string_view cp437) {
   out.reserve(cp437.size() + 8);
   WithCrLf(cp437, [&out](std::string_view part) { out.append(part.data(), part.size()); });
   WriteHandle(out.data(), out.size());
+}
+
+void DosConsole::WriteLine(std::string_view cp437) {
+  std::string line;
+  line.reserve(cp437.size() + 1);
+  line.append(cp437.data(), cp437.size());
+  line += '\n';
+  Write(line);
 }
 
 // As DOS function 06h writes, which never checks for Ctrl-Break.

@@ -16,6 +16,8 @@ class DosConsole : public Console {
   DosConsole();
 
   void Write(std::string_view cp437) override;
+  // The text and its CR LF in one DOS write.
+  void WriteLine(std::string_view cp437) override;
   void WriteDirect(std::string_view cp437) override;
   void SetColor(uint8_t color) override;
   void ClearScreen() override;

@@ -24,7 +24,7 @@
         .globl dos_dpmi_enter
 dos_dpmi_enter:
         mov     %cs, %ax
-        add     $__memory_paragraphs, %ax
+        add     dos_image_paragraphs, %ax
         mov     %ax, %es                // the host's private data
         mov     $1, %ax                 // a 32-bit client
         lcallw  *dos_dpmi_entry
@@ -32,6 +32,9 @@ dos_dpmi_enter:
         // 16-bit protected mode: CS, DS and SS the host's selectors for
         // the image's paragraph, ES the PSP's. The descriptors asked for
         // carry the privilege the host runs the program at.
+        movb    $1, dos_dpmi_client
+        push    %ds
+        pop     %es
         mov     %cs, %ax
         and     $3, %al
         shl     $5, %al
@@ -63,6 +66,17 @@ dos_dpmi_enter:
         xor     %eax, %eax
         call    describe
         jc      .Lfailed
+        call    place_image
+        jnc     2f
+        push    %ds
+        pop     %es
+        jmp     dos_short_of_memory
+2:      call    read_image
+        jnc     3f
+        push    %ds
+        pop     %es
+        jmp     dos_unreadable
+3:
         // The program's own CPU faults become its run-time errors, as in
         // the other ways (DosCpuFault).
         mov     $faults, %si
@@ -79,6 +93,7 @@ dos_dpmi_enter:
         int     $0x31
         mov     dos_sel_code, %ax
         mov     %ax, start32 + 4
+        call    copy_low_part
         ljmpl   *start32
 
 .Lrefused:
@@ -91,6 +106,120 @@ dos_dpmi_enter:
         // host frees what it gave; in real mode this is DOS's own.
         mov     $0x4C00 + EXIT_NO_WAY, %ax
         int     $0x21
+
+// The memory of the image, its zeroed data, heap and stack: the host's
+// linear memory (AX=0501h) with room for more heap, else DOS memory
+// through the host (AX=0100h); the code and data descriptors based
+// there. The host gives both back when the client ends.
+// In: DS = the real-mode part. Out: CF set when the host has neither, BX
+// then the paragraphs free, dos_needed_paragraphs what the run would
+// need. Clobbers: EAX, EBX, ECX, EDX, SI, DI.
+place_image:
+        mov     $__extended_end, %ecx
+        mov     %ecx, %ebx
+        shr     $16, %ebx
+        mov     $0x0501, %ax
+        int     $0x31
+        jc      1f
+        shl     $16, %ebx
+        mov     %cx, %bx
+        mov     %ebx, dos_image_base
+        movl    $__extended_end, dos_image_end
+        jmp     2f
+1:      mov     $0x0100, %ax
+        mov     $__memory_paragraphs, %bx
+        int     $0x31
+        jc      3f
+        movzwl  %ax, %eax
+        shl     $4, %eax
+        mov     %eax, dos_image_base
+2:      mov     dos_sel_code, %bx
+        call    rebase
+        jc      4f
+        mov     dos_sel_data, %bx
+        call    rebase
+4:      ret
+3:      mov     dos_needed_paragraphs, %ax
+        add     %ax, %bx
+        add     $__memory_paragraphs + 63, %ax
+        and     $0xFFC0, %ax
+        mov     %ax, dos_needed_paragraphs
+        stc
+        ret
+
+// In: BX a selector. Out: its base dos_image_base; CF set when the host
+// refused. Clobbers: AX, CX, DX.
+rebase:
+        mov     dos_image_base, %dx
+        mov     dos_image_base + 2, %cx
+        mov     $0x0007, %ax
+        int     $0x31
+        ret
+
+// Reads the 32-bit part from the program's file (open at the part since
+// the start-up, dos_image_file) a transfer buffer at a time and copies
+// each into its place behind the real-mode part's, then closes the file.
+// In: DS = the real-mode part; the descriptors based at the image's
+// memory. Out: CF set when the read failed, AX then DOS's error (100 for
+// a file cut short). Clobbers: EAX, EBX, ECX, EDX, ESI, EDI, EBP, ES.
+read_image:
+        mov     dos_transfer_segment, %ax
+        mov     %ax, dos21_segment
+        mov     dos_sel_data, %es
+        mov     $__high_bytes, %esi
+        mov     $__low_end, %ebp
+1:      test    %esi, %esi
+        jz      2f
+        mov     $DOS_TRANSFER_BYTES, %ecx
+        cmp     %ecx, %esi
+        jae     3f
+        mov     %esi, %ecx
+3:      mov     dos_image_file, %bx
+        xor     %edx, %edx
+        mov     $0x3F, %ah
+        push    %es
+        push    %ds
+        pop     %es
+        call    dos21
+        pop     %es
+        jc      4f
+        cmp     %cx, %ax
+        mov     $100, %ax               // the file ends before the image
+        jne     4f
+        push    %esi
+        mov     $__low_end + DOS_AREA_FIXED_BYTES, %esi
+        mov     %ebp, %edi
+        push    %ecx
+        rep movsb (%esi), %es:(%edi)   // 32-bit addresses
+        pop     %ecx
+        pop     %esi
+        sub     %ecx, %esi
+        add     %ecx, %ebp
+        jmp     1b
+2:      movw    $0, dos21_segment
+        push    %ds
+        pop     %es
+        mov     dos_image_file, %bx
+        mov     $0x3E, %ah
+        call    dos21
+        clc
+        ret
+4:      movw    $0, dos21_segment
+        stc
+        ret
+
+// The real-mode part as the start-up left it, to the start of the
+// image's memory, where the 32-bit code finds its copy.
+// In: DS = the real-mode part. Clobbers: ECX, ESI, EDI, ES.
+copy_low_part:
+        mov     dos_sel_data, %es
+        xor     %esi, %esi
+        xor     %edi, %edi
+        mov     $__low_end, %ecx
+        rep movsb (%esi), %es:(%edi)   // 32-bit addresses
+        push    %ds
+        pop     %es
+        ret
 
 // A descriptor of the first megabyte's size, 32-bit, at the privilege
 // the host runs the program at.

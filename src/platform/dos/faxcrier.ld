@@ -20,6 +20,9 @@ ENTRY(dos_start16)
    heap grows with memory from DOS beyond this (heap.cc). */
 HEAP_BYTES = 46K;
 STACK_BYTES = 6K;
+/* In extended memory the heap has this much more behind the stack, as DOS
+   gives no block there. */
+EXTENDED_HEAP_BYTES = 256K;
 /* The stack's lowest part is its reserve: the run never reaches it
    (stack_guard.h), only the end of a run whose stack ran out, and a CPU
    fault's handler when the stack pointer is wild. */
@@ -86,6 +89,11 @@ SECTIONS
   }
   __memory_end = .;
   __memory_paragraphs = (__memory_end + 15) / 16;
+  __extended_end = __memory_end + EXTENDED_HEAP_BYTES;
+  __extended_kib = (__extended_end + 1023) / 1024;
+  /* VCPI: the server's pages for it, and one below it (vcpi.S). */
+  __extended_pages = (__extended_end + 4095) / 4096 + 1;
+  ASSERT(__extended_pages <= 128, "the VCPI way's page list holds 128 pages")
 
   /* The debug sections stay in FAXCRIER.elf (not loaded, so not in the
      EXE): addr2line -e FAXCRIER.elf finds a run-time error's offset. */

@@ -5,14 +5,16 @@
 #include "platform/dos/calls.h"
 #include "platform/dos/layout.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/transfer.h"
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
 
 namespace fc::dosx {
 namespace {
 
-// DOS moves at most 64 KiB in one call; these steps stay well inside.
-constexpr size_t kStep = 0x8000;
+// DOS moves at most 64 KiB in one call; a step is what the transfer
+// buffer holds.
+constexpr size_t kStep = kTransferBytes;
 
 DosError OpenCall(uint8_t function, const Text& path, uint8_t al, uint16_t cx, FileHandle* handle) {
   *handle = kNoHandle;
@@ -44,18 +46,20 @@ DosError ExtendedOpen(const Text& path, uint8_t mode, uint8_t action, FileHandle
   return dos::kOk;
 }
 
-// One read (3Fh) or write (40h) of `count` bytes at `at`; *moved is the
-// count DOS moved.
-DosError TransferCall(uint8_t function, FileHandle handle, const void* at, size_t count, size_t* moved) {
+// One read (3Fh) or write (40h) of `count` bytes (at most the transfer
+// buffer's) at `at`; *moved is the count DOS moved.
+DosError TransferCall(uint8_t function, FileHandle handle, void* at, size_t count, size_t* moved) {
+  const bool read = function == 0x3F;
   Registers r;
-  Far far = FarOf(at);
+  Far far = read ? ForDosToWrite(at, count) : ForDosToRead(at, count);
   r.eax = static_cast<uint32_t>(function) << 8;
   r.ebx = static_cast<uint16_t>(handle);
   r.ecx = static_cast<uint32_t>(count);
   r.ds = far.segment;
   r.edx = far.offset;
   if (DosError e = Call(r)) return e;
-  *moved = r.ax();
+  *moved = r.ax() < count ? r.ax() : count;
+  if (read) TakeFromDos(at, *moved);
   return dos::kOk;
 }
 
@@ -81,24 +85,42 @@ bool IsDevice(FileHandle handle) {
   return !r.carry() && (r.dx() & 0x80);
 }
 
+// The handle whose position the file system knows from its own last call
+// on it (a seek, or a write's look at where it ended), and that position:
+// the next write there asks DOS only where it ends, as the check of a
+// full disk needs, not where it starts. Any other move of it forgets it.
+FileHandle g_placed = kNoHandle;
+uint32_t g_placed_at = 0;
+
+void Unplace(FileHandle handle) {
+  if (handle == g_placed) g_placed = kNoHandle;
+}
+
+// A handle DOS has just given for a new or emptied file stands at its start.
+DosError Placed(DosError e, FileHandle* handle) {
+  if (e == dos::kOk) {
+    g_placed = *handle;
+    g_placed_at = 0;
+  }
+  return e;
+}
+
 bool EndsInSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
-// One disk transfer area for every search, so that DOS is told where it is
-// once per run. DOS keeps a search's state in the area: a search that takes
-// it over while another is unfinished saves the other's bytes and puts
-// them back when that one goes on.
+// One disk transfer area for every search, in conventional memory
+// (transfer.h), so that DOS is told where it is once per run. DOS keeps a
+// search's state in the area: each search keeps a copy of the area as
+// its last step left it, and puts it back when it goes on after another
+// search has had the area.
 constexpr size_t kDtaBytes = DTA_BYTES;
-uint8_t g_dta[kDtaBytes];
 bool g_dta_told = false;
 
 class DosDirSearch;
 DosDirSearch* g_dta_owner = nullptr;
 
-void CopyBytes(uint8_t* to, const uint8_t* from) {
-  for (size_t i = 0; i < kDtaBytes; ++i) to[i] = from[i];
-}
+Text DirectoryOf(const Text& path);
 
 class DosDirSearch : public DirSearch {
  public:
@@ -115,7 +137,7 @@ class DosDirSearch : public DirSearch {
   DosError DoNext(DirEntry* entry) override {
     for (;;) {
       if (DosError e = Step()) return e;
-      const uint8_t* dta = g_dta;
+      const uint8_t* dta = area_;
       Text name(reinterpret_cast<const char*>(dta + DTA_NAME));
       if (name == "." || name == ".." || !Wanted(name)) continue;
       entry->name = name;
@@ -127,19 +149,27 @@ class DosDirSearch : public DirSearch {
     }
   }
 
+  // A search of its own for the one name, with this search's mask, in
+  // the directory part of this one's pattern; this search's place in the
+  // directory stays as it was.
+  DosError Look(const Text& name, DirEntry* entry) override {
+    if (error_ && error_ != dos::kNoMoreFiles) return error_;
+    return DosDirSearch(DirectoryOf(pattern_) + name, mask_).Next(entry);
+  }
+
  private:
   void TakeArea() {
     if (!g_dta_told) {
       Registers set;
+      const uint32_t dta = DtaLinear();
       set.eax = 0x1A00;
-      set.ds = FarOf(g_dta).segment;
-      set.edx = FarOf(g_dta).offset;
+      set.ds = static_cast<uint16_t>(dta >> 4);
+      set.edx = dta & 15;
       Dos(set);
       g_dta_told = true;
     }
     if (g_dta_owner == this) return;
-    if (g_dta_owner) CopyBytes(g_dta_owner->saved_, g_dta);
-    if (started_) CopyBytes(g_dta, saved_);
+    if (started_) CopyToLinear(DtaLinear(), area_, kDtaBytes);
     g_dta_owner = this;
   }
 
@@ -153,19 +183,26 @@ class DosDirSearch : public DirSearch {
     }
     TakeArea();
     Registers r;
-    AsciizPath name(pattern_);
+    DosError e;
     if (!started_) {
+      AsciizPath name(pattern_);
       r.eax = 0x4E00;
       r.ecx = mask_;
       r.ds = name.at().segment;
       r.edx = name.at().offset;
       started_ = true;
+      e = Call(r);
     } else {
       r.eax = 0x4F00;
+      e = Call(r);
     }
-    DosError e = Call(r);
     if (e == dos::kFileNotFound) e = dos::kNoMoreFiles;
-    if (e) error_ = e;
+    if (e) {
+      error_ = e;
+      return e;
+    }
+    CopyFromLinear(area_, DtaLinear(), kDtaBytes);
+    area_[kDtaBytes - 1] = 0;
     return e;
   }
 
@@ -173,7 +210,7 @@ class DosDirSearch : public DirSearch {
   uint8_t mask_;
   bool started_ = false;
   DosError error_ = dos::kOk;
-  uint8_t saved_[kDtaBytes] = {};  // the area's bytes while another search has it
+  uint8_t area_[kDtaBytes] = {};  // the area as this search's last step left it
 };
 
 // What a search for every kind of entry finds first: 0 with the entry, 18
@@ -221,13 +258,16 @@ DosError WhatDosMeans(DosError e, const Text& path, Made made) {
 // backslash; empty at the root or for a drive DOS does not know.
 Text CurrentDirectory(int drive) {
   char buffer[68] = {};
+  Far at = ForDosToWrite(buffer, sizeof buffer - 1);
   Registers r;
   r.eax = 0x4700;
   r.edx = static_cast<uint32_t>(drive + 1);
-  r.ds = FarOf(buffer).segment;
-  r.esi = FarOf(buffer).offset;
+  r.ds = at.segment;
+  r.esi = at.offset;
   Dos(r);
-  return r.carry() ? Text() : Text(buffer);
+  if (r.carry()) return Text();
+  TakeFromDos(buffer, sizeof buffer - 1);
+  return Text(buffer);
 }
 
 int CurrentDrive() {
@@ -241,6 +281,9 @@ int CurrentDrive() {
 class RefusedSearch : public DirSearch {
  public:
   explicit RefusedSearch(DosError error) : error_(error) {}
+  DosError Look(const Text&, DirEntry*) override { return error_; }
+
+ protected:
   DosError DoNext(DirEntry*) override { return error_; }
 
  private:
@@ -286,20 +329,21 @@ DosError DosFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* han
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
-  return WhatDosMeans(e, path, Made::kCreate);
+  return Placed(WhatDosMeans(e, path, Made::kCreate), handle);
 }
 
 DosError DosFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
-  return WhatDosMeans(e, path, Made::kCreateNew);
+  return Placed(WhatDosMeans(e, path, Made::kCreateNew), handle);
 }
 
 DosError DosFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   char* out = static_cast<char*>(buffer);
+  Unplace(handle);
   while (*got < n) {
     size_t step = n - *got < kStep ? n - *got : kStep;
     size_t moved = 0;
@@ -313,13 +357,15 @@ DosError DosFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t
 DosError DosFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
-  uint32_t start = 0;
-  if (DosError e = SeekCall(handle, 1, 0, &start)) return e;
+  uint32_t start = g_placed_at;
+  if (handle != g_placed)
+    if (DosError e = SeekCall(handle, 1, 0, &start)) return e;
+  Unplace(handle);
   const char* in = static_cast<const char*>(data);
   while (*put < n) {
     size_t step = n - *put < kStep ? n - *put : kStep;
     size_t moved = 0;
-    if (DosError e = TransferCall(0x40, handle, in + *put, step, &moved))
+    if (DosError e = TransferCall(0x40, handle, const_cast<char*>(in + *put), step, &moved))
       return e == dos::kAccessDenied || e == dos::kInvalidHandle ? e : dos::kDiskWrite;
     *put += moved;
     if (moved < step) return dos::kDiskWrite;  // the disk is full
@@ -340,6 +386,8 @@ DosError DosFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, s
 DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* put) {
   uint32_t now = 0;
   if (DosError e = SeekCall(handle, 1, 0, &now)) return e;
+  g_placed = handle;
+  g_placed_at = now;
   if (now == start + *put || IsDevice(handle)) return dos::kOk;
   if (now < start + *put) *put = now > start ? now - start : 0;
   return dos::kDiskWrite;
@@ -347,12 +395,19 @@ DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* 
 
 DosError DosFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
-  return SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
+  Unplace(handle);
+  DosError e = SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
+  if (e == dos::kOk) {
+    g_placed = handle;
+    g_placed_at = static_cast<uint32_t>(pos);
+  }
+  return e;
 }
 
 DosError DosFileSystem::DoSize(FileHandle handle, int64_t* size) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t here = 0, end = 0;
+  Unplace(handle);
   if (DosError e = SeekCall(handle, 1, 0, &here)) return e;
   if (DosError e = SeekCall(handle, 2, 0, &end)) return e;
   // At the end already (an appending writer): nothing to put back.
@@ -389,6 +444,7 @@ DosError DosFileSystem::DoClose(FileHandle handle) {
   Registers r;
   r.eax = 0x3E00;
   r.ebx = static_cast<uint16_t>(handle);
+  Unplace(handle);
   return Call(r);
 }
 
@@ -408,7 +464,7 @@ DosError DosFileSystem::DoRename(const Text& from, const Text& to) {
   if (DosError e = PathDosTakes(*this, from)) return e;
   if (DosError e = PathDosTakes(*this, to)) return e;
   if (Exists(to)) return dos::kFileExists;
-  AsciizPath old_name(from), new_name(to);
+  AsciizPath old_name(from), new_name(to, 1);
   Registers r;
   r.eax = 0x5600;
   r.ds = old_name.at().segment;

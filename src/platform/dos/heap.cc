@@ -9,7 +9,12 @@
 #include "platform/dos/stack_guard.h"
 #include "platform/run_end.h"
 
-extern "C" char __heap_start[], __heap_end[], __memory_end[];
+extern "C" {
+extern char __heap_start[], __heap_end[], __memory_end[];
+// The end of the memory behind the image's start: __memory_end, or further
+// in an extended block, whose rest behind the stack is heap too.
+extern uint32_t dos_image_end;
+}
 
 namespace fc::dosx {
 namespace {
@@ -43,6 +48,16 @@ void Prepare() {
   g_heap.top = __memory_end;
 }
 
+// DOS's blocks are the heap's only while the image lies in conventional
+// memory, below them; in extended memory the rest of the image's block
+// behind the stack gives the heap more instead.
+bool DosGivesHeap() { return ImageBase() < 0x100000; }
+
+size_t SpareBytes() {
+  const uint32_t top = reinterpret_cast<uint32_t>(g_heap.top);
+  return dos_image_end > top ? (dos_image_end - top) & ~size_t{7} : 0;
+}
+
 size_t BlockSizeFor(size_t bytes) {
   size_t size = (bytes + kHeader + 7) & ~size_t{7};
   return size < kMinimum ? kMinimum : size;
@@ -57,6 +72,7 @@ constexpr size_t kGrowth = 32 * 1024;
 
 // The paragraphs DOS could give now (AH=48h with BX=FFFFh fails and says).
 size_t DosFreeBytes() {
+  if (!DosGivesHeap()) return SpareBytes();
   Registers r;
   r.eax = 0x4800;
   r.ebx = 0xFFFF;
@@ -64,14 +80,22 @@ size_t DosFreeBytes() {
   return size_t{r.bx()} * 16;
 }
 
-// More heap from DOS: a block of its own, which DOS gives back when the
-// process ends. Only a block above the image can be reached, as every
+// More heap from DOS, or from the spare rest of an extended block, which
+// is handed out from its start on as DOS would: a block of its own, which
+// DOS gives back when the process ends. Only a block above the image can be reached, as every
 // address of the program is an offset from the image's start.
 bool Grow(size_t size) {
   size_t want = size + 16 > kGrowth ? size + 16 : kGrowth;
   size_t free_bytes = DosFreeBytes();
   if (free_bytes < size + 16) return false;
   if (want > free_bytes) want = free_bytes;
+  if (!DosGivesHeap()) {
+    auto* block = reinterpret_cast<Block*>(g_heap.top);
+    block->size = want & ~size_t{7};
+    g_heap.top = End(block);
+    Insert(block);
+    return true;
+  }
   Registers r;
   r.eax = 0x4800;
   r.ebx = static_cast<uint32_t>((want + 15) / 16);
@@ -86,8 +110,9 @@ bool Grow(size_t size) {
   return true;
 }
 
-// A block lies in the heap's own memory or in DOS's blocks above the
-// program's block (which ends behind __memory_end), on an 8-byte
+// A block lies in the heap's own memory or above the program's block
+// (which ends behind __memory_end: DOS's blocks, or the rest of an
+// extended block), on an 8-byte
 // boundary, with a size that ends inside the same part.
 bool IsHeapBlock(const Block* b) {
   const char* at = reinterpret_cast<const char*>(b);

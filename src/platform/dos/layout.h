@@ -39,9 +39,15 @@
 #define EXIT_NO_MEMORY 253
 
 
-// VCPI: the page directory and the first megabyte's page table, two 4 KiB
-// pages on page boundaries, at the top of the program's block.
-#define VCPI_TABLE_PARAGRAPHS 0x300
+// VCPI: the page directory, the first megabyte's page table and the
+// image's, three 4 KiB pages on page boundaries, at the top of the
+// program's block. The image's table maps the server's pages from 4 MiB
+// on: a page of its own, then the image's memory (VCPI_IMAGE_BASE), so
+// that the bytes right below the image are memory as in the other ways.
+#define VCPI_TABLE_PARAGRAPHS 0x400
+#define VCPI_TABLES_BASE 0x400000
+#define VCPI_IMAGE_BASE 0x401000
+#define VCPI_PAGES_AT_MOST 128
 
 // Descriptor access bytes (present, privilege 0; a DPMI client ORs its
 // own privilege in) and the TSS's busy bit in its access byte, the
@@ -80,6 +86,17 @@
 #define PSP_HANDLE_TABLE 0x34   // far pointer (offset, segment): the handle table
 #define PSP_TAIL_LENGTH 0x80    // byte: the command tail's length
 #define PSP_TAIL 0x81           // the command tail, up to its CR
+
+// The DOS area: the conventional memory through which DOS reads and
+// writes the program's bytes once the image lies in extended memory
+// (transfer.h): the disk transfer area, the handle table, then the
+// transfer buffer, in paragraphs behind the real-mode part.
+#define DOS_AREA_DTA 0
+#define DOS_AREA_HANDLES 128
+#define HANDLE_TABLE_BYTES 256
+#define DOS_AREA_FIXED_BYTES 384
+#define DOS_TRANSFER_BYTES 0x8000
+#define DOS_AREA_PARAGRAPHS ((DOS_AREA_FIXED_BYTES + DOS_TRANSFER_BYTES) / 16)
 
 // The disk transfer area's fields that a directory search fills
 // (INT 21h AH=4Eh and 4Fh); DOS keeps its own state in the bytes before.

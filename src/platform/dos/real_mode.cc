@@ -8,6 +8,7 @@ extern "C" {
 extern uint16_t dos_psp_segment;
 extern uint16_t dos_environment_segment;
 extern uint32_t dos_image_base;
+extern uint32_t dos_low_base;
 extern uint8_t dos_way;
 extern volatile uint8_t dos_break_noted;
 }
@@ -62,6 +63,24 @@ uint32_t PeekDword(uint32_t linear) {
   return v;
 }
 
+void PokeByte(uint32_t linear, uint8_t value) {
+  asm volatile("movb %0, %%fs:(%1)" : : "q"(value), "r"(linear) : "memory");
+}
+
+// The string move writes through ES: FS in its place for the copy.
+void CopyToLinear(uint32_t linear, const void* from, size_t n) {
+  asm volatile("push %%es\n\tmov %%fs, %%ax\n\tmov %%ax, %%es\n\trep movsb\n\tpop %%es"
+               : "+D"(linear), "+S"(from), "+c"(n)
+               :
+               : "eax", "memory");
+}
+
+void CopyFromLinear(void* to, uint32_t linear, size_t n) {
+  asm volatile("rep movsb %%fs:(%%esi), %%es:(%%edi)" : "+D"(to), "+S"(linear), "+c"(n) : : "memory");
+}
+
+uint32_t LowBase() { return dos_low_base; }
+
 void PokeWord(uint32_t linear, uint16_t value) {
   asm volatile("movw %0, %%fs:(%1)" : : "r"(value), "r"(linear) : "memory");
 }
@@ -70,9 +89,12 @@ uint16_t PspSegment() { return dos_psp_segment; }
 
 uint16_t EnvironmentSegment() { return dos_environment_segment; }
 
+// The real-mode handler notes it in the real-mode part where DOS loaded
+// it, not in the image's copy.
 bool TakeBreakNoted() {
-  if (!dos_break_noted) return false;
-  dos_break_noted = 0;
+  const uint32_t noted = LowBase() + reinterpret_cast<uint32_t>(&dos_break_noted);
+  if (!PeekByte(noted)) return false;
+  PokeByte(noted, 0);
   return true;
 }
 

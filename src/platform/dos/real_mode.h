@@ -47,7 +47,8 @@ struct Far {
 uint32_t ImageBase();
 
 // The linear address of a program address, and the same as segment:offset
-// (segment = linear / 16, offset = linear % 16).
+// (segment = linear / 16, offset = linear % 16); DOS reaches the latter
+// only while the image lies in conventional memory (transfer.h).
 uint32_t LinearOf(const void* p);
 Far FarOf(const void* p);
 
@@ -56,7 +57,18 @@ Far FarOf(const void* p);
 uint8_t PeekByte(uint32_t linear);
 uint16_t PeekWord(uint32_t linear);
 uint32_t PeekDword(uint32_t linear);
+void PokeByte(uint32_t linear, uint8_t value);
 void PokeWord(uint32_t linear, uint16_t value);
+
+// `n` bytes between the program's memory and a linear address in the
+// first megabyte (the DOS area), through the flat descriptor.
+void CopyToLinear(uint32_t linear, const void* from, size_t n);
+void CopyFromLinear(void* to, uint32_t linear, size_t n);
+
+// The linear address of the real-mode part in conventional memory, where
+// DOS loaded it: the image's start too, unless the image went to
+// extended memory.
+uint32_t LowBase();
 
 inline uint32_t Linear(uint16_t segment, uint16_t offset) { return uint32_t{segment} * 16u + offset; }
 

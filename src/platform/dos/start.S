@@ -34,12 +34,17 @@ dos_start16:
         jc      .Lnot_386
         call    choose_way
         jc      .Lno_way
+        call    place_image
         call    take_memory
         jc      .Lshort_of_memory
         call    install_handlers
         call    load_image
         call    describe_image
-        cmpb    $WAY_DPMI, dos_way
+        cmpb    $0, dos_xms_held
+        je      1f
+        call    dos_xms_store_low
+        jc      .Lunreadable
+1:      cmpb    $WAY_DPMI, dos_way
         je      dos_dpmi_enter
         cmpb    $WAY_VCPI, dos_way
         je      dos_vcpi_enter
@@ -73,7 +78,13 @@ dos_refuse:
         // N the program's block with all the run needs, M the most DOS
         // could give it (BX after the failed resize), both in KiB.
 .Lshort_of_memory:
+// Also a DPMI client's end that finds no memory for the image (dpmi.S):
+// In: real mode, or 16-bit protected mode as a DPMI client; DS = ES =
+// the real-mode part; BX the free paragraphs.
+        .globl dos_short_of_memory
+dos_short_of_memory:
         push    %bx
+        call    give_back
         mov     $line, %di
         mov     $needs_text, %si
         call    put_text
@@ -157,16 +168,52 @@ choose_way:
         movw    $VCPI_TABLE_PARAGRAPHS, dos_extra_paragraphs
 3:      ret
 
-// Resizes the program's block to the PSP, the image, its zeroed data,
-// heap and stack, and the way's extra paragraphs, rounded up to whole
-// KiB (so the line's N KiB are exactly what it asks for), giving DOS the
-// rest.
+// Where the image, its zeroed data, heap and stack go: into extended
+// memory where the way offers it (the raw way: an XMS host's block,
+// xms.S; VCPI: the server's pages, vcpi.S; the DPMI way: the host's
+// memory, asked for once in protected mode, dpmi.S), else right behind
+// the real-mode part, as DOS loaded it.
+// Sets dos_image_paragraphs, what the program's block keeps behind the
+// real-mode part's start: the whole image, or the real-mode part and the
+// DOS area (transfer.h), whose linear address and transfer buffer's
+// segment it sets then.
+// In: DS = ES = CS. Clobbers: EAX, BX, DX.
+place_image:
+        movw    $__memory_paragraphs, dos_image_paragraphs
+        movl    $__memory_end, dos_image_end
+        cmpb    $WAY_DPMI, dos_way
+        je      1f
+        cmpb    $WAY_VCPI, dos_way
+        jne     3f
+        call    dos_vcpi_place
+        jc      2f
+        call    dos_xms_a20_on
+        clc
+        jmp     4f
+3:      call    dos_xms_place
+4:      jc      2f
+        movl    $__extended_end, dos_image_end
+1:      movw    $__low_paragraphs + DOS_AREA_PARAGRAPHS, dos_image_paragraphs
+        xor     %eax, %eax
+        mov     %cs, %ax
+        add     $__low_paragraphs, %ax
+        mov     %ax, %bx
+        add     $DOS_AREA_FIXED_BYTES / 16, %bx
+        mov     %bx, dos_transfer_segment
+        shl     $4, %eax
+        mov     %eax, dos_area_linear
+2:      ret
+
+// Resizes the program's block to the PSP, what it keeps of the image
+// (dos_image_paragraphs) and the way's extra paragraphs, rounded up to
+// whole KiB (so the line's N KiB are exactly what it asks for), giving
+// DOS the rest.
 // In: DS = ES = CS. Out: CF set when DOS has too little, BX then the most
 // paragraphs it could give. Clobbers: AX, BX.
 take_memory:
         mov     %cs, %bx
         sub     dos_psp_segment, %bx
-        add     $__memory_paragraphs, %bx
+        add     dos_image_paragraphs, %bx
         add     dos_extra_paragraphs, %bx
         add     $63, %bx
         and     $0xFFC0, %bx
@@ -208,14 +255,23 @@ load_image:
         pop     %es
         jc      .Lunreadable
         mov     %ax, %bx
+        mov     %ax, dos_image_file
         mov     $0x4200, %ax            // to the 32-bit part
         xor     %cx, %cx
         mov     $EXE_HEADER_BYTES + __low_end, %dx
         int     $0x21
         jc      .Lunreadable
+        // Into the VCPI server's pages or a DPMI host's memory it is read
+        // in protected mode (vcpi.S, dpmi.S).
+        cmpl    $0, dos_area_linear
+        je      1f
+        cmpb    $0, dos_xms_held
+        je      6f
+1:
         mov     $__high_bytes, %esi
+        mov     $__low_end, %ebp        // where it goes in the block
         mov     %cs, %di
-        add     $__low_paragraphs, %di  // where it goes, a segment a step
+        add     $__low_paragraphs, %di  // or the segment where it goes, a step at a time
 3:      test    %esi, %esi
         jz      4f
         mov     $0x8000, %ecx
@@ -223,8 +279,12 @@ load_image:
         jae     5f
         mov     %esi, %ecx
 5:      push    %ds
-        mov     %di, %ds
-        xor     %dx, %dx
+        cmpb    $0, dos_xms_held
+        je      7f
+        mov     dos_transfer_segment, %ds
+        jmp     8f
+7:      mov     %di, %ds
+8:      xor     %dx, %dx
         mov     $0x3F, %ah
         int     $0x21
         pop     %ds
@@ -232,22 +292,35 @@ load_image:
         cmp     %cx, %ax
         mov     $100, %ax               // the file ends before the image
         jne     .Lunreadable
-        sub     %ecx, %esi
+        cmpb    $0, dos_xms_held
+        je      9f
+        push    %bx
+        push    %esi
+        call    dos_xms_store
+        pop     %esi
+        pop     %bx
+        jc      .Lunreadable
+9:      sub     %ecx, %esi
+        add     %ecx, %ebp
         add     $0x8000 / 16, %di
         jmp     3b
 4:      mov     $0x3E, %ah
         int     $0x21
-        ret
+6:      ret
 
         // "Runtime error NNN at 0000:OOOO.": NNN DOS's code in AX (for
         // the "fail on INT 24h" that the critical-error handler causes,
         // the error behind it), OOOO the start-up's place.
+// Also a DPMI client's end when the image cannot be read (dpmi.S).
+// In: AX the DOS error; as dos_short_of_memory.
+        .globl dos_unreadable
+dos_unreadable:
 .Lunreadable:
         cmp     $83, %ax
         jne     8f
         mov     $0x5900, %ax
         xor     %bx, %bx
-        int     $0x21
+        call    dos21
 8:      push    %ax
         mov     $line, %di
         mov     $runtime_error_text, %si
@@ -281,6 +354,7 @@ load_image:
         mov     $stop_text, %si
         call    put_text
         call    write_line
+        call    give_back
         pop     %ax
         mov     $0x4C, %ah
         int     $0x21
@@ -306,12 +380,22 @@ describe_image:
         mov     %cs, %ax
         mov     %ax, dos_real_entry + 2
         shl     $4, %eax
+        mov     %eax, dos_low_base
+        cmpl    $0, dos_image_base      // an XMS host's block, else the image where it is
+        jne     2f
         mov     %eax, dos_image_base
+2:      mov     dos_image_base, %eax
         mov     $dos_gdt + SEL_CODE32, %si
-        mov     $4, %cx
-1:      call    set_base
-        add     $8, %si
-        loop    1b
+        call    set_base
+        mov     $dos_gdt + SEL_DATA32, %si
+        call    set_base
+        // Real mode's 16-bit descriptors: the real-mode part where DOS
+        // loaded it, which the gate's switches run through.
+        mov     dos_low_base, %eax
+        mov     $dos_gdt + SEL_CODE16, %si
+        call    set_base
+        mov     $dos_gdt + SEL_DATA16, %si
+        call    set_base
         mov     dos_image_base, %eax
         add     $dos_tss, %eax
         mov     $dos_gdt + SEL_TSS, %si
@@ -371,7 +455,63 @@ write_line:
         sub     %dx, %cx
         mov     $1, %bx
         mov     $0x40, %ah
+        call    dos21
+        ret
+
+// What the start-up holds outside DOS's memory given back before its
+// end; a DPMI client's host gives back its own.
+// In: DS = the real-mode part. Clobbers: AX, BX, EDX.
+give_back:
+        cmpb    $0, dos_dpmi_client
+        jne     1f
+        call    dos_give_back
+1:      ret
+
+// INT 21h from the start-up: in real or V86 mode itself; as a DPMI client
+// in 16-bit protected mode (dos_dpmi_client set) through the host's
+// "simulate a real-mode interrupt" (INT 31h AX=0300h), with DS and ES the
+// segment in dos21_segment, else the real-mode part's.
+// In: the call's registers, DS = ES = the real-mode part (a selector of
+// it as a client). Out: the call's EAX, EBX, ECX, EDX and CF.
+        .globl dos21
+dos21:
+        cmpb    $0, dos_dpmi_client
+        jne     1f
         int     $0x21
+        ret
+1:      mov     %eax, call_eax
+        mov     %ebx, call_ebx
+        mov     %ecx, call_ecx
+        mov     %edx, call_edx
+        mov     dos21_segment, %ax
+        test    %ax, %ax
+        jnz     2f
+        mov     dos_real_entry + 2, %ax
+2:      mov     %ax, call_ds
+        mov     %ax, call_es
+        movw    $0x0202, call_flags     // interrupts enabled
+        movl    $0, call_sp             // SP and SS 0: the host's stack
+        push    %edi
+        push    %es
+        push    %ds
+        pop     %es
+        mov     $0x0300, %ax
+        mov     $0x21, %bx
+        xor     %cx, %cx
+        mov     $real_mode_call, %edi
+        int     $0x31
+        pop     %es
+        pop     %edi
+        jc      3f
+        mov     call_eax, %eax
+        mov     call_ebx, %ebx
+        mov     call_ecx, %ecx
+        mov     call_edx, %edx
+        testb   $1, call_flags
+        jnz     3f
+        clc
+        ret
+3:      stc
         ret
 
         .code32
@@ -436,11 +576,45 @@ stop_text:
 line:
         .fill   112, 1, 0
 
+        // INT 31h AX=0300h's real-mode call structure (dos21).
+        .balign 4
+real_mode_call:
+        .long   0, 0, 0, 0              // EDI, ESI, EBP, reserved
+call_ebx:
+        .long   0
+call_edx:
+        .long   0
+call_ecx:
+        .long   0
+call_eax:
+        .long   0
+call_flags:
+        .word   0
+call_es:
+        .word   0
+call_ds:
+        .word   0
+        .word   0, 0, 0, 0              // FS, GS, IP, CS
+call_sp:
+        .word   0, 0                    // SP, SS
+        .globl dos21_segment, dos_dpmi_client
+dos21_segment:
+        .word   0
+dos_dpmi_client:
+        .byte   0
+
         .balign 4
         .globl dos_psp_segment, dos_image_base, dos_way, dos_extra_paragraphs
         .globl dos_sel_code, dos_sel_data, dos_sel_flat, dos_needed_paragraphs
-        .globl dos_environment_segment
-dos_image_base:
+        .globl dos_environment_segment, dos_low_base, dos_area_linear, dos_image_end
+        .globl dos_transfer_segment, dos_image_paragraphs, dos_image_file
+dos_image_base:                         // where the descriptors of the image are based
+        .long   0
+dos_image_end:                          // the end of the memory behind the image's start
+        .long   0
+dos_low_base:                           // where DOS loaded the real-mode part
+        .long   0
+dos_area_linear:                        // the DOS area (transfer.h), 0 while the image is low
         .long   0
 dos_psp_segment:
         .word   0
@@ -449,6 +623,12 @@ dos_extra_paragraphs:
 dos_environment_segment:
         .word   0
 dos_needed_paragraphs:
+        .word   0
+dos_image_paragraphs:                   // what the program's block keeps of the image
+        .word   0
+dos_transfer_segment:                   // the transfer buffer's (transfer.h)
+        .word   0
+dos_image_file:                         // the program's own file, while the start-up reads it
         .word   0
 dos_sel_code:
         .word   SEL_CODE32

@@ -29,13 +29,18 @@ extern GateBlock dos_gate_block;
 void dos_raw_call();
 void dos_vcpi_call();
 void dos_interrupt_wait();
+void dos_release_and_exit();
 }
 
 namespace fc::dosx {
 namespace {
 
+// The block that the real-mode side reads is the one in the real-mode
+// part where DOS loaded it, which is not the image's own copy once the
+// image lies in extended memory: the call is put there and taken back
+// through the flat descriptor.
 void CallGate(void (*gate)(), uint8_t n, bool direct, uint32_t vector, Registers& r) {
-  GateBlock& g = dos_gate_block;
+  GateBlock g;
   g.eax = r.eax;
   g.ebx = r.ebx;
   g.ecx = r.ecx;
@@ -45,12 +50,14 @@ void CallGate(void (*gate)(), uint8_t n, bool direct, uint32_t vector, Registers
   g.ebp = r.ebp;
   g.ds = r.ds;
   g.es = r.es;
+  g.flags = 0;
   g.interrupt = n;
   g.direct = direct ? 1 : 0;
   g.vector = vector;
-  asm volatile("" ::: "memory");
+  const uint32_t block = LowBase() + reinterpret_cast<uint32_t>(&dos_gate_block);
+  CopyToLinear(block, &g, sizeof g);
   gate();
-  asm volatile("" ::: "memory");
+  CopyFromLinear(&g, block, sizeof g);
   r.eax = g.eax;
   r.ebx = g.ebx;
   r.ecx = g.ecx;
@@ -63,19 +70,22 @@ void CallGate(void (*gate)(), uint8_t n, bool direct, uint32_t vector, Registers
   r.flags = g.flags;
 }
 
+// A routine of the real-mode part, called as an interrupt handler.
+uint32_t LowVector(void (*routine)()) { return (LowBase() >> 4) << 16 | reinterpret_cast<uint32_t>(routine); }
+
 // The wait for an interrupt called as an interrupt handler, in real or
 // V86 mode.
 void LetInThrough(void (*gate)()) {
   Registers r;
-  uint32_t stub = reinterpret_cast<uint32_t>(&dos_interrupt_wait);
-  CallGate(gate, 0, true, (ImageBase() >> 4) << 16 | stub, r);
+  CallGate(gate, 0, true, LowVector(dos_interrupt_wait), r);
 }
 
-// INT 21h AH=4Ch issued in real or V86 mode: DOS ends the process there.
+// INT 21h AH=4Ch issued in real or V86 mode, once the extended memory
+// is given back (xms.S): DOS ends the process there.
 [[noreturn]] void ExitThrough(void (*gate)(), uint8_t code) {
   Registers r;
-  r.eax = 0x4C00u | code;
-  CallGate(gate, 0x21, false, 0, r);
+  r.eax = code;
+  CallGate(gate, 0, true, LowVector(dos_release_and_exit), r);
   for (;;) {
   }
 }

@@ -3,6 +3,7 @@
 #include "platform/dos/heap.h"
 #include "platform/dos/layout.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/transfer.h"
 #include "platform/exit_codes.h"
 
 namespace fc::dosx {
@@ -160,17 +161,16 @@ void DosSystem::SleepMs(uint32_t ms) {
 }
 
 // DOS takes the process's handles from the table the PSP names: 255
-// entries in the program's own memory, the inherited ones first.
+// entries in conventional memory (transfer.h), the inherited ones first.
 void DosSystem::RaiseHandleLimit(int handles) {
   if (handles > 255) handles = 255;
   if (PeekWord(Psp() + PSP_HANDLE_COUNT) >= handles) return;
-  for (uint8_t& entry : handle_table_) entry = 0xFF;
+  const uint32_t table = HandleTableLinear();
   uint16_t count = PeekWord(Psp() + PSP_HANDLE_COUNT);
   uint32_t current = Linear(PeekWord(Psp() + PSP_HANDLE_TABLE + 2), PeekWord(Psp() + PSP_HANDLE_TABLE));
-  for (uint16_t i = 0; i < count && i < 255; ++i) handle_table_[i] = PeekByte(current + i);
-  Far table = FarOf(handle_table_);
-  PokeWord(Psp() + PSP_HANDLE_TABLE, table.offset);
-  PokeWord(Psp() + PSP_HANDLE_TABLE + 2, table.segment);
+  for (uint16_t i = 0; i < 255; ++i) PokeByte(table + i, i < count ? PeekByte(current + i) : 0xFF);
+  PokeWord(Psp() + PSP_HANDLE_TABLE, static_cast<uint16_t>(table & 15));
+  PokeWord(Psp() + PSP_HANDLE_TABLE + 2, static_cast<uint16_t>(table >> 4));
   PokeWord(Psp() + PSP_HANDLE_COUNT, static_cast<uint16_t>(handles));
 }
 

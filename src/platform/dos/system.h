@@ -51,7 +51,6 @@ class DosSystem : public System {
   bool ticks_started_ = false;
   uint32_t last_tick_ = 0;
   uint32_t tick_base_ = 0;
-  uint8_t handle_table_[255] = {};
 };
 
 }  // namespace fc::dosx

@@ -99,6 +99,13 @@ void HostConsole::Write(std::string_view cp437) {
   WriteDirect(cp437);
 }
 
+void HostConsole::WriteLine(std::string_view cp437) {
+  CheckBreak();
+  std::string line = options_.utf8 ? Cp437ToUtf8(cp437) : std::string(cp437);
+  line += '\n';
+  Emit(line);
+}
+
 void HostConsole::WriteDirect(std::string_view cp437) {
   if (options_.utf8)
     Emit(Cp437ToUtf8(cp437));

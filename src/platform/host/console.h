@@ -39,6 +39,8 @@ class HostConsole : public Console {
   bool HasKeyboard() override { return options_.keyboard; }
   void Diagnostic(Severity severity, std::string_view line) override;
   void Write(std::string_view cp437) override;
+  // One write for the text and its line's end.
+  void WriteLine(std::string_view cp437) override;
   void WriteDirect(std::string_view cp437) override;
   void SetColor(uint8_t color) override;
   void ClearScreen() override;

@@ -159,6 +159,17 @@ DosError HostDirSearch::NextScanned(DirEntry* entry) {
   return LookItselfFailed(stream_->failure()) ? Failed(stream_->failure()) : dos::kNoMoreFiles;
 }
 
+// The name as spelled, and no other spelling: a look at one entry never
+// reads the directory.
+DosError HostDirSearch::Look(const Text& name, DirEntry* entry) {
+  if (error_) return error_;
+  struct stat st;
+  if (access_->Stat(JoinHost(dir_, name), false, &st) != 0)
+    return LookItselfFailed(errno) ? Failed(errno) : dos::kNoMoreFiles;
+  if (Admit(name, entry, &st)) return dos::kOk;
+  return error_ ? error_ : dos::kNoMoreFiles;
+}
+
 DosError HostDirSearch::DoNext(DirEntry* entry) {
   DosError e = error_;
   if (e == dos::kOk && !HasWildcards(pattern_)) e = exact_tried_ ? NextVariant(entry) : NextExact(entry);

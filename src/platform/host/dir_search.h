@@ -33,6 +33,8 @@ class HostDirSearch : public DirSearch {
   HostDirSearch(const HostDirSearch&) = delete;
   HostDirSearch& operator=(const HostDirSearch&) = delete;
 
+  DosError Look(const Text& name, DirEntry* entry) override;
+
  protected:
   DosError DoNext(DirEntry* entry) override;
 

@@ -44,6 +44,24 @@ class MemoryDirSearch : public DirSearch {
     return dos::kNoMoreFiles;
   }
 
+  DosError Look(const Text& name, DirEntry* entry) override {
+    if (failure_) return failure_;
+    if ((dir_key_.size() > 2 && !IsDir(dir_key_)) || !fs_.nodes_.count(DriveKey()))
+      return dos::kPathNotFound;
+    const std::string key = dir_key_ + "\\" + AsciiUpper(name);
+    auto it = fs_.nodes_.find(key);
+    if (it == fs_.nodes_.end() || HasWildcards(name)) return dos::kNoMoreFiles;
+    uint8_t attrs = 0;
+    int64_t size = 0;
+    Describe(key, &attrs, &size);
+    uint8_t special = attrs & (dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory);
+    if ((special & ~mask_) != 0) return dos::kNoMoreFiles;
+    entry->name = it->second.name;
+    entry->attributes = attrs;
+    entry->size = size;
+    return dos::kOk;
+  }
+
  private:
   // What the host shows for the entry: a link followed; a FIFO, device or
   // dangling link as a system entry of no size; a file without attributes

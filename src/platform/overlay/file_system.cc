@@ -67,6 +67,25 @@ class OverlaySearch : public DirSearch {
     return NextCreated(entry);
   }
 
+  // A name the run deleted or renamed away is not there; one it changed
+  // has its new size; one it created is a plain file with the archive bit.
+  DosError Look(const Text& name, DirEntry* entry) override {
+    if (failure_) return failure_;
+    const Text key = dir_key_ + AsciiUpper(name);
+    const OverlayFileSystem::Entry* e = overlay_.Find(key);
+    if (e && !e->exists) return dos::kNoMoreFiles;
+    DirEntry found;
+    DosError rc = base_->Look(name, &found);
+    if (rc == dos::kOk) {
+      if (e) found.size = static_cast<int64_t>(e->data.size());
+      *entry = found;
+      return dos::kOk;
+    }
+    if (!e) return rc;
+    *entry = {name, dos::kAttrArchive, static_cast<int64_t>(e->data.size())};
+    return dos::kOk;
+  }
+
  private:
   bool Known(std::string_view name) const { return overlay_.Find(dir_key_ + AsciiUpper(Text(name))) != nullptr; }
 

@@ -19,6 +19,7 @@
 #include "platform/dos/calls.h"
 #include "platform/dos/file_system.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/transfer.h"
 #include "platform/file_system_contract_cases.h"
 #include "platform/run_end.h"
 
@@ -37,11 +38,12 @@ void Print(std::string_view text) {
   const char* at = out.data();
   size_t left = out.size();
   while (left > 0) {
+    const size_t step = left < fc::dosx::kTransferBytes ? left : fc::dosx::kTransferBytes;
     Registers r;
-    fc::dosx::Far far = fc::dosx::FarOf(at);
+    fc::dosx::Far far = fc::dosx::ForDosToRead(at, step);
     r.eax = 0x4000;
     r.ebx = 1;
-    r.ecx = static_cast<uint32_t>(left);
+    r.ecx = static_cast<uint32_t>(step);
     r.ds = far.segment;
     r.edx = far.offset;
     fc::dosx::Dos(r);
@@ -85,14 +87,17 @@ class DosWorld : public fc::contract::World {
     create.edx = name.at().offset;
     if (fc::dosx::Call(create) != fc::dos::kOk) return;
     const uint16_t handle = create.ax();
-    Registers write;
-    fc::dosx::Far far = fc::dosx::FarOf(bytes.data());
-    write.eax = 0x4000;
-    write.ebx = handle;
-    write.ecx = static_cast<uint32_t>(bytes.size());
-    write.ds = far.segment;
-    write.edx = far.offset;
-    fc::dosx::Dos(write);
+    for (size_t at = 0; at < bytes.size(); at += fc::dosx::kTransferBytes) {
+      const size_t step = bytes.size() - at < fc::dosx::kTransferBytes ? bytes.size() - at : fc::dosx::kTransferBytes;
+      Registers write;
+      fc::dosx::Far far = fc::dosx::ForDosToRead(bytes.data() + at, step);
+      write.eax = 0x4000;
+      write.ebx = handle;
+      write.ecx = static_cast<uint32_t>(step);
+      write.ds = far.segment;
+      write.edx = far.offset;
+      fc::dosx::Dos(write);
+    }
     Registers close;
     close.eax = 0x3E00;
     close.ebx = handle;

@@ -1,8 +1,11 @@
 // MEMPROBE.COM, for the DOS tests: writes one line to standard output
-// with the free memory of DOS, of the VCPI server and of the DPMI host,
-// so a test compares the line before and after the runs of a session:
-//   DOS pppp VCPI vvvvvvvv DPMI llllllll ffffffff
-// pppp the paragraphs of every free block in DOS's chain; vvvvvvvv the
+// with the free memory of DOS, of the XMS host, of the VCPI server and of
+// the DPMI host, so a test compares the line before and after the runs of
+// a session:
+//   DOS pppp XMS xxxx tttt VCPI vvvvvvvv DPMI llllllll ffffffff
+// pppp the paragraphs of every free block in DOS's chain; xxxx and tttt
+// the XMS host's largest free block and all its free memory in KiB
+// (function 08h), 0 without a host; vvvvvvvv the
 // VCPI server's free 4 KiB pages (DE03h), 0 without one; llllllll and
 // ffffffff the DPMI host's largest free block in bytes and its free pages
 // (INT 31h AX=0500h), 0 without a host. All in hexadecimal.
@@ -21,6 +24,15 @@ _start:
         mov     $dos_text, %si
         call    put_text
         call    dos_free
+        call    put_hex16
+        mov     $xms_text, %si
+        call    put_text
+        call    xms_free
+        push    %dx
+        call    put_hex16
+        mov     $blank_text, %si
+        call    put_text
+        pop     %ax
         call    put_hex16
         mov     $vcpi_text, %si
         call    put_text
@@ -126,6 +138,27 @@ dos_free:
         pop     %es
         ret
 
+// AX = the XMS host's largest free block, DX = all it has free, in KiB;
+// both 0 without a host.
+xms_free:
+        xor     %dx, %dx
+        mov     $0x4300, %ax
+        int     $0x2F
+        cmp     $0x80, %al
+        jne     1f
+        push    %es
+        mov     $0x4310, %ax
+        int     $0x2F
+        mov     %bx, xms_entry
+        mov     %es, xms_entry + 2
+        pop     %es
+        mov     $0x0800, %ax
+        xor     %bl, %bl
+        lcallw  *xms_entry
+        ret
+1:      xor     %ax, %ax
+        ret
+
 // EAX = the VCPI server's free pages, 0 without a server (asked only in
 // V86 mode with INT 67h's vector set).
 vcpi_free:
@@ -179,12 +212,14 @@ put_hex16:
 
         // The data, in the same section: a .COM is one segment.
 dos_text:       .asciz "DOS "
+xms_text:       .asciz " XMS "
 vcpi_text:      .asciz " VCPI "
 dpmi_text:      .asciz " DPMI "
 blank_text:     .asciz " "
 crlf_text:      .asciz "\r\n"
         .balign 4
 dpmi_entry:     .word 0, 0
+xms_entry:      .word 0, 0
 real_segment:   .word 0
 line_pointer_save: .word 0
         .balign 4
