@@ -20,9 +20,17 @@ DosError FileSystem::Passed(const FileStatus& beneath) {
   return beneath.code();
 }
 
+FileSystem::~FileSystem() {
+  while (OpenPath* open = open_paths_) {
+    open_paths_ = open->next;
+    delete open;
+  }
+}
+
 std::string_view FileSystem::PathOf(FileHandle handle) const {
-  const size_t at = static_cast<size_t>(handle);
-  return handle >= 0 && at < open_paths_.size() ? std::string_view(open_paths_[at]) : std::string_view();
+  for (const OpenPath* open = open_paths_; open != nullptr; open = open->next)
+    if (open->handle == handle) return open->path;
+  return std::string_view();
 }
 
 FileStatus FileSystem::OnPath(DosError error, FileOp op, std::string_view path) {
@@ -32,17 +40,24 @@ FileStatus FileSystem::OnPath(DosError error, FileOp op, std::string_view path) 
   return failed;
 }
 
-// `handle` is looked at only here, once the room's call has filled it.
+// `handle` is looked at only here, once the room's call has filled it. A
+// number the room gives again is a new file's: the old one was closed
+// beneath this file system (a decorator's own file system, by a test).
 FileStatus FileSystem::Opened(DosError error, FileOp op, const Text& path, const FileHandle* opened) {
   if (error != dos::kOk) return OnPath(error, op, path);
-  const FileHandle handle = *opened;
-  if (handle >= 0) {
-    const size_t at = static_cast<size_t>(handle);
-    const Text none;  // one push_back for every text vector of the program
-    while (open_paths_.size() <= at) open_paths_.push_back(none);
-    open_paths_[at] = path;
-  }
+  Forget(*opened);
+  open_paths_ = new OpenPath{*opened, path, open_paths_};
   return FileStatus();
+}
+
+void FileSystem::Forget(FileHandle handle) {
+  for (OpenPath** at = &open_paths_; *at != nullptr; at = &(*at)->next)
+    if ((*at)->handle == handle) {
+      OpenPath* gone = *at;
+      *at = gone->next;
+      delete gone;
+      return;
+    }
 }
 
 FileStatus FileSystem::OnHandle(DosError error, FileOp op, FileHandle handle) {
@@ -89,7 +104,7 @@ FileStatus FileSystem::Truncate(FileHandle handle) { return OnHandle(DoTruncate(
 // once the failure is named.
 FileStatus FileSystem::Close(FileHandle handle) {
   FileStatus status = OnHandle(DoClose(handle), FileOp::kClose, handle);
-  if (handle >= 0 && static_cast<size_t>(handle) < open_paths_.size()) open_paths_[static_cast<size_t>(handle)].clear();
+  Forget(handle);
   return status;
 }
 

@@ -23,7 +23,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos_terms.h"
 #include "platform/file_status.h"
@@ -93,7 +92,10 @@ class DirSearch {
 
 class FileSystem {
  public:
-  virtual ~FileSystem() = default;
+  FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+  virtual ~FileSystem();
 
   // Opens an existing file with a DOS open mode (access in bits 0-2,
   // sharing in bits 4-6). 2: no such file, 3: no such directory, 4: too
@@ -216,8 +218,16 @@ class FileSystem {
   FileStatus OnPath(DosError error, FileOp op, std::string_view path);
   // The path `handle` was opened by; empty for one that is not open.
   std::string_view PathOf(FileHandle handle) const;
-  // The path each open handle was opened by, by its number (empty: none).
-  std::vector<Text> open_paths_;
+  void Forget(FileHandle handle);
+  // The path each open handle was opened by, newest first: a few files are
+  // open at a time, each kept in a block of its own, so that the DOS
+  // program's heap holds no more than it must.
+  struct OpenPath {
+    FileHandle handle;
+    Text path;
+    OpenPath* next;
+  };
+  OpenPath* open_paths_ = nullptr;
   std::string why_;  // see Explain
 };
 

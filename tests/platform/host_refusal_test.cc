@@ -197,7 +197,7 @@ TEST(HostRefusals, TheHostsWordsTravelWithTheFailureTheyTellOf) {
   ASSERT_EQ(fs.Open("D:\\NET\\1.MSG", dos::kModeReadDenyNone, &h), dos::kOk);
   fs.Close(h);
   EXPECT_EQ(told(opened), "5 1 D:\\Dir: a directory, not a regular file");
-  EXPECT_EQ(told(renamed), "80 9 D:\\NET\\1.MSG: file exists");
+  EXPECT_EQ(told(renamed), "80 9 D:\\NET\\1.MSG: exists");
   std::string written = testing::InChild([&]() -> std::string {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {10, 10};
@@ -210,7 +210,7 @@ TEST(HostRefusals, TheHostsWordsTravelWithTheFailureTheyTellOf) {
     fs.Close(big);
     return told(e);
   });
-  EXPECT_EQ(written, "101 4 D:\\NET\\Big.Dat: file too large");
+  EXPECT_EQ(written, "101 4 D:\\NET\\Big.Dat: too large for the file system or the size limit");
 }
 
 TEST(HostRefusals, WithNoDriveMappedEveryPathSaysSo) {
