@@ -58,4 +58,7 @@ bench: all
 	@# The resident MCB recorder for the DOS program's memory figure.
 	-clang -c -m32 -o $(BUILD)/mcbwatch.o bench/mcbwatch.S && \
 	  ld.lld -m elf_i386 -Ttext=0x100 --oformat=binary -e _start -o $(BUILD)/MCBWATCH.COM $(BUILD)/mcbwatch.o
+	@# The resident counter of the DOS program's INT 21h calls.
+	-clang -c -m32 -o $(BUILD)/callcount.o bench/callcount.S && \
+	  ld.lld -m elf_i386 -Ttext=0x100 --oformat=binary -e _start -o $(BUILD)/CALLCNT.COM $(BUILD)/callcount.o
 	$(BUILD)/faxcrier_bench $(BUILD) docs/benchmarks.md

@@ -495,6 +495,94 @@ HeldMemory MemoryHeld(DosboxRun run) {
   return m;
 }
 
+// The DOS calls of the full run by function, as CALLCNT.COM counted them
+// before the file system kept each handle's position and the console wrote
+// a line in one call (2027-01-04 08:38, FAXCRIER.EXE of main then, in
+// DOSBox on the sample system, 184 in all), and the names of the
+// functions the run calls.
+const std::pair<int, int> kDosCallsBefore[] = {
+    {0x19, 2}, {0x1A, 1}, {0x25, 2}, {0x2A, 4}, {0x2B, 1}, {0x2C, 2}, {0x30, 3}, {0x35, 1}, {0x3C, 1},
+    {0x3D, 10}, {0x3E, 12}, {0x3F, 15}, {0x40, 38}, {0x41, 1}, {0x42, 58}, {0x44, 2}, {0x47, 2},
+    {0x4A, 1}, {0x4C, 1}, {0x4E, 12}, {0x4F, 11}, {0x56, 1}, {0x5B, 1}, {0x68, 1}, {0xF4, 1},
+};
+
+const char* DosFunctionName(int ah) {
+  switch (ah) {
+    case 0x19: return "current drive";
+    case 0x1A: return "set disk transfer area";
+    case 0x25: return "set interrupt vector";
+    case 0x2A: return "get date";
+    case 0x2B: return "set date (DESQview's check)";
+    case 0x2C: return "get time";
+    case 0x30: return "DOS version";
+    case 0x35: return "get interrupt vector";
+    case 0x3C: return "create";
+    case 0x3D: return "open";
+    case 0x3E: return "close";
+    case 0x3F: return "read";
+    case 0x40: return "write";
+    case 0x41: return "delete";
+    case 0x42: return "seek";
+    case 0x44: return "IOCTL";
+    case 0x47: return "current directory";
+    case 0x48: return "allocate memory";
+    case 0x4A: return "resize memory";
+    case 0x4C: return "end";
+    case 0x4E: return "find first";
+    case 0x4F: return "find next";
+    case 0x56: return "rename";
+    case 0x5B: return "create new";
+    case 0x62: return "PSP";
+    case 0x68: return "commit";
+    case 0x6C: return "extended open";
+    case 0xF4: return "DoubleDOS's check";
+    default: return "";
+  }
+}
+
+// One full run under CALLCNT.COM: its INT 21h calls by function, those
+// of the shell that starts it and of the counter itself (31h, 4Bh) left
+// out. Empty when the counts were not written.
+std::map<int, int> DosCallsOfRun(DosboxRun run) {
+  run.lines = {"@ECHO OFF", "E:\\CALLCNT.COM", "E:\\FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL"};
+  const std::string counts = run.dir + "/e/CALLS.DAT";
+  fs::remove(counts);
+  TimedRun(Dosbox(run), "FAXCRIER.EXE under CALLCNT.COM in DOSBox", 0);
+  std::map<int, int> calls;
+  std::ifstream in(counts, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.size() < 512) return calls;
+  for (int ah = 0; ah < 256; ++ah)
+    if (int n = Word(bytes, static_cast<size_t>(ah) * 2); n > 0 && ah != 0x31 && ah != 0x4B) calls[ah] = n;
+  return calls;
+}
+
+void DosCallFigures(const DosboxRun& run, std::ostringstream& md) {
+  md << "\n### DOS calls of the full run\n\n";
+  std::map<int, int> now = DosCallsOfRun(run);
+  if (now.empty()) {
+    md << "Not counted: CALLCNT.COM wrote no counts.\n";
+    return;
+  }
+  std::map<int, int> before(std::begin(kDosCallsBefore), std::end(kDosCallsBefore));
+  std::map<int, bool> kinds;
+  for (const auto& [ah, n] : before) kinds[ah] = true;
+  for (const auto& [ah, n] : now) kinds[ah] = true;
+  md << "`FAXCRIER.EXE D:\\ZFAX -H -L -N > NUL` in DOSBox on the sample system, its INT 21h calls by function as "
+        "the resident CALLCNT.COM (bench/callcount.S) counted them: before, when a write asked DOS for the "
+        "position before and after it and a console line took two writes, and now. Each call is a trip from "
+        "protected to real mode and back.\n\n| function | | before | now |\n|---|---|---|---|\n";
+  int total_before = 0, total_now = 0;
+  for (const auto& [ah, unused] : kinds) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%02Xh", ah);
+    md << "| " << code << " | " << DosFunctionName(ah) << " | " << before[ah] << " | " << now[ah] << " |\n";
+    total_before += before[ah];
+    total_now += now[ah];
+  }
+  md << "| | **all** | **" << total_before << "** | **" << total_now << "** |\n";
+}
+
 // Each of the program's ways to protected mode, with the peers that put
 // it there (V86ON.COM from ../shared/dos-peers or FAXCRIER_DOS_PEERS, the
 // tests' own DPMI host from the build): the memory it
@@ -565,6 +653,8 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
   fs::create_directories(run.dir + "/e");
   fs::copy_file(exe, run.dir + "/e/FAXCRIER.EXE", fs::copy_options::overwrite_existing);
   fs::copy_file(watch, run.dir + "/e/MCBWATCH.COM", fs::copy_options::overwrite_existing);
+  if (fs::exists(build + "/CALLCNT.COM"))
+    fs::copy_file(build + "/CALLCNT.COM", run.dir + "/e/CALLCNT.COM", fs::copy_options::overwrite_existing);
   std::ofstream(run.dir + "/e/QUIT.COM", std::ios::binary) << std::string("\xB8\x00\x4C\xCD\x21", 5);
 
   const double size_kib = static_cast<double>(fs::file_size(exe)) / 1024;
@@ -642,6 +732,7 @@ void DosFigures(const std::string& build, const std::string& work, std::ostrings
                 "the target of 1.2x is %s.\n",
                 f2.median / q2.median, f3.median / q4.median, f.median / q.median <= 1.2 ? "met" : "missed");
   md << line;
+  DosCallFigures(run, md);
   DosWayFigures(run, work, md, verdict);
 }
 
@@ -774,7 +865,14 @@ int main(int argc, char** argv) {
         "hashes (2027-01-04 05:30 UTC, the machine as loaded as now): usage text 0.82 ms / /bin/true 2.59 ms; full "
         "run 4.66 ms / 3.17 ms = 1.47x (on tmpfs 1.29x); 30,000 messages 2.75x `ls -f`, peak memory 1.25x that at "
         "100; the crowded folder of 100,000 entries 5.37x `ls -f` (336.53 ms); FAXCRIER.EXE in DOSBox at "
-        "cycles=max 1.37x a program that ends at once.\n";
+        "cycles=max 1.37x a program that ends at once.\n\n"
+     << "Before the numbering looked only at the messages that decide, the sharing of a file the run makes took "
+        "the gate and the test, a write on DOS asked for its position first and the program's own run ended by "
+        "unwinding (2027-01-04 07:12 UTC): usage text 0.62 ms / /bin/true 0.51 ms = 1.23x; full run 1.33 ms / "
+        "0.54 ms = 2.46x (on tmpfs 1.89x); 30,000 messages 3.18x `ls -f`, peak memory 1.05x that at 100; the "
+        "crowded folder of 100,000 entries 4.03x `ls -f` (119.71 ms / 29.71 ms); 360 system calls in the full run; "
+        "FAXCRIER.EXE in DOSBox at cycles=max 1.63x a program that ends at once (1.61x to 1.73x by way), 184 DOS "
+        "calls.\n";
   md << "\n" << (all_met ? "Every target met." : "Some targets missed: see **missed** above.") << "\n";
   fs::remove_all(work);
 

@@ -77,7 +77,7 @@ GOTO FAXDONE
 
 :FAXNOLOAD
 REM 254 (from LEVEL254): DOS could not load FAXCRIER.EXE at all, with
-REM too little memory free for the part DOS loads (about 6 KiB, the
+REM too little memory free for the part DOS loads (about 9 KiB, the
 REM start-up, which reads the rest of the program from its file itself);
 REM 8: the same where DOS says so with its error 8 (FreeDOS). Nothing was
 REM touched. Free conventional memory (load drivers high, fewer TSRs).

@@ -133,6 +133,45 @@ TEST_P(DosSession, TwentyRunsLeaveNoMemoryBehindWhateverEndsThem) {
 auto RigCaseName = [](const ::testing::TestParamInfo<Rig>& info) { return testing::RigName(info.param); };
 INSTANTIATE_TEST_SUITE_P(Ways, DosSession, ::testing::ValuesIn(testing::kEveryRig), RigCaseName);
 
+// A program file cut short inside its 32-bit part: the start-up, which
+// reads that part itself (into conventional memory, an XMS host's block,
+// the VCPI server's pages or the DPMI host's memory), ends with run-time
+// error 100 at its own place, the same on every way, and gives back the
+// memory it had taken for the image: DOS's, the XMS host's, the VCPI
+// server's and the DPMI host's free memory are as before.
+class DosCutShort : public ::testing::TestWithParam<Rig> {};
+
+TEST_P(DosCutShort, AProgramFileCutShortEndsWithError100AndGivesBackWhatItTook) {
+  const Rig rig = GetParam();
+  SKIP_WITHOUT_RIG(rig);
+  const std::string whole = testing::ReadHostFile(testing::kDosExe);
+  ASSERT_GT(whole.size(), 40000u);
+  testing::TempDir dir;
+  const std::string cut = dir / "CUT.EXE";
+  testing::WriteHostFile(cut, whole.substr(0, whole.size() - 30000));
+  testing::DosRun run;
+  run.root = dir.path();
+  run.exe = cut;
+  run.way = rig.way;
+  run.engine = rig.engine;
+  run.own_batch = {"@ECHO OFF", "E:\\MEMPROBE.COM > E:\\BEFORE.TXT", "E:\\FAXCRIER.EXE > E:\\OUT.TXT",
+                   "IF ERRORLEVEL 100 IF NOT ERRORLEVEL 101 ECHO 100 > E:\\LEVEL.TXT",
+                   "E:\\MEMPROBE.COM > E:\\AFTER.TXT"};
+  run.tools["MEMPROBE.COM"] = testing::ReadHostFile(DosToolPath("MEMPROBE.COM"));
+  testing::DosResult r = testing::RunDos(run);
+  const std::string out = r.files["OUT.TXT"];
+  ASSERT_EQ(out.size(), std::string("Runtime error 100 at 0000:OOOO.\r\n").size()) << out << r.log;
+  EXPECT_EQ(out.substr(0, 26), "Runtime error 100 at 0000:") << out;
+  EXPECT_EQ(out.substr(30), ".\r\n") << out;
+  EXPECT_EQ(r.files["LEVEL.TXT"].substr(0, 3), "100") << out;
+  const std::string before = r.files["BEFORE.TXT"];
+  ASSERT_EQ(before.rfind("DOS ", 0), 0u) << r.log;
+  EXPECT_EQ(r.files["AFTER.TXT"], before);
+  std::printf("%s: %s", testing::RigName(rig).c_str(), out.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DosCutShort, ::testing::ValuesIn(testing::kEveryRig), RigCaseName);
+
 // V86 mode with neither VCPI nor DPMI: the one line that says what would
 // help, errorlevel 252, and nothing on any drive touched.
 TEST(DosWays, V86ModeWithoutVcpiOrDpmiEndsWith252AndTheLineThatSaysWhatWouldHelp) {

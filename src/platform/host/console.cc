@@ -60,7 +60,11 @@ std::string AnsiColor(uint8_t color) {
 
 HostConsole::HostConsole(ConsoleOptions options) : options_(options) {}
 
-HostConsole::~HostConsole() {
+HostConsole::~HostConsole() { Restore(); }
+
+void HostConsole::Restore() {
+  if (restored_) return;
+  restored_ = true;
   LeaveRawMode();
   if (options_.ansi) Emit("\x1b[0m");
 }
