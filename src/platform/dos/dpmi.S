@@ -2,8 +2,10 @@
 // dosemu2) takes the program as a 32-bit client. The start-up enters
 // through the host's mode switch, asks the host for three descriptors
 // (code and data based at the image, as in the other ways, and one for
-// the first megabyte). DOS and the BIOS are then called through the host
-// (dpmi_gate.cc); the host serves hardware interrupts.
+// the first megabyte) and for the image's memory, reads the image into it
+// a transfer buffer at a time and bases the code and data there. DOS and
+// the BIOS are then called through the host (dpmi_gate.cc); the host
+// serves hardware interrupts.
 //
 // INT 23h and INT 24h stay with the real-mode handlers that the start-up
 // installed before the switch (handlers.S): a host passes them to real

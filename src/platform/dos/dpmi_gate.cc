@@ -1,8 +1,8 @@
 // The DPMI way's gate: a real-mode interrupt is the host's "simulate a
 // real-mode interrupt" (INT 31h AX=0300h), with the registers in the
 // host's call structure, so no host's own translation of INT 21h is
-// relied on; pointers still reach DOS as segment:offset, since the image
-// stays in conventional memory where DOS loaded it. The host serves
+// relied on; pointers reach DOS as segment:offset of the DOS area
+// (transfer.h), since the image lies in the host's memory. The host serves
 // hardware interrupts while the program runs, and the process ends with
 // INT 21h AH=4Ch in protected mode, so the host frees all it gave.
 #include <cstddef>

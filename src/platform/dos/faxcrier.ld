@@ -1,11 +1,13 @@
 /* FAXCRIER.EXE: an MZ header, then the image, linked at offset 0 of the
    image. DOS loads the image at a paragraph P; the start-up code bases its
-   descriptors at P, so every address of the program is its offset in the
-   image, and linear address = P * 16 + address. The real-mode code (the
-   start-up, the gate, the interrupt handlers) and the real-mode stack come
-   first and stay inside the first 64 KiB, so one real-mode segment, P,
-   reaches all of them. Behind the image: the zeroed data, the heap and the
-   32-bit stack. The header names the real-mode part alone as the load
+   descriptors at the image's start B, so every address of the program is
+   its offset in the image, and linear address = B + address. B is P * 16
+   where the image stays where DOS loaded it, else the image's place in
+   extended memory, where the start-up reads it (start.S). The real-mode
+   code (the start-up, the gate, the interrupt handlers) and the real-mode
+   stack come first and stay inside the first 64 KiB, so one real-mode
+   segment, P, reaches all of them, where DOS loaded them. Behind the
+   image: the zeroed data, the heap and the 32-bit stack. The header names the real-mode part alone as the load
    image (a few KiB, so that DOS loads the start-up code and it can say
    what is missing even where little memory is free); the start-up code
    takes the rest of the memory itself by resizing the program's block,
@@ -17,7 +19,8 @@ ENTRY(dos_start16)
 
 /* A run uses at most 44 KiB of heap (33 KiB of it the netmail's work
    buffer) and 3.6 KiB of stack, measured over the DOS tests' scenes; the
-   heap grows with memory from DOS beyond this (heap.cc). */
+   heap grows with memory from DOS beyond this, or in extended memory into
+   the block's rest behind the stack (heap.cc). */
 HEAP_BYTES = 46K;
 STACK_BYTES = 6K;
 /* In extended memory the heap has this much more behind the stack, as DOS

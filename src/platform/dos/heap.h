@@ -1,6 +1,7 @@
 // The DOS program's heap: a block of the program's own memory, behind its
 // zeroed data (the linker script sizes it), and blocks asked from DOS when
-// that is full; handed out first-fit, neighbouring free blocks joined. A
+// that is full (in extended memory: taken from the rest of the image's
+// block behind the stack); handed out first-fit, neighbouring free blocks joined. A
 // block given back or a free-list link that is none of the heap's (the
 // heap written over) ends the run with run-time error 204; every call
 // checks the stack first (stack_guard.h).

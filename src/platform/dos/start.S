@@ -1,8 +1,10 @@
 // The real-mode start of FAXCRIER.EXE: checks the CPU, picks the way to
 // protected mode once (a DPMI host, else a VCPI server in V86 mode, else
-// the raw switch in real mode), keeps the conventional memory the run
-// needs and gives DOS back the rest, reads the 32-bit part of the image
-// that DOS did not load, installs the Ctrl-Break and
+// the raw switch in real mode), places the image in extended memory where
+// the way has it, keeps the conventional memory the run needs and gives
+// DOS back the rest, reads the 32-bit part of the image that DOS did not
+// load (here, or in protected mode: vcpi.S, dpmi.S), installs the
+// Ctrl-Break and
 // critical-error handlers, sets up the descriptors and enters 32-bit
 // protected mode, where dos_start32 runs main() (protected_entry.cc). Nothing
 // here touches a file but the program's own.
