@@ -5,14 +5,12 @@
 #include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 
 FileHandle OpenWithLockRetry(RunState& state, const Text& path) {
-  NoteFileStep(state, "opening", path);
   FileHandle handle = kNoHandle;
-  DosError e = WaitWhileHeld(state, path, FaxSoftwareFileWait(state.LockRetryCount),
+  FileStatus e = WaitWhileHeld(state, path, FaxSoftwareFileWait(state.LockRetryCount),
                              [&] { return state.os.fs.Open(path, dos::kModeReadDenyNone, &handle); });
   if (e == dos::kOk) return handle;
   if (e == dos::kSharingViolation) EndStillHeld(state.os.console);

@@ -2,7 +2,6 @@
 
 #include "driver/run_state.h"
 #include "platform/run_end.h"
-#include "support/file_failure.h"
 
 namespace fc {
 
@@ -11,10 +10,9 @@ bool MeansNotThere(DosError search_result) {
          search_result == dos::kNoMoreFiles;
 }
 
-void EndIfSearchFailed(RunState& state, const Text& path, DosError search_result) {
+void EndIfSearchFailed(const FileStatus& search_result) {
   if (search_result == dos::kOk || MeansNotThere(search_result)) return;
-  NoteFileStep(state, "looking for", path);
-  RaiseRuntimeError(search_result);
+  RaiseFileFailure(search_result.code(), search_result);
 }
 
 bool FileExists(FileSystem& fs, const Text& path, DosError* search_error) {
@@ -25,11 +23,11 @@ bool FileExists(FileSystem& fs, const Text& path, DosError* search_error) {
 }
 
 bool FileExists(RunState& state, const Text& path, DosError* search_error) {
-  DosError e = dos::kOk;
-  bool found = FileExists(state.os.fs, path, &e);
-  EndIfSearchFailed(state, path, e);
+  DirEntry entry;
+  FileStatus e = state.os.fs.Search(path, dos::kAttrAny)->Next(&entry);
+  EndIfSearchFailed(e);
   if (search_error) *search_error = e;
-  return found;
+  return e == dos::kOk;
 }
 
 void AllocZeroed(System& sys, std::vector<uint8_t>& block, uint16_t size) {

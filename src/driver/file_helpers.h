@@ -22,16 +22,17 @@ bool FileExists(FileSystem& fs, const Text& path, DosError* search_error = nullp
 // FileExists for the run, whose search_error is 0, 2, 3 or 18: a search
 // that fails in itself (an I/O error, memory or handles run out)
 // says nothing about the name: it ends the run as the run-time error of
-// its code, told as "looking for" the path (EndIfSearchFailed).
+// its code (EndIfSearchFailed).
 bool FileExists(RunState& state, const Text& path, DosError* search_error = nullptr);
 
 // True for the results of a search that mean the name is not there: no
 // such file (2), no such directory (3), no (more) matching entry (18).
 bool MeansNotThere(DosError search_result);
 
-// Ends the run as a run-time error when a search for `path` failed in
-// itself rather than finding nothing (see MeansNotThere).
-void EndIfSearchFailed(RunState& state, const Text& path, DosError search_result);
+// Ends the run as a run-time error when a search failed in itself rather
+// than finding nothing (see MeansNotThere), told as "looking for" its
+// pattern.
+void EndIfSearchFailed(const FileStatus& search_result);
 
 // A zero-filled heap block of `size` bytes; run-time error 203 when the
 // system's heap cannot supply it. Size 0 gives an empty block.

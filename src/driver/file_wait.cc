@@ -68,20 +68,20 @@ WaitPolicy SetupFileWait() { return WaitPolicy{nullptr, false, false, "the run e
 
 WaitPolicy MailerFileWait() { return WaitPolicy{nullptr, false, true, "the entry is left out"}; }
 
-DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
-                       const std::function<DosError()>& attempt) {
+FileStatus WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
+                         const std::function<FileStatus()>& attempt) {
   int32_t own = 0;
   int32_t& refusals = policy.budget ? *policy.budget : own;
   System& sys = state.os.sys;
   for (bool first = true;; first = false) {
     uint32_t start = sys.ElapsedMs();
-    DosError e = attempt();
+    FileStatus e = attempt();
     if (e != dos::kSharingViolation) return e;
     if (first) AnnounceWait(state, path, policy, refusals);
     ++refusals;
     WaitRestOfStep(state, sys.ElapsedMs() - start);
-    if (Bounded(state, policy) && refusals >= kWaitRefusals) return dos::kSharingViolation;
-    if (policy.esc_gives_up && EscPressed(state.os.console)) return dos::kSharingViolation;
+    if (Bounded(state, policy) && refusals >= kWaitRefusals) return e;
+    if (policy.esc_gives_up && EscPressed(state.os.console)) return e;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/dos_terms.h"
+#include "platform/file_status.h"
 
 namespace fc {
 
@@ -44,12 +45,12 @@ WaitPolicy SetupFileWait();
 WaitPolicy MailerFileWait();
 
 // Calls `attempt` (an open or create of `path`) until it gives anything
-// but a sharing refusal, and returns that; returns dos::kSharingViolation
-// when the policy ends the wait (its bound, Esc). The first refusal writes
+// but a sharing refusal, and returns that; returns the last refusal
+// (dos::kSharingViolation) when the policy ends the wait (its bound, Esc). The first refusal writes
 // a diagnostic line that names the file and what ends the wait. Ctrl-Break
 // ends the run in every step.
-DosError WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
-                       const std::function<DosError()>& attempt);
+FileStatus WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
+                         const std::function<FileStatus()>& attempt);
 
 // A file that stayed held through its whole budget ends the run with the
 // program's own line for it and exit code 162.

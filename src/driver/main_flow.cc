@@ -19,7 +19,6 @@
 #include "platform/exit_codes.h"
 #include "support/checked_io.h"
 #include "support/environment.h"
-#include "support/file_failure.h"
 #include "support/program_end.h"
 
 namespace fc {
@@ -63,8 +62,8 @@ void OpenFaxLog(RunState& state) {
 // The search takes the whole path: a part of it would name another file.
 void FindFaxFile(RunState& state) {
   DirEntry entry;
-  DosError found = state.os.fs.Search(state.fax.FaxFilePath, dos::kAttrArchive)->Next(&entry);
-  EndIfSearchFailed(state, state.fax.FaxFilePath, found);
+  FileStatus found = state.os.fs.Search(state.fax.FaxFilePath, dos::kAttrArchive)->Next(&entry);
+  EndIfSearchFailed(found);
   if (found != dos::kOk) {
     state.os.console.WriteLine("\xFE What's going on ? - The FaxFile was not Found");
     EndRun(exit_code::kFaxFileMissing);
@@ -86,7 +85,6 @@ int MainSequence(RunState& state) {
   EndIfNetmailTellsOfFax(state);
   WriteFaxReport(state);
   state.os.console.WriteLine("");
-  NoteFileStep(state, "closing", state.LogPath);
   CheckedClose(state.os.fs, std::exchange(state.log_file, kNoHandle));
   return state.MailerFileRefused ? exit_code::kStopped : exit_code::kAnnounced;
 }

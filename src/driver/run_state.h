@@ -2,8 +2,8 @@
 // share. Most are set once, early, by the step that reads them (the task,
 // the fax software's records, the fax file) and only read afterwards; the
 // rest change as the run goes on, as each field says: the lock budgets,
-// the open log, the refusal mark, the held history, the file step, the
-// exit procedures and the message writer's state.
+// the open log, the refusal mark, the held history, the failed file's
+// line, the exit procedures and the message writer's state.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +22,11 @@ namespace fc {
 
 struct NetmailRequest;
 
-// The file operation the run is at, for the diagnostic line that follows a
-// run-time error: "creating D:\ZFAX\TEMP\ZF.TMP".
-struct FileStep {
-  Text verb;           // "opening", "reading", "writing", ...
-  Text path;           // the DOS path; empty: no file operation yet
-  DosError cause = 0;  // the error behind the step's failure when the run-time
-                       // error's own number does not tell it (0: that number)
-  Text told;           // its diagnostic line, taken as the run ends and told once
+// The diagnostic line of the file operation whose failure ended the run
+// as a run-time error: "creating D:\ZFAX\TEMP\ZF.TMP: path not found".
+struct FileFailureLine {
+  Text line;           // taken as the run ends, emptied once told
+  bool taken = false;  // taken already: an end raised while the run finishes tells no other
 };
 
 // The longest LogDirectory.
@@ -105,8 +102,9 @@ struct RunState {
   // file's name as the line showed it, empty when none is held).
   HeldHistory last_caller;
 
-  // The file operation in progress (see FileStep), noted anew before each.
-  FileStep file_step;
+  // The failed file operation's line (see FileFailureLine), from the end
+  // of the run until it is told.
+  FileFailureLine file_failure;
 
   // Filled at start-up, emptied as the run finishes.
   ExitChain exit_chain;

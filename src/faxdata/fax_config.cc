@@ -9,7 +9,6 @@
 #include "platform/run_end.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -24,9 +23,7 @@ size_t ConfigRecordSize(uint16_t version) {
 // The record is read anew from the start through a fresh open; the
 // version is already known, so a failure here is not a lock to wait out.
 FileHandle Reopen(RunState& state, FileHandle handle, const Text& path) {
-  NoteFileStep(state, "closing", path);
   CheckedClose(state.os.fs, handle);
-  NoteFileStep(state, "opening", path);
   FileHandle reopened = kNoHandle;
   CheckIo(state.os.fs.Open(path, dos::kModeReadDenyNone, &reopened));
   return reopened;
@@ -42,7 +39,6 @@ void ReadFaxConfig(RunState& state) {
   }
   Text upper_path = UpperText(path);
   FileHandle handle = OpenWithLockRetry(state, upper_path);
-  NoteFileStep(state, "reading", upper_path);
   uint16_t version = GetU16(ReadExact(state.os.fs, handle, 2), kConfigVersionOffset);
   size_t record_size = ConfigRecordSize(version);
   if (record_size == 0) {
@@ -51,9 +47,7 @@ void ReadFaxConfig(RunState& state) {
   }
   handle = Reopen(state, handle, upper_path);
   state.os.console.WriteLine("\xFE Reading ZFAX " + VersionText(version) + " config");
-  NoteFileStep(state, "reading", upper_path);
   state.config = DecodeFaxConfig(ReadExact(state.os.fs, handle, record_size));
-  NoteFileStep(state, "closing", upper_path);
   CheckedClose(state.os.fs, handle);
 }
 

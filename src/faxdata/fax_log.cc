@@ -10,7 +10,6 @@
 #include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -30,7 +29,6 @@ int32_t NewestRecordPosition(uint16_t rec_cnt) {
 }
 
 void CloseLog(RunState& state) {
-  NoteFileStep(state, "closing", state.LogPath);
   FileHandle log = state.log_file;
   state.log_file = kNoHandle;
   CheckedClose(state.os.fs, log);
@@ -44,7 +42,6 @@ void ReadNewestLogRecord(RunState& state) {
   const bool debug = SwitchPresent(state.switches, Switch::kDebug);
 
   con.Write("\xFE Reading ZFAX ");
-  NoteFileStep(state, "reading", state.LogPath);
   CheckedSeek(fs, state.log_file, 0);
   state.log_header = DecodeLogHeader(ReadExact(fs, state.log_file, kLogHeaderSize));
   con.WriteLine(VersionText(state.log_header.LogVersion) + " receive logfile ");

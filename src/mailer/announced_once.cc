@@ -11,7 +11,6 @@
 #include "platform/run_end.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -22,10 +21,9 @@ constexpr size_t kRecordsPerRead = 32;
 
 // Whether one of the file's last kRecentHistoryRecords whole records is the
 // fax's entry; a torn record at the end is no record.
-bool HistoryHoldsFax(RunState& state, FileHandle file, const Text& path) {
+bool HistoryHoldsFax(RunState& state, FileHandle file) {
   FileSystem& fs = state.os.fs;
   constexpr int64_t kSize = kInboundHistoryRecordSize;
-  NoteFileStep(state, "reading", path);
   int64_t end = CheckedSize(fs, file) / kSize;
   int64_t first = std::max<int64_t>(0, end - static_cast<int64_t>(kRecentHistoryRecords));
   const FaxEntryKey key = EntryKeyOf(state.fax);
@@ -88,11 +86,10 @@ void EndIfAnnouncedBefore(RunState& state) {
   DosError e = OpenSharedFileWaiting(state, path, dos::kModeReadWriteDenyWrite, &file);
   if (e == dos::kSharingViolation) state.inbound_history.given_up = true;
   if (e != dos::kOk) return;
-  if (!HistoryHoldsFax(state, file, path)) {
+  if (!HistoryHoldsFax(state, file)) {
     HoldInboundHistory(state, file, path);
     return;
   }
-  NoteFileStep(state, "closing", path);
   CheckedClose(state.os.fs, file);
   EndAsAnnouncedBefore(state, InboundHistoryFileName(state.TaskPresent, state.TaskNumber));
 }

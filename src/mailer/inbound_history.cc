@@ -9,7 +9,6 @@
 #include "mailer/shared_file.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 
@@ -64,11 +63,9 @@ namespace {
 bool PlaceEntry(RunState& state) {
   HeldHistory& held = state.inbound_history;
   FileSystem& fs = state.os.fs;
-  NoteFileStep(state, "writing", held.path);
   constexpr auto kSize = static_cast<int64_t>(kInboundHistoryRecordSize);
   held.at = CheckedSize(fs, held.handle) / kSize * kSize;
   if (held.at + kSize < kHistoryFileLimit) return true;
-  NoteFileStep(state, "closing", held.path);
   CheckedClose(fs, std::exchange(held.handle, kNoHandle));
   held.entry.clear();
   GiveUpMailerFile(state, held.path, "would grow to 4 GiB with the entry");
@@ -90,7 +87,6 @@ void LetGoOfInboundHistory(RunState& state) {
     AppendAllOrNothing(fs, held.handle, held.at, held.entry);
     held.entry.clear();
   }
-  NoteFileStep(state, "closing", held.path);
   CheckedClose(fs, std::exchange(held.handle, kNoHandle));
 }
 

@@ -9,7 +9,6 @@
 #include "mailer/unix_time.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -44,13 +43,11 @@ void CloseHeldLastCaller(RunState& state) {
 bool ReadRecordZero(RunState& state, const Text& path, std::string* record) {
   FileSystem& fs = state.os.fs;
   HeldHistory& held = state.last_caller;
-  NoteFileStep(state, "reading", path);
   if (CheckedSize(fs, held.handle) >= static_cast<int64_t>(kLastCallerRecordSize)) {
     CheckedSeek(fs, held.handle, 0);
     *record = ReadExact(fs, held.handle, kLastCallerRecordSize);
     return true;
   }
-  NoteFileStep(state, "closing", path);
   CheckedClose(fs, std::exchange(held.handle, kNoHandle));
   held.entry.clear();
   GiveUpMailerFile(state, path, "is shorter than one record of 224 bytes");
@@ -86,11 +83,9 @@ void LetGoOfLastCaller(RunState& state) {
   const ReceivedFax& fax = state.fax;
   PutLastCallerFields(record, fax,
                       ToUnixTime(state.os.sys.GetEnv("TZ"), fax.year, fax.month, fax.day, fax.hour, fax.minute, 0));
-  NoteFileStep(state, "writing", path);
   CheckedSeek(fs, held.handle, 0);
   WriteAll(fs, held.handle, record);
   held.entry.clear();
-  NoteFileStep(state, "closing", path);
   CheckedClose(fs, std::exchange(held.handle, kNoHandle));
 }
 

@@ -10,7 +10,6 @@
 #include "platform/run_end.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -36,9 +35,8 @@ Text DirectoryField(std::string_view record, size_t off) {
 // is waited out as long as it lasts (Ctrl-Break still ends the run);
 // without one the wait is bounded and then ends as a missing setup file.
 FileHandle OpenSetupFile(RunState& state, const MailerTexts& texts, const Text& path) {
-  NoteFileStep(state, "opening", path);
   FileHandle handle = kNoHandle;
-  DosError e = WaitWhileHeld(state, path, SetupFileWait(),
+  FileStatus e = WaitWhileHeld(state, path, SetupFileWait(),
                              [&] { return state.os.fs.Open(path, dos::kModeReadDenyNone, &handle); });
   if (e == dos::kSharingViolation) NoSetupFile(state, texts, dos::kFileNotFound);
   CheckIo(e);
@@ -93,9 +91,7 @@ MailerSetup ReadMailerSetup(RunState& state, MailerKind kind) {
   FileSystem& fs = state.os.fs;
   Text path = setup.SystemPath + Text(t.setup_base) + Text(t.setup_ext);
   FileHandle file = OpenSetupFile(state, t, path);
-  NoteFileStep(state, "reading", path);
   std::string record = ReadExact(fs, file, kSetupRecordSize);
-  NoteFileStep(state, "closing", path);
   CheckedClose(fs, file);
   DecodeSetupRecord(record, setup);
   return setup;

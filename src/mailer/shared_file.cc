@@ -8,11 +8,10 @@
 
 namespace fc {
 
-DosError OpenSharedFileWaiting(RunState& state, const Text& name, uint8_t mode, FileHandle* handle) {
+FileStatus OpenSharedFileWaiting(RunState& state, const Text& name, uint8_t mode, FileHandle* handle) {
   Text upper = UpperText(name);
-  NoteFileStep(state, "opening", upper);
   *handle = kNoHandle;
-  DosError e = WaitWhileHeld(state, upper, MailerFileWait(), [&] { return state.os.fs.Open(upper, mode, handle); });
+  FileStatus e = WaitWhileHeld(state, upper, MailerFileWait(), [&] { return state.os.fs.Open(upper, mode, handle); });
   if (e != dos::kOk) *handle = kNoHandle;
   return e;
 }
@@ -36,7 +35,7 @@ void SayHowToMakeHistory(RunState& state, const Text& name) {
 
 bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle* handle) {
   Text upper = UpperText(name);
-  DosError e = OpenSharedFileWaiting(state, upper, mode, handle);
+  FileStatus e = OpenSharedFileWaiting(state, upper, mode, handle);
   if (e == dos::kOk) return true;
   if (e == dos::kSharingViolation) return false;  // Esc, or the bound without a terminal
   // A missing file is given up like an unusable one: ending the run here
@@ -45,7 +44,7 @@ bool OpenSharedFile(RunState& state, const Text& name, uint8_t mode, FileHandle*
   bool missing = e == dos::kFileNotFound || e == dos::kPathNotFound;
   if (missing) state.os.console.WriteLine("\xFE " + upper + " not found");
   if (missing || e == dos::kAccessDenied) {
-    GiveUpMailerFile(state, upper, "cannot be opened: " + FailureReason(state.os.fs, e));
+    GiveUpMailerFile(state, upper, "cannot be opened: " + FailureReason(e));
     if (missing && upper.ends_with(".HIS")) SayHowToMakeHistory(state, upper);
     return false;
   }

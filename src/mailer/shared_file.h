@@ -17,7 +17,7 @@ struct RunState;
 // terminal, where no key can come, for 31 refusals at most. Gives 0 with
 // *handle open, 32 when the wait was given up, or the error of the open;
 // prints nothing itself but the wait's diagnostic.
-DosError OpenSharedFileWaiting(RunState& state, const Text& name, uint8_t mode, FileHandle* handle);
+FileStatus OpenSharedFileWaiting(RunState& state, const Text& name, uint8_t mode, FileHandle* handle);
 
 // OpenSharedFileWaiting for a history file whose entry the run may do
 // without. Returns true with *handle open, false when the entry is left

@@ -12,7 +12,6 @@
 #include "netmail/stored_message.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -33,10 +32,10 @@ void ShowDebugLines(RunState& state, const NetmailRequest& request) {
 // A message that cannot be created ends the run before anything is written:
 // under -DEBUG (whose first line would have met the failed create) with the
 // create's DOS error, otherwise (at the header write) with "file not open".
-[[noreturn]] void FailCreate(RunState& state, DosError error) {
-  NoteFileStep(state, "creating", state.file_step.path, error);
-  if (SwitchPresent(state.switches, Switch::kDebug)) CheckIo(error);
-  RaiseRuntimeError(dos::kFileNotOpen);
+// Either way the line on standard error tells the create's failure.
+[[noreturn]] void FailCreate(RunState& state, const FileStatus& failure) {
+  if (SwitchPresent(state.switches, Switch::kDebug)) CheckIo(failure);
+  RaiseFileFailure(dos::kFileNotOpen, failure);
 }
 
 // Names the message in progress to the writer's exit procedure for as long
@@ -58,14 +57,13 @@ class MessageInProgress {
 // The report is read through the handle its writer holds, not opened
 // again by name: the name may be another run's of the task by now.
 void WriteNetmail(RunState& state, NetmailRequest& request) {
-  NoteFileStep(state, "reading", request.ReportFileName);
   CheckedSeek(state.os.fs, request.ReportFile, 0);
   // One more than the highest; above 32767 the lowest free number.
   // One pass over the folder gives what the numbers take, and a look at
   // the few messages that decide where the highest lies.
   FolderNumbers listed;
   request.MessageNumber = FirstNumberToTry(state, request.NetmailFolder, &listed);
-  DosError created = CreateMessageFile(state, request, listed);
+  FileStatus created = CreateMessageFile(state, request, listed);
   if (created == dos::kFileExists) EndForFullFolder(state.os.console, request);
   if (created != dos::kOk) FailCreate(state, created);
   {

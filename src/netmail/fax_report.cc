@@ -13,7 +13,6 @@
 #include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -52,9 +51,8 @@ void RefuseFaxPathTheSubjectCannotHold(RunState& state) {
 // Another run of the task holds the report: waited for like the fax
 // software's files, from a budget of its own.
 FileHandle CreateReportFile(RunState& state, const Text& name) {
-  NoteFileStep(state, "creating", name);
   FileHandle handle = kNoHandle;
-  DosError e = WaitWhileHeld(state, name, ReportFileWait(state.ReportRetryCount),
+  FileStatus e = WaitWhileHeld(state, name, ReportFileWait(state.ReportRetryCount),
                              [&] { return state.os.fs.Create(name, kReportHoldMode, &handle); });
   if (e == dos::kSharingViolation) EndStillHeld(state.os.console);
   CheckIo(e);
@@ -77,8 +75,7 @@ bool HeldByAnotherOpen(RunState& state, const Text& name) {
 // is found held) or has been and gone with it (2). Either way the file is
 // no longer this run's to delete.
 void DeleteReportFile(RunState& state, const Text& name) {
-  NoteFileStep(state, "deleting", name);
-  DosError e = state.os.fs.Delete(name);
+  FileStatus e = state.os.fs.Delete(name);
   if (e == dos::kSharingViolation || e == dos::kFileNotFound) return;
   if (e == dos::kAccessDenied && HeldByAnotherOpen(state, name)) return;
   CheckIo(e);
@@ -127,11 +124,9 @@ void WriteFaxReport(RunState& state) {
   RefuseFaxPathTheSubjectCannotHold(state);
   Text name = ReportFileName(state.config.FaxDirectory, state.TaskText);
   FileHandle report = CreateReportFile(state, name);
-  NoteFileStep(state, "writing", name);
   WriteAll(fs, report, ReportText(state.fax));
   // Still held while the netmail copies it.
   ComposeNetmail(state, name, report);
-  NoteFileStep(state, "closing", name);
   CheckedClose(fs, report);
   if (SwitchPresent(state.switches, Switch::kNetmail)) {
     DeleteReportFile(state, name);

@@ -10,7 +10,6 @@
 #include "netmail/netmail_request.h"
 #include "platform/exit_codes.h"
 #include "platform/run_end.h"
-#include "support/file_failure.h"
 
 namespace fc {
 namespace {
@@ -45,7 +44,9 @@ bool MayBeCompleteMessage(FileSystem& fs, FileHandle handle, int64_t size) {
   if (size < static_cast<int64_t>(kMessageHeaderSize) + 2) return false;
   char tail[2] = {0, 0};
   size_t got = 0;
-  if (fs.Seek(handle, size - 2) != dos::kOk || fs.Read(handle, tail, 2, &got) != dos::kOk || got != 2) return true;
+  // One step a statement: only codes are looked at here.
+  if (fs.Seek(handle, size - 2) != dos::kOk) return true;
+  if (fs.Read(handle, tail, 2, &got) != dos::kOk || got != 2) return true;
   return tail[0] == '\r' && tail[1] == '\0';
 }
 
@@ -74,18 +75,20 @@ bool OnlyEntryIsSpelled(RunState& state, const Text& path, std::string_view spel
 // A dead one (not `own_new_file`) is taken over only while it is the
 // folder's one entry of its name, spelled as this program spells it (a
 // look before the open and one after it, before a byte is changed).
-DosError TakeOver(RunState& state, const Text& work_path, bool own_new_file, FileHandle* handle) {
+FileStatus TakeOver(RunState& state, const Text& work_path, bool own_new_file, FileHandle* handle) {
   FileSystem& fs = state.os.fs;
   *handle = kNoHandle;
   if (!state.os.sys.ShareModesEnforced()) return dos::kFileExists;  // an open cannot tell who has it
   const Text spelled = NameOfPath(work_path);
   if (!own_new_file && !OnlyEntryIsSpelled(state, work_path, spelled)) return dos::kFileExists;
-  if (DosError e = fs.Open(work_path, kNobodyElseHasIt, handle)) return e;
+  if (FileStatus e = fs.Open(work_path, kNobodyElseHasIt, handle); !e.ok()) return e;
   int64_t size = 0;
-  bool keep = (own_new_file || OnlyEntryIsSpelled(state, work_path, spelled)) &&
-              fs.Size(*handle, &size) == dos::kOk && (size > 0 || own_new_file) &&
-              !MayBeCompleteMessage(fs, *handle, size) && fs.Seek(*handle, 0) == dos::kOk &&
-              fs.Truncate(*handle) == dos::kOk;
+  // One step a statement: only their codes count here.
+  bool keep = own_new_file || OnlyEntryIsSpelled(state, work_path, spelled);
+  if (keep) keep = fs.Size(*handle, &size) == dos::kOk;
+  keep = keep && (size > 0 || own_new_file) && !MayBeCompleteMessage(fs, *handle, size);
+  if (keep) keep = fs.Seek(*handle, 0) == dos::kOk;
+  if (keep) keep = fs.Truncate(*handle) == dos::kOk;
   if (keep) return dos::kOk;
   // Nothing was written through this open: its close cannot lose a byte,
   // and the name is passed over whatever it says.
@@ -117,8 +120,6 @@ void DeleteOwnWorkFile(RunState& state, const Text& work) {
   for (int i = 0; i < kLookTries && MetALook(state.os.fs.Delete(work)); ++i) state.os.sys.SleepMs(1);
 }
 
-enum class Try { kPlaced, kTaken, kFailed };
-
 // How many numbers whose work file the listing shows are tried (for a
 // dead one to take over) before such numbers are passed.
 constexpr int kWorkFilesTried = 2;
@@ -133,9 +134,9 @@ constexpr int kWorkFilesTried = 2;
 // listing showed the work file spelled as this program spells it). A new
 // file that another program's name in another case came to stand beside
 // is let go again.
-DosError HoldWorkFile(RunState& state, const Text& work, bool listed_as_ours, FileHandle* handle) {
+FileStatus HoldWorkFile(RunState& state, const Text& work, bool listed_as_ours, FileHandle* handle) {
   for (int tries = 0; tries < 2; ++tries) {
-    DosError e = state.os.fs.CreateNew(work, kWorkFileMode, handle);
+    FileStatus e = state.os.fs.CreateNew(work, kWorkFileMode, handle);
     if (e == dos::kSharingViolation) return TakeOverOwnNewFile(state, work, handle) ? dos::kOk : dos::kFileExists;
     if (e == dos::kOk && !OnlyEntryIsSpelled(state, work, NameOfPath(work))) {
       state.os.fs.Close(*handle);
@@ -145,7 +146,7 @@ DosError HoldWorkFile(RunState& state, const Text& work, bool listed_as_ours, Fi
     }
     if (e != dos::kFileExists) return e;
     if (!listed_as_ours) return dos::kFileExists;
-    DosError taken = TakeOver(state, work, false, handle);
+    FileStatus taken = TakeOver(state, work, false, handle);
     if (taken == dos::kOk) return dos::kOk;
     if (taken == dos::kSharingViolation || taken == dos::kAccessDenied || taken == dos::kFileExists)
       return dos::kFileExists;
@@ -154,19 +155,16 @@ DosError HoldWorkFile(RunState& state, const Text& work, bool listed_as_ours, Fi
   return dos::kFileExists;
 }
 
-// One number: its work file held, and its N.MSG not there.
-Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_as_ours, DosError* error) {
+// One number: its work file held, and its N.MSG not there (0); 80 when
+// another task has the number; else the failure of the work file's
+// creation, or of the open that would take a dead one over.
+FileStatus TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool listed_as_ours) {
   FileSystem& fs = state.os.fs;
   Text work = PathInFolder(request.NetmailFolder, WorkFileName(number));
   Text message = PathInFolder(request.NetmailFolder, MessageName(number));
-  NoteFileStep(state, "creating", work);
   FileHandle handle = kNoHandle;
-  DosError e = HoldWorkFile(state, work, listed_as_ours, &handle);
-  if (e == dos::kFileExists) return Try::kTaken;  // another task writes this number
-  if (e != dos::kOk) {
-    *error = e;
-    return Try::kFailed;
-  }
+  FileStatus e = HoldWorkFile(state, work, listed_as_ours, &handle);
+  if (e != dos::kOk) return e;
 // N.MSG is tested after that: a task that held N.TMP before may just
   // have renamed it to N.MSG.
   if (NameTaken(state, message)) {
@@ -174,13 +172,13 @@ Try TryNumber(RunState& state, NetmailRequest& request, int32_t number, bool lis
     // answer, not the close's.
     fs.Close(handle);
     DeleteOwnWorkFile(state, work);
-    return Try::kTaken;
+    return dos::kFileExists;
   }
   request.MessageNumber = number;
   request.MessageFileName = MessageName(number);
   request.WorkFilePath = work;
   request.MessageFile = handle;
-  return Try::kPlaced;
+  return dos::kOk;
 }
 
 }  // namespace
@@ -202,12 +200,13 @@ Text WorkFileName(int32_t number) { return NumberText(number) + ".TMP"; }
 // numbers are passed, so that a folder full of work files costs no more.
 // A work file spelled otherwise ("18.tmp") is another program's, never
 // taken over: its number is passed.
-DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed) {
+FileStatus CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed) {
   // A path ends at its first NUL: with one in the folder text every work
   // file's path would end before its name, at one file for all numbers
   // (made, then found taken, number after number). No message can be
   // placed in such a folder: it is missing.
-  if (request.NetmailFolder.find('\0') != Text::npos) return dos::kPathNotFound;
+  if (size_t nul = request.NetmailFolder.find('\0'); nul != Text::npos)
+    return FileStatus(dos::kPathNotFound, FileOp::kCreate, std::string_view(request.NetmailFolder).substr(0, nul));
   const int32_t first = request.MessageNumber;
   int32_t number = first < 1 || first > kHighestMessageNumber ? 1 : first;
   bool listed_again = false;
@@ -218,27 +217,21 @@ DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbe
     if (kind == FolderNumbers::kMessage || kind == FolderNumbers::kWorkFileSpelledOtherwise) continue;
     const bool listed_free = kind == FolderNumbers::kFree;
     if (!listed_free && work_files_tried++ >= kWorkFilesTried) continue;
-    DosError error = dos::kOk;
-    switch (TryNumber(state, request, number, kind == FolderNumbers::kWorkFile, &error)) {
-      case Try::kPlaced: return dos::kOk;
-      case Try::kFailed: return error;
-      case Try::kTaken:
-        if (listed_free && !listed_again) {
-          listed = ListFolderNumbers(state, request.NetmailFolder);
-          listed_again = true;
-        }
-        break;
+    FileStatus tried = TryNumber(state, request, number, kind == FolderNumbers::kWorkFile);
+    if (tried != dos::kFileExists) return tried;  // placed, or failed
+    if (listed_free && !listed_again) {
+      listed = ListFolderNumbers(state, request.NetmailFolder);
+      listed_again = true;
     }
   }
   return dos::kFileExists;
 }
 
-DosError PublishMessageFile(RunState& state, NetmailRequest& request) {
-  NoteFileStep(state, "renaming", request.WorkFilePath);
+FileStatus PublishMessageFile(RunState& state, NetmailRequest& request) {
   int32_t number = request.MessageNumber;
   for (int32_t tries = 0; tries < kHighestMessageNumber; ++tries, number = NextMessageNumber(number)) {
     StopAtBreak(state.os);
-    DosError e = state.os.fs.Rename(request.WorkFilePath, PathInFolder(request.NetmailFolder, MessageName(number)));
+    FileStatus e = state.os.fs.Rename(request.WorkFilePath, PathInFolder(request.NetmailFolder, MessageName(number)));
     if (e == dos::kFileExists) continue;  // taken since the work file was made
     if (e != dos::kOk) return e;
     request.MessageNumber = number;

@@ -30,18 +30,18 @@ class FolderNumbers;
 // another task took a number it showed free. Creates the work file (or
 // takes over a dead one), held while the run writes it, and sets
 // MessageNumber, MessageFileName, WorkFilePath and MessageFile. Returns dos::kFileExists when every number from 1 to 32767
-// is taken, or the DOS error of a create that failed otherwise (folder
+// is taken, or the failure of a create that failed otherwise (folder
 // missing, disk full, denied, no handle left for the look at a work
 // file), at the first such failure; a folder text with a NUL in it names
 // no folder (3).
-DosError CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed);
+FileStatus CreateMessageFile(RunState& state, NetmailRequest& request, FolderNumbers& listed);
 
 // Renames the closed work file to N.MSG. Only a program that does not
 // hold work files can have taken the name meanwhile: then it moves on to
 // the next number while the name is taken; request.MessageNumber and
 // MessageFileName follow. Returns dos::kFileExists when every number is
 // taken, the DOS error of a rename that failed otherwise.
-DosError PublishMessageFile(RunState& state, NetmailRequest& request);
+FileStatus PublishMessageFile(RunState& state, NetmailRequest& request);
 
 // For a run that ends before the message got its name: closes the work
 // file if it is open and deletes it. Failures go unreported; the file is

@@ -2,12 +2,12 @@
 
 namespace fc {
 
-DosError TextLineReader::Peek(char* c, bool* have) {
+FileStatus TextLineReader::Peek(char* c, bool* have) {
   *have = false;
   if (pos_ == buffer_.size() && !at_end_) {
     buffer_.assign(512, '\0');
     size_t got = 0;
-    DosError e = fs_.Read(handle_, buffer_.data(), buffer_.size(), &got);
+    FileStatus e = fs_.Read(handle_, buffer_.data(), buffer_.size(), &got);
     buffer_.resize(got);
     pos_ = 0;
     if (e != dos::kOk) return e;
@@ -23,13 +23,13 @@ DosError TextLineReader::Peek(char* c, bool* have) {
 // The characters up to the next CR of the buffer go into the line in one
 // piece, as far as it has room: copying them one at a time was most of
 // the DOS program's time.
-DosError TextLineReader::Next(Text* line, bool* got, size_t max_chars) {
+FileStatus TextLineReader::Next(Text* line, bool* got, size_t max_chars) {
   line->clear();
   *got = false;
   char c = 0;
   bool have = false;
   while (true) {
-    if (DosError e = Peek(&c, &have)) return e;
+    if (FileStatus e = Peek(&c, &have); !e.ok()) return e;
     if (!have) return dos::kOk;
     *got = true;
     size_t cr = buffer_.find('\r', pos_);
@@ -39,7 +39,7 @@ DosError TextLineReader::Next(Text* line, bool* got, size_t max_chars) {
     pos_ = cr;
     if (pos_ == buffer_.size()) continue;
     ++pos_;
-    if (DosError e = Peek(&c, &have)) return e;
+    if (FileStatus e = Peek(&c, &have); !e.ok()) return e;
     if (have && c == '\n') {
       ++pos_;
       return dos::kOk;

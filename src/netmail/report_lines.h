@@ -18,11 +18,11 @@ class TextLineReader {
   // Reads the next line into *line, keeping at most `max_chars` of it (the
   // rest of a longer line is skipped). *got is false at the end of the
   // file. Returns the DOS error of a failed read.
-  DosError Next(Text* line, bool* got, size_t max_chars = 255);
+  FileStatus Next(Text* line, bool* got, size_t max_chars = 255);
 
  private:
   // The byte at the read position; false at the end of the file.
-  DosError Peek(char* c, bool* have);
+  FileStatus Peek(char* c, bool* have);
 
   FileSystem& fs_;
   FileHandle handle_;

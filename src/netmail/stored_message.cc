@@ -17,7 +17,6 @@
 #include "platform/exit_codes.h"
 #include "platform/run_end.h"
 #include "support/checked_io.h"
-#include "support/file_failure.h"
 #include "support/program_end.h"
 
 namespace fc {
@@ -30,14 +29,14 @@ constexpr size_t kControlLinesMax = 255;
 
 // A full disk shows as a short write (run-time error 101); a write that is
 // refused otherwise ends the run with its own DOS error.
-DosError WriteMessageBytes(RunState& state, NetmailRequest& request, const void* data, size_t n) {
+FileStatus WriteMessageBytes(RunState& state, NetmailRequest& request, const void* data, size_t n) {
   size_t put = 0;
-  DosError e = state.os.fs.Write(request.MessageFile, data, n, &put);
-  return e == dos::kOk && put < n ? dos::kDiskWrite : e;
+  FileStatus e = state.os.fs.Write(request.MessageFile, data, n, &put);
+  if (e == dos::kOk && put < n) return state.os.fs.FailureOf(request.MessageFile, FileOp::kWrite, dos::kDiskWrite);
+  return e;
 }
 
 void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_t n) {
-  NoteFileStep(state, "writing", request.WorkFilePath);
   CheckIo(WriteMessageBytes(state, request, data, n));
 }
 
@@ -48,8 +47,7 @@ void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_
   state.os.console.WriteLine(text);
   state.os.console.WriteLine("L\x94sche " + request.MessageFileName);
   state.message_in_progress = nullptr;  // deleted here, once
-  NoteFileStep(state, "closing", request.WorkFilePath);
-  DosError closed = state.os.fs.Close(request.MessageFile);
+  FileStatus closed = state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
   CheckIo(closed);
   if (DosError e = state.os.fs.Delete(request.WorkFilePath))
@@ -58,8 +56,7 @@ void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_
 }
 
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
-  NoteFileStep(state, "writing", request.WorkFilePath);
-  DosError e = WriteMessageBytes(state, request, header.data(), header.size());
+  FileStatus e = WriteMessageBytes(state, request, header.data(), header.size());
   if (e == dos::kDiskWrite) AbortMessage(state, request, "Fehler beim Schreiben!", exit_code::kBroken);
   CheckIo(e);
 }
@@ -76,7 +73,6 @@ void CopyReport(RunState& state, NetmailRequest& request) {
   Text line;
   bool got = false;
   while (true) {
-    NoteFileStep(state, "reading", request.ReportFileName);
     CheckIo(reader.Next(&line, &got));
     if (!got) return;
     std::string out = MessageTextLine(line);
@@ -94,12 +90,11 @@ void CopyReport(RunState& state, NetmailRequest& request) {
 // delete, a console line) no longer costs them, and the next run finds
 // the fax announced.
 void FinishMessage(RunState& state, NetmailRequest& request) {
-  NoteFileStep(state, "writing", request.WorkFilePath);
   CheckIo(state.os.fs.Flush(request.MessageFile));
-  DosError closed = state.os.fs.Close(request.MessageFile);
+  FileStatus closed = state.os.fs.Close(request.MessageFile);
   request.MessageFile = kNoHandle;
   CheckIo(closed);
-  DosError published = PublishMessageFile(state, request);
+  FileStatus published = PublishMessageFile(state, request);
   if (published == dos::kFileExists) EndForFullFolder(state.os.console, request);
   CheckIo(published);
   state.os.sys.IgnoreBreaks();

@@ -22,34 +22,39 @@ class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& base) : base_(base) {}
 
-  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override { return base_.Open(path, mode, handle); }
-  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override {
-    return base_.Create(path, mode, handle);
-  }
-  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override {
-    return base_.CreateNew(path, mode, handle);
-  }
-  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override {
-    return base_.Read(handle, buffer, n, got);
-  }
-  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override {
-    return base_.Write(handle, data, n, put);
-  }
-  DosError Seek(FileHandle handle, int64_t pos) override { return base_.Seek(handle, pos); }
-  DosError Size(FileHandle handle, int64_t* size) override { return base_.Size(handle, size); }
-  DosError Flush(FileHandle handle) override { return base_.Flush(handle); }
-  DosError Truncate(FileHandle handle) override { return base_.Truncate(handle); }
-  DosError Close(FileHandle handle) override { return base_.Close(handle); }
-  DosError Delete(const Text& path) override { return base_.Delete(path); }
-  DosError Rename(const Text& from, const Text& to) override { return base_.Rename(from, to); }
-  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override {
-    return base_.Search(pattern, attr_mask);
-  }
   Text FullPath(const Text& path) override { return base_.FullPath(path); }
   std::string HostPathFor(const Text& path) override { return base_.HostPathFor(path); }
-  std::string LastFailureDetail() override { return base_.LastFailureDetail(); }
 
  protected:
+  // Each call reaches the base through its services; a failure there is
+  // named again by this file system's own, by the same operation and
+  // path, with the host's words passed on.
+  DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override {
+    return Passed(base_.Open(path, mode, handle));
+  }
+  DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override {
+    return Passed(base_.Create(path, mode, handle));
+  }
+  DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override {
+    return Passed(base_.CreateNew(path, mode, handle));
+  }
+  DosError DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override {
+    return Passed(base_.Read(handle, buffer, n, got));
+  }
+  DosError DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override {
+    return Passed(base_.Write(handle, data, n, put));
+  }
+  DosError DoSeek(FileHandle handle, int64_t pos) override { return Passed(base_.Seek(handle, pos)); }
+  DosError DoSize(FileHandle handle, int64_t* size) override { return Passed(base_.Size(handle, size)); }
+  DosError DoFlush(FileHandle handle) override { return Passed(base_.Flush(handle)); }
+  DosError DoTruncate(FileHandle handle) override { return Passed(base_.Truncate(handle)); }
+  DosError DoClose(FileHandle handle) override { return Passed(base_.Close(handle)); }
+  DosError DoDelete(const Text& path) override { return Passed(base_.Delete(path)); }
+  DosError DoRename(const Text& from, const Text& to) override { return Passed(base_.Rename(from, to)); }
+  std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) override {
+    return base_.Search(pattern, attr_mask);
+  }
+
   FileSystem& base_;
 };
 

@@ -58,4 +58,12 @@ __attribute__((noinline)) void RaiseRuntimeError(int number) {
 
 void RaiseRuntimeErrorAt(int number, const void* address) { run_end_core::End(RunEnd{number, true, address}); }
 
+__attribute__((noinline)) void RaiseFileFailure(int number, const FileStatus& failure) {
+  RaiseFileFailureAt(number, failure, __builtin_return_address(0));
+}
+
+void RaiseFileFailureAt(int number, const FileStatus& failure, const void* address) {
+  run_end_core::End(RunEnd{number, true, address, &failure});
+}
+
 }  // namespace fc

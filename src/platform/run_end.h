@@ -6,7 +6,8 @@
 // procedures, writes the run-time error line and gives the exit status. A
 // run ends in one of three ways: the main sequence returns (exit code 0),
 // EndRun()/EndRunByBreak() with an exit code, or RaiseRuntimeError() with an
-// error number (also 203 for an exhausted heap). In every case the
+// error number (also 203 for an exhausted heap; RaiseFileFailure() for one
+// that a file operation's failure raised, which the finisher gets too). In every case the
 // finisher is called once for that end, at the place where the end was
 // raised, before anything is unwound; so the exit procedures find the
 // program exactly as it stood (a message half written, its work file open).
@@ -33,10 +34,16 @@
 
 namespace fc {
 
+class FileStatus;
+
 struct RunEnd {
   int code = 0;                   // the process exit code, 0-255
   bool runtime_error = false;     // true: write the run-time error line
   const void* address = nullptr;  // where a run-time error was raised
+  // The file operation's failure that raised the run-time error, where one
+  // did; it lives where the end was raised, so it is there for as long as
+  // the finisher is called for this end.
+  const FileStatus* file_failure = nullptr;
 };
 
 // How a run finishes: runs the exit procedures, writes the run-time error
@@ -65,5 +72,12 @@ int RunProgram(void (*main_sequence)(void* context), void* context);
 // the return address that a checking helper took of its own caller, so
 // that every place that meets an error shows its own address.
 [[noreturn]] void RaiseRuntimeErrorAt(int number, const void* address);
+
+// A run-time error that a file operation's failure raised: `failure`
+// says which operation on which file and why, for the finisher to tell.
+// `number` is the error the run ends with, which may be another than the
+// failure's own code (a message that could not be created ends as 103).
+[[noreturn]] void RaiseFileFailure(int number, const FileStatus& failure);
+[[noreturn]] void RaiseFileFailureAt(int number, const FileStatus& failure, const void* address);
 
 }  // namespace fc

@@ -1,22 +1,25 @@
 #include "support/checked_io.h"
 
+#include <utility>
+
 #include "platform/run_end.h"
 
 namespace fc {
 namespace {
 
 // A sharing refusal that is not waited out shows as 5, the number DOS
-// programs have always reported for it.
-void CheckAt(DosError error, const void* caller) {
-  if (error == dos::kSharingViolation) error = dos::kAccessDenied;
-  if (error != dos::kOk) RaiseRuntimeErrorAt(error, caller);
+// programs have always reported for it. The status lives in the caller's
+// frame while the run finishes, which happens before anything returns.
+void CheckAt(const FileStatus& status, const void* caller) {
+  if (status.ok()) return;
+  RaiseFileFailureAt(status.code() == dos::kSharingViolation ? dos::kAccessDenied : status.code(), status, caller);
 }
 
-// A refusal keeps its own code; only a write that stores less is a full disk.
-DosError WriteError(DosError e, size_t put, size_t asked) {
-  if (e != dos::kOk && e != dos::kDiskWrite) return e;
-  if (put < asked || e == dos::kDiskWrite) return dos::kDiskWrite;
-  return dos::kOk;
+// A refusal keeps its own code; only a write that stores less is a full
+// disk, which the platform says itself (101) or shows in the count.
+FileStatus WriteError(FileSystem& fs, FileHandle handle, FileStatus e, size_t put, size_t asked) {
+  if (e == dos::kOk && put < asked) return fs.FailureOf(handle, FileOp::kWrite, dos::kDiskWrite);
+  return e;
 }
 
 }  // namespace
@@ -25,7 +28,7 @@ DosError WriteError(DosError e, size_t put, size_t asked) {
 // run-time error line shows the place that met the error, not the helper.
 #define FC_CALLER __builtin_return_address(0)
 
-[[gnu::noinline]] void CheckIo(DosError error) { CheckAt(error, FC_CALLER); }
+[[gnu::noinline]] void CheckIo(const FileStatus& status) { CheckAt(status, FC_CALLER); }
 
 [[gnu::noinline]] void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos) {
   CheckAt(fs.Seek(handle, pos), FC_CALLER);
@@ -35,27 +38,27 @@ DosError WriteError(DosError e, size_t put, size_t asked) {
   std::string bytes(n, '\0');
   size_t got = 0;
   CheckAt(fs.Read(handle, bytes.data(), n, &got), FC_CALLER);
-  if (got < n) RaiseRuntimeErrorAt(dos::kReadPastEnd, FC_CALLER);
+  if (got < n) CheckAt(fs.FailureOf(handle, FileOp::kRead, dos::kReadPastEnd), FC_CALLER);
   return bytes;
 }
 
 [[gnu::noinline]] void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes) {
   size_t put = 0;
-  DosError e = fs.Write(handle, bytes.data(), bytes.size(), &put);
-  CheckAt(WriteError(e, put, bytes.size()), FC_CALLER);
+  FileStatus e = fs.Write(handle, bytes.data(), bytes.size(), &put);
+  CheckAt(WriteError(fs, handle, std::move(e), put, bytes.size()), FC_CALLER);
 }
 
 [[gnu::noinline]] void AppendAllOrNothing(FileSystem& fs, FileHandle handle, int64_t at, std::string_view bytes) {
   CheckAt(fs.Seek(handle, at), FC_CALLER);
   size_t put = 0;
-  DosError written = fs.Write(handle, bytes.data(), bytes.size(), &put);
-  DosError e = WriteError(written, put, bytes.size());
+  FileStatus written = fs.Write(handle, bytes.data(), bytes.size(), &put);
+  FileStatus e = WriteError(fs, handle, std::move(written), put, bytes.size());
   if (e == dos::kOk) return;
   // A take-back that fails leaves part of the bytes in the file: that is
   // the error the caller must hear, not the write's.
-  DosError back = fs.Seek(handle, at);
-  if (back == dos::kOk) back = fs.Truncate(handle);
-  CheckAt(back != dos::kOk ? back : e, FC_CALLER);
+  CheckAt(fs.Seek(handle, at), FC_CALLER);
+  CheckAt(fs.Truncate(handle), FC_CALLER);
+  CheckAt(e, FC_CALLER);
 }
 
 [[gnu::noinline]] int64_t CheckedSize(FileSystem& fs, FileHandle handle) {

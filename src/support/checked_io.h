@@ -1,6 +1,7 @@
 // File operations whose failure ends the run as a run-time error carrying
 // the DOS error code (or 100 for a short read, 101 for a short write). The
-// error line names the code that called the helper.
+// error line names the code that called the helper; the failure goes with
+// the end, so that the run's end tells which file and why.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,11 @@
 
 namespace fc {
 
-// Ends the run as run-time error `error` unless it is 0; a sharing
-// refusal (32) ends it as 5.
-void CheckIo(DosError error);
+// Ends the run as run-time error of the status's code unless it is 0; a
+// sharing refusal (32) ends it as 5. A bare code would lose the failure's
+// account on the way: a caller hands on the status it got.
+void CheckIo(const FileStatus& status);
+void CheckIo(DosError error) = delete;
 
 void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos);
 // Reads exactly n bytes; fewer is run-time error 100.

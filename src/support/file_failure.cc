@@ -10,8 +10,10 @@ namespace {
 // with a file.
 bool IsFileError(int number) { return number > 0 && number < 200; }
 
-// English words for a DOS error code or a run-time file error number.
-Text DosErrorWords(DosError error) {
+// English words for a DOS error code or a run-time file error number;
+// nullptr for a code without words of its own. Plain characters, so that
+// only the words told become a string.
+const char* KnownWords(DosError error) {
   switch (error) {
     case dos::kInvalidFunction: return "invalid function";
     case dos::kFileNotFound: return "file not found";
@@ -30,46 +32,84 @@ Text DosErrorWords(DosError error) {
     case dos::kReadPastEnd: return "the file is shorter than it must be";
     case dos::kDiskWrite: return "disk full";
     case dos::kFileNotOpen: return "file not open";
-    default: return "DOS error " + NumberText(error);
+    default: return nullptr;
   }
 }
 
-}  // namespace
-
-void NoteFileStep(RunState& state, std::string_view verb, const Text& path, DosError cause) {
-  state.file_step.verb = Text(verb);
-  state.file_step.path = path;
-  state.file_step.cause = cause;
+Text DosErrorWords(DosError error) {
+  const char* known = KnownWords(error);
+  return known ? Text(known) : "DOS error " + NumberText(error);
 }
+
+// What the run was doing, as the line says it before the file's name.
+const char* VerbOf(FileOp op) {
+  switch (op) {
+    case FileOp::kOpen: return "opening";
+    case FileOp::kCreate: return "creating";
+    case FileOp::kRead: return "reading";
+    case FileOp::kWrite: return "writing";
+    case FileOp::kSeek: return "seeking in";
+    case FileOp::kSize: return "reading the size of";
+    case FileOp::kClose: return "closing";
+    case FileOp::kDelete: return "deleting";
+    case FileOp::kRename: return "renaming";
+    case FileOp::kSearch: return "looking for";
+    case FileOp::kNone: break;
+  }
+  return "using";
+}
+
+}  // namespace
 
 Text DiagnosticFileName(FileSystem& fs, const Text& path) {
   std::string host = fs.HostPathFor(path);
   return host.empty() ? path : path + " (" + host + ")";
 }
 
+namespace {
+
 // DOS's words first, as the DOS program says them, so that both programs
 // give one reason; the host adds its own behind them, where it has any
 // to add. The run time's own errors (100 and up: a short read, a full
 // disk) say all there is.
-Text FailureReason(FileSystem& fs, DosError error) {
+Text ReasonAs(DosError error, const FileStatus& failure) {
   Text words = DosErrorWords(error);
-  std::string detail = error < dos::kReadPastEnd ? fs.LastFailureDetail() : std::string();
-  return detail.empty() || detail == words ? words : words + " (" + detail + ")";
+  std::string_view detail = error < dos::kReadPastEnd ? failure.host_detail() : std::string_view();
+  if (detail.empty() || detail == words) return words;
+  words += " (";
+  words += detail;
+  words += ')';
+  return words;
 }
 
-void TakeFailedFileStep(RunState& state, const RunEnd& end) {
-  FileStep& step = state.file_step;
-  if (!end.runtime_error || !IsFileError(end.code) || step.path.empty() || !step.told.empty()) return;
-  DosError error = step.cause != dos::kOk ? step.cause : static_cast<DosError>(end.code);
-  step.told = step.verb + " " + DiagnosticFileName(state.os.fs, step.path) + ": " + FailureReason(state.os.fs, error);
+}  // namespace
+
+Text FailureReason(const FileStatus& failure) { return ReasonAs(failure.code(), failure); }
+
+// The host path is asked for as the run ends, not at every failure: most
+// failures are answers the program expects (a taken name, the end of a
+// directory), and looking up a name costs the host a walk through its
+// directories.
+void TakeFileFailureLine(RunState& state, const RunEnd& end) {
+  FileFailureLine& kept = state.file_failure;
+  const FileStatus* failure = end.file_failure;
+  if (!end.runtime_error || !IsFileError(end.code) || failure == nullptr || failure->path().empty() || kept.taken)
+    return;
+  kept.taken = true;
+  kept.line = VerbOf(failure->op());
+  kept.line += ' ';
+  kept.line += DiagnosticFileName(state.os.fs, Text(failure->path()));
+  kept.line += ": ";
+  // A sharing refusal that ends the run ends it as 5, and is told so.
+  bool shown_as_denied = failure->code() == dos::kSharingViolation && end.code == dos::kAccessDenied;
+  kept.line += ReasonAs(shown_as_denied ? dos::kAccessDenied : failure->code(), *failure);
 }
 
-void TellFailedFileStep(RunState& state) {
-  FileStep& step = state.file_step;
-  if (step.told.empty()) return;
-  state.os.console.Diagnostic(Severity::kError, step.told);
-  step.told.clear();
-  step.path.clear();  // told: a later end (a break in an exit procedure) tells it no more
+void TellFileFailureLine(RunState& state) {
+  FileFailureLine& kept = state.file_failure;
+  if (kept.line.empty()) return;
+  state.os.console.Diagnostic(Severity::kError, kept.line);
+  kept.line.clear();  // told: a later end (a break in an exit procedure) tells it no more
 }
 
 }  // namespace fc

@@ -19,9 +19,9 @@ Text RuntimeErrorLine(int number, uint32_t code_offset) {
 // written like DOS's direct console output, which does not stop for
 // Ctrl-Break.
 int FinishRun(RunState& state, const RunEnd& end) {
-  TakeFailedFileStep(state, end);
+  TakeFileFailureLine(state, end);
   state.exit_chain.RunAll();
-  TellFailedFileStep(state);
+  TellFileFailureLine(state);
   // A heap that gave out inside the library's own allocation leaves no
   // place of the program at hand: the line says 0000:0000, and this why.
   if (end.runtime_error && end.code == dos::kHeapOverflow && end.address == nullptr)

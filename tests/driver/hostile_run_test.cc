@@ -177,7 +177,7 @@ enum class NextRun { kHoldsItSays32, kHoldsItSays5, kWasDoneWithIt };
 class HandOverFileSystem : public testing::MemoryDecorator {
  public:
   HandOverFileSystem(MemoryFileSystem& inner, NextRun next) : MemoryDecorator(inner), next_(next) {}
-  DosError Delete(const Text& path) override {
+  DosError DoDelete(const Text& path) override {
     if (path.find("ZF.TMP") == Text::npos || handed_over_) return inner_.Delete(path);
     handed_over_ = true;
     if (next_ == NextRun::kWasDoneWithIt)
@@ -216,7 +216,7 @@ TEST_F(InProcessHostileRun, TheNextRunOfTheTaskTakingTheReportOverFailsNeitherRu
 class NameTakenOverFileSystem : public testing::MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
-  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+  DosError DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
     DosError e = inner_.Write(h, d, n, put);
     if (!done_ && inner_.FileBytes("D:\\ZFAX\\TEMP\\ZF.TMP").value_or("").find("Fax Cover") != Text::npos) {
       done_ = true;
@@ -292,14 +292,18 @@ TEST_F(InProcessHostileRun, ACtrlZInTheRemoteIdIsABlankInTheMessageOnly) {
 
 // After a run-time error of a file operation, one diagnostic line says
 // what the run did to which file (DOS path and host path) and why it
-// failed; other ends say nothing of the kind.
+// failed, in the host's words too where it has any; other ends say nothing
+// of the kind.
 TEST_F(InProcessHostileRun, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndItsHostPath) {
   struct Case {
     const char* what;
     std::function<void(samples::DosTree&)> spoil;
     int code;
     const char* line;  // nullptr: no diagnostic
+    std::function<void(MemoryFileSystem&)> fault = nullptr;  // on the laid tree
+    const char* reason = "";                                  // the host's words for every failure
   };
+  auto as_laid = [](samples::DosTree&) {};
   const Case cases[] = {
       {"TEMP missing", [](samples::DosTree& t) { t.dirs.erase("D:\\ZFAX\\TEMP"); }, 3,
        "creating D:\\ZFAX\\TEMP\\ZF.TMP (/srv/D/ZFAX/TEMP/ZF.TMP): path not found"},
@@ -310,12 +314,22 @@ TEST_F(InProcessHostileRun, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndIts
        [](samples::DosTree& t) { t.files["C:\\FD\\SETUP.FD"].bytes.resize(100); }, 100,
        "reading C:\\FD\\SETUP.FD (/srv/C/FD/SETUP.FD): the file is shorter than it must be"},
       {"no fax file", [](samples::DosTree& t) { t.Remove("D:\\ZFAX\\INFAX\\FAX00012.FAX"); }, 2, nullptr},
+      {"message rename refused", as_laid, 5,
+       "renaming C:\\FD\\NETMAIL\\18.TMP (/srv/C/FD/NETMAIL/18.TMP): access denied (input/output error)",
+       [](MemoryFileSystem& fs) { fs.FailNth(MemoryFileSystem::Op::kRename, "\\NETMAIL\\", 1, dos::kAccessDenied); },
+       "input/output error"},
+      {"message body on a full disk", as_laid, 101,
+       "writing C:\\FD\\NETMAIL\\18.TMP (/srv/C/FD/NETMAIL/18.TMP): disk full",
+       [](MemoryFileSystem& fs) { fs.FailNth(MemoryFileSystem::Op::kWrite, "\\NETMAIL\\", 2, dos::kDiskWrite); },
+       "no space left on device"},
   };
   for (const Case& c : cases) {
     HostileRun run;
     c.spoil(run.tree);
     run.Lay();
+    if (c.fault) c.fault(run.mem.fs);
     testing::HostNamingFileSystem fs(run.mem.fs);
+    fs.reason = c.reason;
     run.through = &fs;
     EXPECT_EQ(run.RunFax(), c.code) << c.what;
     if (!c.line) {
@@ -335,7 +349,7 @@ TEST_F(InProcessHostileRun, ARuntimeErrorOfAFileOperationIsToldWithTheFileAndIts
 struct WriterAtThePublish : testing::MemoryDecorator {
   using MemoryDecorator::MemoryDecorator;
   std::function<void()> meanwhile;
-  DosError Rename(const Text& from, const Text& to) override {
+  DosError DoRename(const Text& from, const Text& to) override {
     if (meanwhile && to.ends_with(".MSG")) std::exchange(meanwhile, nullptr)();
     return inner_.Rename(from, to);
   }

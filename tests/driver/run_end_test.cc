@@ -76,12 +76,12 @@ TEST(RunEnd, OutsideARunAnEndOnlyUnwinds) {
 struct HeapGivingOutDisk : testing::MemoryDecorator {
   using MemoryDecorator::MemoryDecorator;
   FileHandle work_file = kNoHandle;
-  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     DosError e = inner_.CreateNew(p, m, h);
     if (e == dos::kOk && p.ends_with(".TMP")) work_file = *h;
     return e;
   }
-  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+  DosError DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
     if (h != kNoHandle && h == work_file) {
       if (std::new_handler handler = std::get_new_handler()) handler();
       throw std::bad_alloc();

@@ -108,7 +108,7 @@ class SizeAddingFileSystem : public MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
   int64_t extra = 0;
-  DosError Size(FileHandle h, int64_t* size) override {
+  DosError DoSize(FileHandle h, int64_t* size) override {
     DosError e = inner_.Size(h, size);
     *size += extra;
     return e;

@@ -28,7 +28,7 @@ class OtherTaskFileSystem : public testing::MemoryDecorator {
   OtherTaskFileSystem(MemoryFileSystem& inner, std::function<void(const Text&)> before_create)
       : MemoryDecorator(inner), before_create_(std::move(before_create)) {}
 
-  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     before_create_(p);
     return inner_.CreateNew(p, m, h);
   }
@@ -86,7 +86,7 @@ TEST_F(MessagePlacement, NeverTakesOverAnotherProgramsFileOfTheWorkFilesName) {
 class NameTakenAtRename : public testing::MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
-  DosError Rename(const Text& from, const Text& to) override {
+  DosError DoRename(const Text& from, const Text& to) override {
     if (to.ends_with("\\18.MSG")) return dos::kFileExists;
     return inner_.Rename(from, to);
   }
@@ -126,14 +126,16 @@ TEST(PublishMessageFile, MovesOnWhenTheNameWasTakenMeanwhile) {
 class CountedSearch : public DirSearch {
  public:
   CountedSearch(std::unique_ptr<DirSearch> inner, int* looks) : inner_(std::move(inner)), looks_(looks) {}
-  DosError Next(DirEntry* entry) override {
-    if (!filtered_) inner_->OnlyNames([this](std::string_view name) { return Wanted(name); });
-    filtered_ = true;
-    return inner_->Next(entry);
-  }
   DosError Look(const Text& name, DirEntry* entry) override {
     ++*looks_;
     return inner_->Look(name, entry);
+  }
+
+ protected:
+  DosError DoNext(DirEntry* entry) override {
+    if (!filtered_) inner_->OnlyNames([this](std::string_view name) { return Wanted(name); });
+    filtered_ = true;
+    return inner_->Next(entry);
   }
 
  private:
@@ -149,11 +151,11 @@ class CountingFileSystem : public testing::MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
   int searches = 0, looks = 0, creates = 0;
-  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override {
+  std::unique_ptr<DirSearch> DoSearch(const Text& p, uint8_t mask) override {
     ++searches;
     return std::make_unique<CountedSearch>(inner_.Search(p, mask), &looks);
   }
-  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
     ++creates;
     return inner_.CreateNew(p, m, h);
   }
@@ -221,11 +223,11 @@ TEST_F(MessagePlacement, LooksAtAFewEntriesOfAFolderWhoseHighNumbersAreAllTaken)
 class NoHandlesLeftFileSystem : public CountingFileSystem {
  public:
   using CountingFileSystem::CountingFileSystem;
-  DosError CreateNew(const Text&, uint8_t, FileHandle*) override {
+  DosError DoCreateNew(const Text&, uint8_t, FileHandle*) override {
     ++creates;
     return dos::kFileExists;
   }
-  DosError Open(const Text&, uint8_t, FileHandle*) override { return dos::kTooManyOpenFiles; }
+  DosError DoOpen(const Text&, uint8_t, FileHandle*) override { return dos::kTooManyOpenFiles; }
 };
 
 // The numbering stops at the first failure that is not a taken name, and

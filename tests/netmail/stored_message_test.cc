@@ -320,7 +320,7 @@ class LookAtFirstWrite : public testing::MemoryDecorator {
   DosError other_open = dos::kOk;
   int64_t size = -1;  // the work file's size then
 
-  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+  DosError DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
     if (!looked) {
       looked = true;
       inner_.Size(h, &size);

@@ -416,18 +416,49 @@ TEST_P(FileSystemContract, SeekBeyondTheEndReadsNothing) {
   fs().Close(h);
 }
 
+// A failure says what failed: its operation and the DOS path as the caller
+// gave it, for an operation on a handle the path the handle was opened by;
+// a success and a handle that is not open name no file.
+inline std::string Named(const FileStatus& status) {
+  static const char* const kOps[] = {"none",  "open",  "create", "read",   "write", "seek",
+                                     "size",  "close", "delete", "rename", "search"};
+  return std::to_string(status.code()) + " " + kOps[static_cast<int>(status.op())] + " " + std::string(status.path());
+}
+
 TEST_P(FileSystemContract, AFullDiskStoresWhatFitsAndReportsAShortWrite) {
   int result = world_->WithSizeLimit(10, [this] {
     FileHandle h;
     if (fs().Create("C:\\BIG.DAT", dos::kModeCreate, &h) != dos::kOk) return 1;
     size_t put = 0;
     std::string data(100, 'x');
-    DosError e = fs().Write(h, data.data(), data.size(), &put);
+    FileStatus e = fs().Write(h, data.data(), data.size(), &put);
     fs().Close(h);
     if (e != dos::kDiskWrite) return 2;
+    if (Named(e) != "101 write C:\\BIG.DAT") return 4;
     return put == 10 ? 0 : 3;
   });
   EXPECT_EQ(result, 0);
+}
+
+TEST_P(FileSystemContract, AFailureNamesItsOperationAndThePathItWasDoneTo) {
+  world_->AddFile("C:\\NET\\1.MSG", "one");
+  world_->AddFile("C:\\NET\\2.MSG", "two");
+  FileHandle h = kNoHandle;
+  EXPECT_EQ(Named(fs().Open("C:\\NoDir\\1.MSG", 64, &h)), "3 open C:\\NoDir\\1.MSG");
+  EXPECT_EQ(Named(fs().Create("C:\\NoDir\\1.MSG", dos::kModeCreate, &h)), "3 create C:\\NoDir\\1.MSG");
+  EXPECT_EQ(Named(fs().Rename("C:\\NET\\1.MSG", "C:\\NET\\2.msg")), "80 rename C:\\NET\\1.MSG");
+  EXPECT_EQ(Named(fs().Delete("C:\\NET\\3.MSG")), "2 delete C:\\NET\\3.MSG");
+  DirEntry e;
+  EXPECT_EQ(Named(fs().Search("C:\\NoDir\\*.*", dos::kAttrAny)->Next(&e)), "3 search C:\\NoDir\\*.*");
+  // Through a handle: the path it was opened by, as it was spelled.
+  FileStatus opened = fs().Open("c:\\net\\1.msg", dos::kModeReadDenyNone, &h);
+  ASSERT_EQ(opened, dos::kOk);
+  EXPECT_EQ(Named(opened), "0 none ");
+  size_t put = 0;
+  EXPECT_EQ(Named(fs().Write(h, "x", 1, &put)), "5 write c:\\net\\1.msg");
+  EXPECT_EQ(Named(fs().Close(h)), "0 none ");
+  // Closed, the handle is no file's any more.
+  EXPECT_EQ(std::string(fs().Write(h, "x", 1, &put).path()), "");
 }
 
 // What every service does with an entry that is no plain file where a file

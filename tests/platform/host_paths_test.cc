@@ -155,8 +155,9 @@ TEST_F(HostNames, EachNameIsReadAsDosReadsIt) {
       {"D:\\ZFAX\\INFAX.. \\FAX00012.FAX", dos::kPathNotFound},
   };
   for (const auto& [path, error] : unread) {
-    EXPECT_EQ(fs.Open(path, dos::kModeReadDenyNone, &h), error) << path;
-    EXPECT_NE(fs.LastFailureDetail().find("DOS finds nothing by"), std::string::npos) << fs.LastFailureDetail();
+    FileStatus opened = fs.Open(path, dos::kModeReadDenyNone, &h);
+    EXPECT_EQ(opened, error) << path;
+    EXPECT_NE(opened.host_detail().find("DOS finds nothing by"), std::string::npos) << opened.host_detail();
     DirEntry entry;
     EXPECT_EQ(fs.Search(path, dos::kAttrAny)->Next(&entry), error) << path;
   }
@@ -184,8 +185,9 @@ TEST_F(HostNames, APathLongerThanDosTakesIsPathNotFound) {
   ASSERT_EQ(fs.Open("D:\\" + deep + "\\FAX00012.FAX", dos::kModeReadDenyNone, &h), dos::kOk);
   fs.Close(h);
   for (const std::string& path : {"D:\\" + deep + "Z\\FAX.FAX", "D:\\" + deep + "\\FAX00012.FAXZ"}) {
-    EXPECT_EQ(fs.Open(path, dos::kModeReadDenyNone, &h), dos::kPathNotFound) << path;
-    EXPECT_EQ(fs.LastFailureDetail(), "longer than DOS takes a path: 66 characters before the last backslash, 79 in all");
+    FileStatus opened = fs.Open(path, dos::kModeReadDenyNone, &h);
+    EXPECT_EQ(opened, dos::kPathNotFound) << path;
+    EXPECT_EQ(opened.host_detail(), "longer than DOS takes a path: 66 characters before the last backslash, 79 in all");
   }
 }
 

@@ -5,6 +5,7 @@
 // its privileges or mounts for itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -33,19 +35,19 @@ struct RefusalCase {
   // cannot, or empty.
   std::function<std::string(const std::string& dir)> arrange;
   RunAs run_as;
-  std::function<DosError(FileSystem&)> act;
+  std::function<FileStatus(FileSystem&)> act;
   DosError code;
   const char* detail;
 };
 
-DosError OpenE(FileSystem& fs, uint8_t mode) {
+FileStatus OpenE(FileSystem& fs, uint8_t mode) {
   FileHandle h = kNoHandle;
-  DosError e = fs.Open("D:\\E.DAT", mode, &h);
+  FileStatus e = fs.Open("D:\\E.DAT", mode, &h);
   if (e == dos::kOk) fs.Close(h);
   return e;
 }
-DosError Read(FileSystem& fs) { return OpenE(fs, dos::kModeReadDenyNone); }
-DosError Write(FileSystem& fs) { return OpenE(fs, dos::kModeReadWriteDenyWrite); }
+FileStatus Read(FileSystem& fs) { return OpenE(fs, dos::kModeReadDenyNone); }
+FileStatus Write(FileSystem& fs) { return OpenE(fs, dos::kModeReadWriteDenyWrite); }
 
 std::string File(const std::string& dir, mode_t mode = 0644) {
   testing::WriteHostFile(dir + "/E.DAT", "data");
@@ -135,9 +137,9 @@ TEST(HostRefusals, ComeAtOnceAndSayWhy) {
       if (!why.empty()) return "skip:" + why;
       HostFileSystem fs(ParseDriveMap("D=" + dir, "/"), "/");
       auto start = std::chrono::steady_clock::now();
-      DosError e = c.act(fs);
+      FileStatus e = c.act(fs);
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      return std::to_string(e) + "|" + fs.LastFailureDetail() + "|" + std::to_string(ms.count());
+      return std::to_string(e.code()) + "|" + std::string(e.host_detail()) + "|" + std::to_string(ms.count());
     });
     testing::SetImmutable(dir + "/E.DAT", false);
     if (got.rfind("skip:", 0) == 0) {
@@ -158,20 +160,65 @@ TEST(HostRefusals, ASuccessLeavesNoReasonBehind) {
   mkdir((tmp / "DIR").c_str(), 0755);
   HostFileSystem fs(ParseDriveMap("D=" + tmp.path(), "/"), "/");
   FileHandle h = kNoHandle;
-  EXPECT_EQ(fs.Open("D:\\DIR", dos::kModeReadDenyNone, &h), dos::kAccessDenied);
-  EXPECT_EQ(fs.LastFailureDetail(), "a directory, not a regular file");
+  FileStatus refused = fs.Open("D:\\DIR", dos::kModeReadDenyNone, &h);
+  EXPECT_EQ(refused, dos::kAccessDenied);
+  EXPECT_EQ(refused.host_detail(), "a directory, not a regular file");
   EXPECT_EQ(fs.HostPathFor("D:\\DIR"), tmp.path() + "/DIR");
-  EXPECT_EQ(fs.LastFailureDetail(), "a directory, not a regular file") << "naming a path is no operation";
-  ASSERT_EQ(fs.Open("D:\\E.DAT", dos::kModeReadDenyNone, &h), dos::kOk);
-  EXPECT_EQ(fs.LastFailureDetail(), "");
+  FileStatus opened = fs.Open("D:\\E.DAT", dos::kModeReadDenyNone, &h);
+  ASSERT_EQ(opened, dos::kOk);
+  EXPECT_EQ(opened.host_detail(), "");
+  // Neither a success nor the naming of a path leaves the old reason to a
+  // later failure that has none of its own.
+  char byte = 0;
+  size_t got = 0;
+  FileStatus unknown = fs.Read(h + 100, &byte, 1, &got);
+  EXPECT_EQ(unknown, dos::kInvalidHandle);
+  EXPECT_EQ(unknown.host_detail(), "");
   fs.Close(h);
+}
+
+// The host's words go with the failure they tell of, in its status, with
+// the operation and the DOS path: a later call, failed or not, changes
+// nothing of them. A write that the disk cuts short (here: the size limit
+// of the process) says so in the host's words as well.
+TEST(HostRefusals, TheHostsWordsTravelWithTheFailureTheyTellOf) {
+  testing::TempDir tmp;
+  testing::WriteHostFile(tmp / "NET/1.MSG", "one");
+  testing::WriteHostFile(tmp / "NET/2.MSG", "two");
+  mkdir((tmp / "DIR").c_str(), 0755);
+  HostFileSystem fs(ParseDriveMap("D=" + tmp.path(), "/"), "/");
+  auto told = [](const FileStatus& s) {
+    return std::to_string(s.code()) + " " + std::to_string(static_cast<int>(s.op())) + " " + std::string(s.path()) +
+           ": " + std::string(s.host_detail());
+  };
+  FileHandle h = kNoHandle;
+  FileStatus opened = fs.Open("D:\\Dir", dos::kModeReadDenyNone, &h);
+  FileStatus renamed = fs.Rename("D:\\NET\\1.MSG", "D:\\NET\\2.MSG");
+  ASSERT_EQ(fs.Open("D:\\NET\\1.MSG", dos::kModeReadDenyNone, &h), dos::kOk);
+  fs.Close(h);
+  EXPECT_EQ(told(opened), "5 1 D:\\Dir: a directory, not a regular file");
+  EXPECT_EQ(told(renamed), "80 9 D:\\NET\\1.MSG: exists");
+  std::string written = testing::InChild([&]() -> std::string {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {10, 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+    FileHandle big = kNoHandle;
+    if (fs.Create("D:\\NET\\Big.Dat", dos::kModeCreate, &big) != dos::kOk) return "no create";
+    size_t put = 0;
+    std::string data(100, 'x');
+    FileStatus e = fs.Write(big, data.data(), data.size(), &put);
+    fs.Close(big);
+    return told(e);
+  });
+  EXPECT_EQ(written, "101 4 D:\\NET\\Big.Dat: too large for the file system or the size limit");
 }
 
 TEST(HostRefusals, WithNoDriveMappedEveryPathSaysSo) {
   HostFileSystem fs(ParseDriveMap("", "/"), "/tmp");
   FileHandle h = kNoHandle;
-  EXPECT_EQ(fs.Open("ZFAX.CFG", dos::kModeReadDenyNone, &h), dos::kPathNotFound);
-  EXPECT_EQ(fs.LastFailureDetail(), "no drive is mapped: FAXCRIER_DRIVES is not set");
+  FileStatus opened = fs.Open("ZFAX.CFG", dos::kModeReadDenyNone, &h);
+  EXPECT_EQ(opened, dos::kPathNotFound);
+  EXPECT_EQ(opened.host_detail(), "no drive is mapped: FAXCRIER_DRIVES is not set");
   EXPECT_EQ(fs.Create("\\2.MSG", dos::kModeCreate, &h), dos::kPathNotFound);
   DirEntry e;
   EXPECT_EQ(fs.Search("*.*", dos::kAttrAny)->Next(&e), dos::kPathNotFound);

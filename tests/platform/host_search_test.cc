@@ -67,8 +67,8 @@ TEST(HostSearch, AFolderThatCannotBeReadFailsTheSearchInsteadOfFindingNothing) {
     limit.rlim_cur = static_cast<rlim_t>(lowest);
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("no limit");
     DirEntry entry;
-    DosError wild = fs.Search("C:\\*.FAX", dos::kAttrArchive)->Next(&entry);
-    std::string why = fs.LastFailureDetail();
+    FileStatus wild = fs.Search("C:\\*.FAX", dos::kAttrArchive)->Next(&entry);
+    std::string why(wild.host_detail());
     DosError exact = fs.Search("C:\\FAX00012.FAX", dos::kAttrArchive)->Next(&entry);
     return std::to_string(wild) + " " + why + " / " + std::to_string(exact);
   });

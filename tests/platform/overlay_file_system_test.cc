@@ -246,7 +246,7 @@ class CountingFileSystem : public ForwardingFileSystem {
   using ForwardingFileSystem::ForwardingFileSystem;
   int64_t bytes_read = 0;
 
-  DosError Read(FileHandle h, void* b, size_t n, size_t* got) override {
+  DosError DoRead(FileHandle h, void* b, size_t n, size_t* got) override {
     DosError rc = base_.Read(h, b, n, got);
     bytes_read += static_cast<int64_t>(*got);
     return rc;

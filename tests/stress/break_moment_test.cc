@@ -20,21 +20,21 @@ class BreakAtOperation : public testing::MemoryDecorator {
       : MemoryDecorator(inner), flag_(break_flag), nth_(nth) {}
   int count = 0;
 
-  DosError Open(const Text& p, uint8_t m, FileHandle* h) override { return Tick(inner_.Open(p, m, h)); }
-  DosError Create(const Text& p, uint8_t m, FileHandle* h) override { return Tick(inner_.Create(p, m, h)); }
-  DosError CreateNew(const Text& p, uint8_t m, FileHandle* h) override { return Tick(inner_.CreateNew(p, m, h)); }
-  DosError Read(FileHandle h, void* b, size_t n, size_t* got) override { return Tick(inner_.Read(h, b, n, got)); }
-  DosError Write(FileHandle h, const void* d, size_t n, size_t* put) override {
+  DosError DoOpen(const Text& p, uint8_t m, FileHandle* h) override { return Tick(inner_.Open(p, m, h)); }
+  DosError DoCreate(const Text& p, uint8_t m, FileHandle* h) override { return Tick(inner_.Create(p, m, h)); }
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override { return Tick(inner_.CreateNew(p, m, h)); }
+  DosError DoRead(FileHandle h, void* b, size_t n, size_t* got) override { return Tick(inner_.Read(h, b, n, got)); }
+  DosError DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
     return Tick(inner_.Write(h, d, n, put));
   }
-  DosError Seek(FileHandle h, int64_t pos) override { return Tick(inner_.Seek(h, pos)); }
-  DosError Size(FileHandle h, int64_t* size) override { return Tick(inner_.Size(h, size)); }
-  DosError Flush(FileHandle h) override { return Tick(inner_.Flush(h)); }
-  DosError Truncate(FileHandle h) override { return Tick(inner_.Truncate(h)); }
-  DosError Close(FileHandle h) override { return Tick(inner_.Close(h)); }
-  DosError Delete(const Text& p) override { return Tick(inner_.Delete(p)); }
-  DosError Rename(const Text& from, const Text& to) override { return Tick(inner_.Rename(from, to)); }
-  std::unique_ptr<DirSearch> Search(const Text& p, uint8_t mask) override {
+  DosError DoSeek(FileHandle h, int64_t pos) override { return Tick(inner_.Seek(h, pos)); }
+  DosError DoSize(FileHandle h, int64_t* size) override { return Tick(inner_.Size(h, size)); }
+  DosError DoFlush(FileHandle h) override { return Tick(inner_.Flush(h)); }
+  DosError DoTruncate(FileHandle h) override { return Tick(inner_.Truncate(h)); }
+  DosError DoClose(FileHandle h) override { return Tick(inner_.Close(h)); }
+  DosError DoDelete(const Text& p) override { return Tick(inner_.Delete(p)); }
+  DosError DoRename(const Text& from, const Text& to) override { return Tick(inner_.Rename(from, to)); }
+  std::unique_ptr<DirSearch> DoSearch(const Text& p, uint8_t mask) override {
     auto search = inner_.Search(p, mask);
     Tick(dos::kOk);
     return search;

@@ -35,19 +35,19 @@ class TracingFileSystem : public testing::MemoryDecorator {
   // Every operation, in order, with the path it worked on.
   std::vector<std::pair<Op, Text>> ops;
 
-  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override {
+  DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override {
     ops.push_back({Op::kOpen, path});
     return Note(inner_.Open(path, mode, handle), path, handle);
   }
-  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override {
+  DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override {
     ops.push_back({Op::kCreate, path});
     return Note(inner_.Create(path, mode, handle), path, handle);
   }
-  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override {
+  DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override {
     ops.push_back({Op::kCreate, path});
     return Note(inner_.CreateNew(path, mode, handle), path, handle);
   }
-  DosError Read(FileHandle h, void* buffer, size_t n, size_t* got) override {
+  DosError DoRead(FileHandle h, void* buffer, size_t n, size_t* got) override {
     Saw(Op::kRead, h);
     size_t read = 0;
     DosError e = inner_.Read(h, buffer, n, &read);
@@ -55,7 +55,7 @@ class TracingFileSystem : public testing::MemoryDecorator {
     if (got) *got = read;
     return e;
   }
-  DosError Write(FileHandle h, const void* data, size_t n, size_t* put) override {
+  DosError DoWrite(FileHandle h, const void* data, size_t n, size_t* put) override {
     Saw(Op::kWrite, h);
     auto it = paths_.find(h);
     // The size from the disk's own view, not through Size(), so the
@@ -72,21 +72,21 @@ class TracingFileSystem : public testing::MemoryDecorator {
     if (n > 0) writes.push_back({it == paths_.end() ? Text("?") : it->second, n, stored, n - overwrites});
     return e;
   }
-  DosError Seek(FileHandle h, int64_t pos) override {
+  DosError DoSeek(FileHandle h, int64_t pos) override {
     Saw(Op::kSeek, h);
     DosError e = inner_.Seek(h, pos);
     if (e == 0) positions_[h] = static_cast<int64_t>(static_cast<uint32_t>(pos));
     return e;
   }
-  DosError Size(FileHandle h, int64_t* size) override {
+  DosError DoSize(FileHandle h, int64_t* size) override {
     Saw(Op::kSize, h);
     return inner_.Size(h, size);
   }
-  DosError Flush(FileHandle h) override {
+  DosError DoFlush(FileHandle h) override {
     Saw(Op::kFlush, h);
     return inner_.Flush(h);
   }
-  DosError Close(FileHandle h) override {
+  DosError DoClose(FileHandle h) override {
     Saw(Op::kClose, h);
     DosError e = inner_.Close(h);
     if (e == 0) {
@@ -95,11 +95,11 @@ class TracingFileSystem : public testing::MemoryDecorator {
     }
     return e;
   }
-  DosError Delete(const Text& path) override {
+  DosError DoDelete(const Text& path) override {
     ops.push_back({Op::kDelete, path});
     return inner_.Delete(path);
   }
-  DosError Rename(const Text& from, const Text& to) override {
+  DosError DoRename(const Text& from, const Text& to) override {
     ops.push_back({Op::kRename, from});
     return inner_.Rename(from, to);
   }

@@ -98,14 +98,14 @@ const void* AddressOfEnd(ProgramFixture& p, const std::function<void(RunState&)>
 [[gnu::noinline]] const void* RefusedHere() {
   ProgramFixture p;
   return AddressOfEnd(p, [](RunState&) {
-    CheckIo(dos::kAccessDenied);
+    CheckIo(FileStatus(dos::kAccessDenied));
     ADD_FAILURE() << "the run went on";
   });
 }
 [[gnu::noinline]] const void* RefusedThere() {
   ProgramFixture p;
   return AddressOfEnd(p, [](RunState&) {
-    CheckIo(dos::kAccessDenied);
+    CheckIo(FileStatus(dos::kAccessDenied));
     ADD_FAILURE() << "the run went on";
   });
 }
@@ -148,7 +148,7 @@ TEST(CheckIo, TheErrorNamesTheCallerOfTheHelperNotTheHelper) {
 
 TEST(CheckIo, ASharingRefusalShowsAs5) {
   ProgramFixture p;
-  RunOutcome end = p.Run([](RunState&) { CheckIo(dos::kSharingViolation); });
+  RunOutcome end = p.Run([](RunState&) { CheckIo(FileStatus(dos::kSharingViolation)); });
   EXPECT_TRUE(end.runtime_error) << "no run-time error";
   EXPECT_EQ(end.error_number, 5);
   EXPECT_EQ(end.exit_code, 5);

@@ -42,9 +42,9 @@ TEST_F(FinishingARun, ARuntimeErrorWritesItsLineAfterTheExitProcedures) {
 class ForgetfulFileSystem : public testing::HostNamingFileSystem {
  public:
   using HostNamingFileSystem::HostNamingFileSystem;
-  DosError Delete(const Text& path) override {
+  DosError DoDelete(const Text& path) override {
     reason.clear();
-    return HostNamingFileSystem::Delete(path);
+    return HostNamingFileSystem::DoDelete(path);
   }
 };
 
@@ -58,8 +58,14 @@ TEST(FinishingARunAfterAFileFailure, TellsTheHostsReasonThatTheExitProceduresWou
   fs.reason = "input/output error";
   RunState state{Platform{fs, mem.console, mem.sys}};
   state.exit_chain.Register([&] { fs.Delete("C:\\FD\\NETMAIL\\18.TMP"); });
-  NoteFileStep(state, "writing", "C:\\FD\\NETMAIL\\18.TMP");
-  EXPECT_EQ(FinishRun(state, RunEnd{5, true, nullptr}), 5);
+  // A write through a handle open only for reading is refused.
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(fs.Open("C:\\FD\\NETMAIL\\18.TMP", dos::kAccessRead | dos::kShareDenyNone, &h), dos::kOk);
+  size_t put = 0;
+  FileStatus refused = fs.Write(h, "x", 1, &put);
+  ASSERT_EQ(refused, dos::kAccessDenied);
+  fs.Close(h);
+  EXPECT_EQ(FinishRun(state, RunEnd{5, true, nullptr, &refused}), 5);
   ASSERT_EQ(mem.console.diagnostics.size(), 1u);
   EXPECT_EQ(mem.console.diagnostics[0].second,
             "writing C:\\FD\\NETMAIL\\18.TMP (/srv/C/FD/NETMAIL/18.TMP): access denied (input/output error)");

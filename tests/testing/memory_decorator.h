@@ -23,7 +23,7 @@ class MemoryDecorator : public ForwardingFileSystem {
 
 // Host names as a host platform gives them ("D:\ZFAX\ZF.TMP" is
 // "/srv/D/ZFAX/ZF.TMP"), and, when `reason` is set, one reason for every
-// failure.
+// failure of a file operation, as the host's words for it.
 class HostNamingFileSystem : public MemoryDecorator {
  public:
   using MemoryDecorator::MemoryDecorator;
@@ -34,7 +34,36 @@ class HostNamingFileSystem : public MemoryDecorator {
       if (c != ':') host += c == '\\' ? '/' : c;
     return host;
   }
-  std::string LastFailureDetail() override { return reason; }
+
+ protected:
+  DosError DoOpen(const Text& p, uint8_t m, FileHandle* h) override { return Told(MemoryDecorator::DoOpen(p, m, h)); }
+  DosError DoCreate(const Text& p, uint8_t m, FileHandle* h) override {
+    return Told(MemoryDecorator::DoCreate(p, m, h));
+  }
+  DosError DoCreateNew(const Text& p, uint8_t m, FileHandle* h) override {
+    return Told(MemoryDecorator::DoCreateNew(p, m, h));
+  }
+  DosError DoRead(FileHandle h, void* b, size_t n, size_t* got) override {
+    return Told(MemoryDecorator::DoRead(h, b, n, got));
+  }
+  DosError DoWrite(FileHandle h, const void* d, size_t n, size_t* put) override {
+    return Told(MemoryDecorator::DoWrite(h, d, n, put));
+  }
+  DosError DoSeek(FileHandle h, int64_t pos) override { return Told(MemoryDecorator::DoSeek(h, pos)); }
+  DosError DoSize(FileHandle h, int64_t* size) override { return Told(MemoryDecorator::DoSize(h, size)); }
+  DosError DoFlush(FileHandle h) override { return Told(MemoryDecorator::DoFlush(h)); }
+  DosError DoTruncate(FileHandle h) override { return Told(MemoryDecorator::DoTruncate(h)); }
+  DosError DoClose(FileHandle h) override { return Told(MemoryDecorator::DoClose(h)); }
+  DosError DoDelete(const Text& p) override { return Told(MemoryDecorator::DoDelete(p)); }
+  DosError DoRename(const Text& from, const Text& to) override {
+    return Told(MemoryDecorator::DoRename(from, to));
+  }
+
+ private:
+  DosError Told(DosError error) {
+    if (error != dos::kOk && !reason.empty()) Explain(reason);
+    return error;
+  }
 };
 
 }  // namespace fc::testing

@@ -134,7 +134,7 @@ class DosDirSearch : public DirSearch {
   DosDirSearch(const DosDirSearch&) = delete;
   DosDirSearch& operator=(const DosDirSearch&) = delete;
 
-  DosError Next(DirEntry* entry) override {
+  DosError DoNext(DirEntry* entry) override {
     for (;;) {
       if (DosError e = Step()) return e;
       const uint8_t* dta = area_;
@@ -281,8 +281,10 @@ int CurrentDrive() {
 class RefusedSearch : public DirSearch {
  public:
   explicit RefusedSearch(DosError error) : error_(error) {}
-  DosError Next(DirEntry*) override { return error_; }
   DosError Look(const Text&, DirEntry*) override { return error_; }
+
+ protected:
+  DosError DoNext(DirEntry*) override { return error_; }
 
  private:
   DosError error_;
@@ -299,7 +301,7 @@ DosError PathDosTakes(DosFileSystem& fs, const Text& path) {
 
 }  // namespace
 
-DosError DosFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError DosFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   return WhatDosMeans(OpenCall(0x3D, path, mode, 0, handle), path, Made::kExisting);
 }
@@ -323,21 +325,21 @@ bool DosFileSystem::NeedsExtendedOpen(uint8_t mode) {
   return dos::SharingOf(mode) != dos::kShareCompat && ShareLoaded();
 }
 
-DosError DosFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError DosFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x12, handle)
                                        : OpenCall(0x3C, path, 0, 0, handle);
   return Placed(WhatDosMeans(e, path, Made::kCreate), handle);
 }
 
-DosError DosFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError DosFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   DosError e = NeedsExtendedOpen(mode) ? ExtendedOpen(path, dos::CreateMode(mode), 0x10, handle)
                                        : OpenCall(0x5B, path, 0, 0, handle);
   return Placed(WhatDosMeans(e, path, Made::kCreateNew), handle);
 }
 
-DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+DosError DosFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   char* out = static_cast<char*>(buffer);
@@ -352,7 +354,7 @@ DosError DosFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* 
   return dos::kOk;
 }
 
-DosError DosFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
+DosError DosFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t start = g_placed_at;
@@ -391,7 +393,7 @@ DosError DosFileSystem::StoredInFull(FileHandle handle, uint32_t start, size_t* 
   return dos::kDiskWrite;
 }
 
-DosError DosFileSystem::Seek(FileHandle handle, int64_t pos) {
+DosError DosFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Unplace(handle);
   DosError e = SeekCall(handle, 0, static_cast<uint32_t>(pos), nullptr);
@@ -402,7 +404,7 @@ DosError DosFileSystem::Seek(FileHandle handle, int64_t pos) {
   return e;
 }
 
-DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
+DosError DosFileSystem::DoSize(FileHandle handle, int64_t* size) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   uint32_t here = 0, end = 0;
   Unplace(handle);
@@ -417,7 +419,7 @@ DosError DosFileSystem::Size(FileHandle handle, int64_t* size) {
 
 // INT 21h AH=68h (DOS 3.3 and later) commits the file to the disk; a DOS
 // that does not know the call has nothing to commit.
-DosError DosFileSystem::Flush(FileHandle handle) {
+DosError DosFileSystem::DoFlush(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x6800;
@@ -428,7 +430,7 @@ DosError DosFileSystem::Flush(FileHandle handle) {
 }
 
 // A write of 0 bytes ends the file at the position.
-DosError DosFileSystem::Truncate(FileHandle handle) {
+DosError DosFileSystem::DoTruncate(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x4000;
@@ -437,7 +439,7 @@ DosError DosFileSystem::Truncate(FileHandle handle) {
   return Call(r);
 }
 
-DosError DosFileSystem::Close(FileHandle handle) {
+DosError DosFileSystem::DoClose(FileHandle handle) {
   if (handle == kNoHandle) return dos::kFileNotOpen;
   Registers r;
   r.eax = 0x3E00;
@@ -446,7 +448,7 @@ DosError DosFileSystem::Close(FileHandle handle) {
   return Call(r);
 }
 
-DosError DosFileSystem::Delete(const Text& path) {
+DosError DosFileSystem::DoDelete(const Text& path) {
   if (DosError e = PathDosTakes(*this, path)) return e;
   AsciizPath name(path);
   Registers r;
@@ -458,7 +460,7 @@ DosError DosFileSystem::Delete(const Text& path) {
 
 // DOS refuses a rename onto an existing name with 5, as it refuses a
 // read-only one; the contract has 80 for the first.
-DosError DosFileSystem::Rename(const Text& from, const Text& to) {
+DosError DosFileSystem::DoRename(const Text& from, const Text& to) {
   if (DosError e = PathDosTakes(*this, from)) return e;
   if (DosError e = PathDosTakes(*this, to)) return e;
   if (Exists(to)) return dos::kFileExists;
@@ -476,7 +478,7 @@ DosError DosFileSystem::Rename(const Text& from, const Text& to) {
   return e;
 }
 
-std::unique_ptr<DirSearch> DosFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+std::unique_ptr<DirSearch> DosFileSystem::DoSearch(const Text& pattern, uint8_t attr_mask) {
   if (DosError e = PathDosTakes(*this, pattern)) return std::make_unique<RefusedSearch>(e);
   return std::make_unique<DosDirSearch>(pattern, attr_mask);
 }

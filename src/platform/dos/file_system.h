@@ -19,20 +19,22 @@ namespace fc::dosx {
 
 class DosFileSystem : public FileSystem {
  public:
-  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
-  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
-  DosError Seek(FileHandle handle, int64_t pos) override;
-  DosError Size(FileHandle handle, int64_t* size) override;
-  DosError Flush(FileHandle handle) override;
-  DosError Truncate(FileHandle handle) override;
-  DosError Close(FileHandle handle) override;
-  DosError Delete(const Text& path) override;
-  DosError Rename(const Text& from, const Text& to) override;
-  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
   Text FullPath(const Text& path) override;
+
+ protected:
+  DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  DosError DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  DosError DoSeek(FileHandle handle, int64_t pos) override;
+  DosError DoSize(FileHandle handle, int64_t* size) override;
+  DosError DoFlush(FileHandle handle) override;
+  DosError DoTruncate(FileHandle handle) override;
+  DosError DoClose(FileHandle handle) override;
+  DosError DoDelete(const Text& path) override;
+  DosError DoRename(const Text& from, const Text& to) override;
+  std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) override;
 
  private:
   bool ShareLoaded();

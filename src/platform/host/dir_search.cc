@@ -15,10 +15,9 @@
 namespace fc {
 
 HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                             DirectoryListings* listings, std::string* detail)
+                             DirectoryListings* listings)
     : access_(access),
       listings_(listings),
-      detail_(detail),
       dir_(std::move(dir)),
       pattern_(std::move(pattern)),
       mask_(attr_mask) {
@@ -36,7 +35,7 @@ HostDirSearch::HostDirSearch(std::string dir, std::string pattern, uint8_t attr_
 
 DosError HostDirSearch::Failed(int err) {
   error_ = DosErrorFromErrno(err, HostCall::kPath, dir_);
-  if (detail_) *detail_ = HostErrorText(err);
+  detail_ = HostErrorText(err);
   return error_;
 }
 
@@ -171,10 +170,13 @@ DosError HostDirSearch::Look(const Text& name, DirEntry* entry) {
   return error_ ? error_ : dos::kNoMoreFiles;
 }
 
-DosError HostDirSearch::Next(DirEntry* entry) {
-  if (error_) return error_;
-  if (!HasWildcards(pattern_)) return exact_tried_ ? NextVariant(entry) : NextExact(entry);
-  return NextScanned(entry);
+DosError HostDirSearch::DoNext(DirEntry* entry) {
+  DosError e = error_;
+  if (e == dos::kOk && !HasWildcards(pattern_)) e = exact_tried_ ? NextVariant(entry) : NextExact(entry);
+  else if (e == dos::kOk) e = NextScanned(entry);
+  // Only a failure of the look itself (Failed) has the host's words.
+  if (e != dos::kOk && !detail_.empty()) Explain(detail_);
+  return e;
 }
 
 }  // namespace fc

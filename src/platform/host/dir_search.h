@@ -21,20 +21,22 @@ namespace fc {
 class HostDirSearch : public DirSearch {
  public:
   // A search that failed before it began (e.g. an unmapped drive).
-  explicit HostDirSearch(DosError error) : error_(error) {}
+  HostDirSearch(DosError error, std::string detail) : error_(error), detail_(std::move(detail)) {}
   // Searches host directory `dir` for `pattern` (DOS wildcards allowed),
   // reading it through `access`; a name without wildcards that is not
   // there as spelled is looked for in `listings`. A look that fails in
   // itself (host/errors.h, LookItselfFailed) ends the search with its DOS
-  // code, and the host's words for it go to *detail when it is given.
+  // code and the host's words for it.
   HostDirSearch(std::string dir, std::string pattern, uint8_t attr_mask, const DriveAccess* access,
-                DirectoryListings* listings, std::string* detail = nullptr);
+                DirectoryListings* listings);
   ~HostDirSearch() override;
   HostDirSearch(const HostDirSearch&) = delete;
   HostDirSearch& operator=(const HostDirSearch&) = delete;
 
-  DosError Next(DirEntry* entry) override;
   DosError Look(const Text& name, DirEntry* entry) override;
+
+ protected:
+  DosError DoNext(DirEntry* entry) override;
 
  private:
   // Fills *entry when `name` in the directory is there and the mask
@@ -60,7 +62,7 @@ class HostDirSearch : public DirSearch {
   DosError error_ = dos::kOk;
   const DriveAccess* access_ = nullptr;
   DirectoryListings* listings_ = nullptr;
-  std::string* detail_ = nullptr;
+  std::string detail_;  // the host's words for the failure that ended the search
   std::vector<std::string> variants_;  // the names that differ from the pattern in case only
   size_t next_variant_ = 0;
   std::string dir_;

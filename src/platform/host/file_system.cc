@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -250,7 +251,7 @@ DosError HostFileSystem::CreateFresh(const std::string& host, uint8_t mode, File
   return AdmitNew(fd, mode, handle);
 }
 
-DosError HostFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError HostFileSystem::OpenOnHost(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   detail_.clear();
   std::string host;
@@ -259,7 +260,7 @@ DosError HostFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle
   return OpenExisting(host, !Writes(mode), mode, handle, &looked);
 }
 
-DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError HostFileSystem::CreateOnHost(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   detail_.clear();
   std::string host;
@@ -283,7 +284,7 @@ DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* hand
     }
     if (ftruncate(*handle, 0) != 0) {
       DosError e = FailErrno(errno, host);
-      Close(*handle);
+      CloseOnHost(*handle);
       *handle = kNoHandle;
       return e;
     }
@@ -292,7 +293,7 @@ DosError HostFileSystem::Create(const Text& path, uint8_t mode, FileHandle* hand
   return Fail(dos::kAccessDenied, "the name kept changing while it was created");
 }
 
-DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError HostFileSystem::CreateNewOnHost(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   detail_.clear();
   std::string host;
@@ -300,7 +301,7 @@ DosError HostFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* h
   return CreateFresh(host, dos::CreateMode(mode), handle);
 }
 
-DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+DosError HostFileSystem::ReadOnHost(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (!Known(handle)) return NotOpenError(handle);
   if (!ClaimOf(modes_[handle]).reads) return dos::kAccessDenied;
@@ -315,7 +316,7 @@ DosError HostFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t*
   return dos::kOk;
 }
 
-DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
+DosError HostFileSystem::WriteOnHost(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   if (!Known(handle)) return NotOpenError(handle);
   if (!Writes(modes_[handle]) || read_only_) return dos::kAccessDenied;
@@ -332,7 +333,7 @@ DosError HostFileSystem::Write(FileHandle handle, const void* data, size_t n, si
   return dos::kOk;
 }
 
-DosError HostFileSystem::Seek(FileHandle handle, int64_t pos) {
+DosError HostFileSystem::SeekOnHost(FileHandle handle, int64_t pos) {
   if (!Known(handle)) return NotOpenError(handle);
   // DOS takes the position as an unsigned 32-bit number.
   off_t target = static_cast<off_t>(static_cast<uint32_t>(pos));
@@ -340,7 +341,7 @@ DosError HostFileSystem::Seek(FileHandle handle, int64_t pos) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::Size(FileHandle handle, int64_t* size) {
+DosError HostFileSystem::SizeOnHost(FileHandle handle, int64_t* size) {
   if (!Known(handle)) return NotOpenError(handle);
   struct stat st;
   if (fstat(handle, &st) != 0) return FailErrno(errno, "", HostCall::kHandle);
@@ -348,7 +349,7 @@ DosError HostFileSystem::Size(FileHandle handle, int64_t* size) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::Flush(FileHandle handle) {
+DosError HostFileSystem::FlushOnHost(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   if (fsync(handle) != 0) {
     if (DosError e = DosErrorFromErrno(errno, HostCall::kFlush)) return Fail(e, HostErrorText(errno));
@@ -356,7 +357,7 @@ DosError HostFileSystem::Flush(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::Truncate(FileHandle handle) {
+DosError HostFileSystem::TruncateOnHost(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   if (read_only_) return dos::kAccessDenied;
   off_t here = lseek(handle, 0, SEEK_CUR);
@@ -364,7 +365,7 @@ DosError HostFileSystem::Truncate(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::Close(FileHandle handle) {
+DosError HostFileSystem::CloseOnHost(FileHandle handle) {
   if (!Known(handle)) return NotOpenError(handle);
   modes_.erase(handle);
   // The descriptor is gone even when close() reports an error (Linux).
@@ -372,7 +373,7 @@ DosError HostFileSystem::Close(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::Delete(const Text& path) {
+DosError HostFileSystem::DeleteOnHost(const Text& path) {
   detail_.clear();
   std::string host;
   Looked looked;
@@ -396,7 +397,7 @@ DosError HostFileSystem::Delete(const Text& path) {
   return dos::kOk;
 }
 
-DosError HostFileSystem::Rename(const Text& from, const Text& to) {
+DosError HostFileSystem::RenameOnHost(const Text& from, const Text& to) {
   detail_.clear();
   DosLocation src = paths_.Locate(from);
   DosLocation dst = paths_.Locate(to);
@@ -420,13 +421,45 @@ DosError HostFileSystem::Rename(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-std::unique_ptr<DirSearch> HostFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+DosError HostFileSystem::Told(DosError error) {
+  if (error != dos::kOk) Explain(std::move(detail_));
+  detail_.clear();
+  return error;
+}
+
+DosError HostFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
+  return Told(OpenOnHost(path, mode, handle));
+}
+DosError HostFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
+  return Told(CreateOnHost(path, mode, handle));
+}
+DosError HostFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+  return Told(CreateNewOnHost(path, mode, handle));
+}
+DosError HostFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
+  return Told(ReadOnHost(handle, buffer, n, got));
+}
+DosError HostFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
+  return Told(WriteOnHost(handle, data, n, put));
+}
+DosError HostFileSystem::DoSeek(FileHandle handle, int64_t pos) { return Told(SeekOnHost(handle, pos)); }
+DosError HostFileSystem::DoSize(FileHandle handle, int64_t* size) { return Told(SizeOnHost(handle, size)); }
+DosError HostFileSystem::DoFlush(FileHandle handle) { return Told(FlushOnHost(handle)); }
+DosError HostFileSystem::DoTruncate(FileHandle handle) { return Told(TruncateOnHost(handle)); }
+DosError HostFileSystem::DoClose(FileHandle handle) { return Told(CloseOnHost(handle)); }
+DosError HostFileSystem::DoDelete(const Text& path) { return Told(DeleteOnHost(path)); }
+DosError HostFileSystem::DoRename(const Text& from, const Text& to) { return Told(RenameOnHost(from, to)); }
+
+std::unique_ptr<DirSearch> HostFileSystem::DoSearch(const Text& pattern, uint8_t attr_mask) {
   detail_.clear();
   DosLocation where = paths_.Locate(pattern);
-  if (where.error) return std::make_unique<HostDirSearch>(Unmapped(where));
+  if (where.error) {
+    DosError refused = Unmapped(where);
+    return std::make_unique<HostDirSearch>(refused, std::exchange(detail_, std::string()));
+  }
   std::string name = TakeSearchName(where);
   std::string dir = Resolve(where, false, nullptr);
-  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_, &detail_);
+  return std::make_unique<HostDirSearch>(std::move(dir), name, attr_mask, &access_, &listings_);
 }
 
 // An unmapped drive is expanded by name only, as DOS does for any drive.

@@ -42,24 +42,43 @@ class HostFileSystem : public FileSystem {
   HostFileSystem(DriveMap drives, const std::string& host_cwd, Confinement confinement = Confinement::kKernel,
                  bool read_only = false);
 
-  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
-  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
-  DosError Seek(FileHandle handle, int64_t pos) override;
-  DosError Size(FileHandle handle, int64_t* size) override;
-  DosError Flush(FileHandle handle) override;
-  DosError Truncate(FileHandle handle) override;
-  DosError Close(FileHandle handle) override;
-  DosError Delete(const Text& path) override;
-  DosError Rename(const Text& from, const Text& to) override;
-  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
   Text FullPath(const Text& path) override;
   std::string HostPathFor(const Text& path) override;
-  std::string LastFailureDetail() override { return detail_; }
+
+ protected:
+  DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  DosError DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  DosError DoSeek(FileHandle handle, int64_t pos) override;
+  DosError DoSize(FileHandle handle, int64_t* size) override;
+  DosError DoFlush(FileHandle handle) override;
+  DosError DoTruncate(FileHandle handle) override;
+  DosError DoClose(FileHandle handle) override;
+  DosError DoDelete(const Text& path) override;
+  DosError DoRename(const Text& from, const Text& to) override;
+  std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) override;
 
  private:
+  // The services as the host does them: a DOS error, and for a failure
+  // the host's reason in detail_, which Told() hands out with it.
+  DosError OpenOnHost(const Text& path, uint8_t mode, FileHandle* handle);
+  DosError CreateOnHost(const Text& path, uint8_t mode, FileHandle* handle);
+  DosError CreateNewOnHost(const Text& path, uint8_t mode, FileHandle* handle);
+  DosError ReadOnHost(FileHandle handle, void* buffer, size_t n, size_t* got);
+  DosError WriteOnHost(FileHandle handle, const void* data, size_t n, size_t* put);
+  DosError SeekOnHost(FileHandle handle, int64_t pos);
+  DosError SizeOnHost(FileHandle handle, int64_t* size);
+  DosError FlushOnHost(FileHandle handle);
+  DosError TruncateOnHost(FileHandle handle);
+  DosError CloseOnHost(FileHandle handle);
+  DosError DeleteOnHost(const Text& path);
+  DosError RenameOnHost(const Text& from, const Text& to);
+  // What the call that just ended gives: its code, and for a failure the
+  // reason it left in detail_ (Explain), which is emptied for the next call.
+  DosError Told(DosError error);
+
   using Looked = DirectoryListings::Looked;
   // The host path a DOS path resolves to (3 for an unmapped drive);
   // `looked` gets what was seen of its last component on the way.
@@ -101,7 +120,7 @@ class HostFileSystem : public FileSystem {
   std::map<std::string, std::string> dir_names_;  // a directory's host path by its spelling in a DOS path
   uint64_t names_generation_ = 0;                 // the drives' generation dir_names_ was learned in
   mode_t new_file_mode_;                 // permissions of a created file
-  std::string detail_;                   // the host's reason for the last refusal
+  std::string detail_;                   // the host's reason for the failure of the call in progress
 };
 
 }  // namespace fc

@@ -16,7 +16,7 @@ class MemoryDirSearch : public DirSearch {
                   DosError failure)
       : fs_(fs), dir_key_(std::move(dir_key)), pattern_(std::move(pattern)), mask_(mask), failure_(failure) {}
 
-  DosError Next(DirEntry* entry) override {
+  DosError DoNext(DirEntry* entry) override {
     if (failure_) return failure_;
     if ((dir_key_.size() > 2 && !IsDir(dir_key_)) || !fs_.nodes_.count(DriveKey()))
       return dos::kPathNotFound;
@@ -282,7 +282,7 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::Find(FileHandle handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError MemoryFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   *handle = kNoHandle;
   auto key = Key(path);
   if (DosError e = InjectedFault(Op::kOpen, key)) return e;
@@ -303,7 +303,7 @@ DosError MemoryFileSystem::Open(const Text& path, uint8_t mode, FileHandle* hand
   return NewHandle(key, mode, handle);
 }
 
-DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError MemoryFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
@@ -323,7 +323,7 @@ DosError MemoryFileSystem::Create(const Text& path, uint8_t mode, FileHandle* ha
   return NewHandle(key, mode, handle);
 }
 
-DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError MemoryFileSystem::DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) {
   mode = dos::CreateMode(mode);
   *handle = kNoHandle;
   const DosPath where = Resolve(path);
@@ -337,7 +337,7 @@ DosError MemoryFileSystem::CreateNew(const Text& path, uint8_t mode, FileHandle*
   return NewHandle(key, mode, handle);
 }
 
-DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+DosError MemoryFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
@@ -353,7 +353,7 @@ DosError MemoryFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_
   return dos::kOk;
 }
 
-DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, size_t* put) {
+DosError MemoryFileSystem::DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) {
   *put = 0;
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
@@ -381,7 +381,7 @@ DosError MemoryFileSystem::Write(FileHandle handle, const void* data, size_t n, 
   return count < n ? dos::kDiskWrite : dos::kOk;
 }
 
-DosError MemoryFileSystem::Seek(FileHandle handle, int64_t pos) {
+DosError MemoryFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kSeek, f->key)) return e;
@@ -389,7 +389,7 @@ DosError MemoryFileSystem::Seek(FileHandle handle, int64_t pos) {
   return dos::kOk;
 }
 
-DosError MemoryFileSystem::Size(FileHandle handle, int64_t* size) {
+DosError MemoryFileSystem::DoSize(FileHandle handle, int64_t* size) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kSize, f->key)) return e;
@@ -397,7 +397,7 @@ DosError MemoryFileSystem::Size(FileHandle handle, int64_t* size) {
   return dos::kOk;
 }
 
-DosError MemoryFileSystem::Truncate(FileHandle handle) {
+DosError MemoryFileSystem::DoTruncate(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   if (DosError e = InjectedFault(Op::kTruncate, f->key)) return e;
@@ -410,13 +410,13 @@ DosError MemoryFileSystem::Truncate(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError MemoryFileSystem::Flush(FileHandle handle) {
+DosError MemoryFileSystem::DoFlush(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   return InjectedFault(Op::kFlush, f->key);
 }
 
-DosError MemoryFileSystem::Close(FileHandle handle) {
+DosError MemoryFileSystem::DoClose(FileHandle handle) {
   OpenFile* f = Find(handle);
   if (!f) return NotOpenError(handle);
   DosError e = InjectedFault(Op::kClose, f->key);
@@ -424,7 +424,7 @@ DosError MemoryFileSystem::Close(FileHandle handle) {
   return e;
 }
 
-DosError MemoryFileSystem::Delete(const Text& path) {
+DosError MemoryFileSystem::DoDelete(const Text& path) {
   auto key = Key(path);
   if (DosError e = InjectedFault(Op::kDelete, key)) return e;
   if (DosError e = CheckParent(key)) return e;
@@ -442,7 +442,7 @@ DosError MemoryFileSystem::Delete(const Text& path) {
   return dos::kOk;
 }
 
-DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
+DosError MemoryFileSystem::DoRename(const Text& from, const Text& to) {
   const DosPath target = Resolve(to);
   auto from_key = Key(from);
   auto to_key = Key(target);
@@ -462,7 +462,7 @@ DosError MemoryFileSystem::Rename(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-std::unique_ptr<DirSearch> MemoryFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+std::unique_ptr<DirSearch> MemoryFileSystem::DoSearch(const Text& pattern, uint8_t attr_mask) {
   DosPath dir = Resolve(pattern);
   std::string name = TakeSearchName(dir);
   DosError failure = InjectedFault(Op::kSearch, Key(dir) + "\\" + AsciiUpper(name));

@@ -34,8 +34,8 @@ class OverlaySearch : public DirSearch {
   OverlaySearch(OverlayFileSystem& overlay, std::unique_ptr<DirSearch> base, Text dir_key, Text name_pattern)
       : overlay_(overlay), base_(std::move(base)), dir_key_(std::move(dir_key)), pattern_(std::move(name_pattern)) {}
 
-  DosError Next(DirEntry* entry) override {
-    if (failure_) return failure_;
+  DosError DoNext(DirEntry* entry) override {
+    if (failure_) return Failed(failure_);
     if (!started_) {
       started_ = true;
       // The base reads attributes only of the names wanted here, and of
@@ -44,14 +44,14 @@ class OverlaySearch : public DirSearch {
     }
     while (!base_done_) {
       DirEntry found;
-      DosError rc = base_->Next(&found);
+      FileStatus rc = base_->Next(&found);
       if (rc != dos::kOk) {
         base_done_ = true;
         base_missing_ = rc == dos::kPathNotFound;
         // A search that failed in itself (an I/O error, memory or handles
         // run out) says nothing of the names: the dry run fails as the
         // run would.
-        if (rc != dos::kNoMoreFiles && rc != dos::kFileNotFound && !base_missing_) return failure_ = rc;
+        if (rc != dos::kNoMoreFiles && rc != dos::kFileNotFound && !base_missing_) return Failed(rc);
         break;
       }
       Text key = dir_key_ + AsciiUpper(found.name);
@@ -117,7 +117,14 @@ class OverlaySearch : public DirSearch {
   Text pattern_;
   bool started_ = false;
   bool base_done_ = false;
-  DosError failure_ = dos::kOk;
+  // A failure of the search underneath ends this one: it stays its answer.
+  DosError Failed(const FileStatus& failure) {
+    failure_ = failure;
+    Explain(std::string(failure.host_detail()));
+    return failure.code();
+  }
+
+  FileStatus failure_;
   bool base_missing_ = false;
   std::vector<Text> listed_;
   bool created_listed_ = false;
@@ -141,20 +148,20 @@ OverlayFileSystem::Entry* OverlayFileSystem::Find(const Text& key) {
 // refusal, a refused permission), and then the file is kept open only for
 // reading, denying nothing: a dry run writes nothing, so it never keeps a
 // real run waiting for a file, nor makes one give a history entry up.
-DosError OverlayFileSystem::OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle) {
-  DosError rc = base_.Open(path, mode, handle);
+FileStatus OverlayFileSystem::OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle) {
+  FileStatus rc = base_.Open(path, mode, handle);
   if (rc != dos::kOk || mode == dos::kModeReadDenyNone) return rc;
   base_.Close(*handle);
   *handle = kNoHandle;
   return base_.Open(path, dos::kModeReadDenyNone, handle);
 }
 
-DosError OverlayFileSystem::Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle) {
+FileStatus OverlayFileSystem::Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle) {
   FileHandle handle = kNoHandle;
-  DosError rc = OpenUnderneath(path, mode, &handle);
+  FileStatus rc = OpenUnderneath(path, mode, &handle);
   if (rc != dos::kOk) return rc;
   int64_t size = 0;
-  if (DosError sized = base_.Size(handle, &size); sized != dos::kOk) {
+  if (FileStatus sized = base_.Size(handle, &size); sized != dos::kOk) {
     base_.Close(handle);
     return sized;
   }
@@ -193,9 +200,10 @@ std::string OverlayFileSystem::Bytes(const OverlayContents& contents, int64_t fr
   return bytes;
 }
 
-DosError OverlayFileSystem::BaseLookup(const Text& path, DirEntry* found) {
-  DosError rc = base_.Search(path, dos::kAttrAny)->Next(found);
-  return rc == dos::kNoMoreFiles ? dos::kFileNotFound : rc;
+FileStatus OverlayFileSystem::BaseLookup(const Text& path, DirEntry* found) {
+  FileStatus rc = base_.Search(path, dos::kAttrAny)->Next(found);
+  if (rc == dos::kNoMoreFiles) return dos::kFileNotFound;
+  return rc;
 }
 
 FileHandle OverlayFileSystem::NewHandle(const Text& key, uint8_t mode, FileHandle base_handle) {
@@ -217,43 +225,43 @@ void OverlayFileSystem::MarkChanged(Entry& entry) {
   if (entry.changed_at == 0) entry.changed_at = ++changes_;
 }
 
-DosError OverlayFileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError OverlayFileSystem::DoOpen(const Text& path, uint8_t mode, FileHandle* handle) {
   Text key = KeyOf(path);
   FileHandle base_handle = kNoHandle;
   Entry* e = Find(key);
   if (e == nullptr) {
-    DosError rc = Adopt(path, key, mode, &base_handle);
-    if (rc != dos::kOk) return rc;
+    FileStatus rc = Adopt(path, key, mode, &base_handle);
+    if (rc != dos::kOk) return Passed(rc);
   } else if (!e->exists) {
     return dos::kFileNotFound;
   } else if (e->underneath) {
     // Still the file underneath: others' sharing modes apply as they would.
-    DosError rc = OpenUnderneath(path, mode, &base_handle);
-    if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
+    FileStatus rc = OpenUnderneath(path, mode, &base_handle);
+    if (rc != dos::kOk && rc != dos::kFileNotFound) return Passed(rc);
   }
   *handle = NewHandle(key, mode, base_handle);
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* handle) {
+DosError OverlayFileSystem::DoCreate(const Text& path, uint8_t mode, FileHandle* handle) {
   Text key = KeyOf(path);
   FileHandle base_handle = kNoHandle;
   Entry* e = Find(key);
   if (e == nullptr) {
     // An existing file is emptied only once its sharing allows this open;
     // none underneath (2, not 3: its directory is there) is a new one.
-    DosError rc = Adopt(path, key, ReadWriteWithSharingOf(mode), &base_handle);
+    FileStatus rc = Adopt(path, key, ReadWriteWithSharingOf(mode), &base_handle);
     if (rc == dos::kFileNotFound) {
       Entry created;
       created.path = base_.FullPath(path);
       entries_[key] = std::move(created);
     } else if (rc != dos::kOk) {
-      return rc;
+      return Passed(rc);
     }
     e = Find(key);
   } else if (e->underneath) {
-    DosError rc = OpenUnderneath(path, ReadWriteWithSharingOf(mode), &base_handle);
-    if (rc != dos::kOk && rc != dos::kFileNotFound) return rc;
+    FileStatus rc = OpenUnderneath(path, ReadWriteWithSharingOf(mode), &base_handle);
+    if (rc != dos::kOk && rc != dos::kFileNotFound) return Passed(rc);
   }
   e->exists = true;
   e->data = OverlayContents();
@@ -262,15 +270,15 @@ DosError OverlayFileSystem::Create(const Text& path, uint8_t mode, FileHandle* h
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::CreateNew(const Text& path, uint8_t, FileHandle* handle) {
+DosError OverlayFileSystem::DoCreateNew(const Text& path, uint8_t, FileHandle* handle) {
   Text key = KeyOf(path);
   Entry* e = Find(key);
   if (e != nullptr && e->exists) return dos::kFileExists;
   if (e == nullptr) {
     DirEntry found;
-    DosError rc = BaseLookup(path, &found);
+    FileStatus rc = BaseLookup(path, &found);
     if (rc == dos::kOk) return dos::kFileExists;
-    if (rc != dos::kFileNotFound) return rc;
+    if (rc != dos::kFileNotFound) return Passed(rc);
     Entry created;
     created.path = base_.FullPath(path);
     e = &(entries_[key] = std::move(created));
@@ -283,7 +291,7 @@ DosError OverlayFileSystem::CreateNew(const Text& path, uint8_t, FileHandle* han
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Read(FileHandle handle, void* buffer, size_t n, size_t* got) {
+DosError OverlayFileSystem::DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) {
   *got = 0;
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
@@ -297,7 +305,7 @@ DosError OverlayFileSystem::Read(FileHandle handle, void* buffer, size_t n, size
   return rc;
 }
 
-DosError OverlayFileSystem::Write(FileHandle handle, const void* bytes, size_t n, size_t* put) {
+DosError OverlayFileSystem::DoWrite(FileHandle handle, const void* bytes, size_t n, size_t* put) {
   *put = 0;
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
@@ -311,25 +319,25 @@ DosError OverlayFileSystem::Write(FileHandle handle, const void* bytes, size_t n
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Seek(FileHandle handle, int64_t pos) {
+DosError OverlayFileSystem::DoSeek(FileHandle handle, int64_t pos) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   open->pos = static_cast<uint32_t>(pos);  // as DOS: unsigned 32 bits
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Size(FileHandle handle, int64_t* size) {
+DosError OverlayFileSystem::DoSize(FileHandle handle, int64_t* size) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   *size = entries_[open->key].data.size();
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Flush(FileHandle handle) {
+DosError OverlayFileSystem::DoFlush(FileHandle handle) {
   return FindOpen(handle) == nullptr ? BadHandle(handle) : dos::kOk;
 }
 
-DosError OverlayFileSystem::Truncate(FileHandle handle) {
+DosError OverlayFileSystem::DoTruncate(FileHandle handle) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   if (open->access == dos::kAccessRead) return dos::kAccessDenied;
@@ -339,7 +347,7 @@ DosError OverlayFileSystem::Truncate(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Close(FileHandle handle) {
+DosError OverlayFileSystem::DoClose(FileHandle handle) {
   OpenFile* open = FindOpen(handle);
   if (open == nullptr) return BadHandle(handle);
   if (open->base != kNoHandle) base_.Close(open->base);
@@ -348,7 +356,7 @@ DosError OverlayFileSystem::Close(FileHandle handle) {
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Delete(const Text& path) {
+DosError OverlayFileSystem::DoDelete(const Text& path) {
   Text key = KeyOf(path);
   // A file that is open is not deleted, as the file systems underneath
   // refuse it.
@@ -357,8 +365,8 @@ DosError OverlayFileSystem::Delete(const Text& path) {
   Entry* e = Find(key);
   if (e == nullptr) {
     DirEntry found;
-    DosError rc = BaseLookup(path, &found);
-    if (rc != dos::kOk) return rc;
+    FileStatus rc = BaseLookup(path, &found);
+    if (rc != dos::kOk) return Passed(rc);
     if (found.attributes & (dos::kAttrDirectory | dos::kAttrReadOnly)) return dos::kAccessDenied;
     Entry gone;
     gone.path = base_.FullPath(path);
@@ -377,7 +385,7 @@ DosError OverlayFileSystem::Delete(const Text& path) {
   return dos::kOk;
 }
 
-DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
+DosError OverlayFileSystem::DoRename(const Text& from, const Text& to) {
   Text from_key = KeyOf(from);
   Text to_key = KeyOf(to);
   if (from_key.compare(0, 2, to_key, 0, 2) != 0) return dos::kNotSameDevice;
@@ -386,17 +394,17 @@ DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
   if (target != nullptr) {
     if (target->exists) return dos::kFileExists;
   } else {
-    DosError rc = BaseLookup(to, &found);
+    FileStatus rc = BaseLookup(to, &found);
     if (rc == dos::kOk) return dos::kFileExists;
-    if (rc != dos::kFileNotFound) return rc;  // no such directory
+    if (rc != dos::kFileNotFound) return Passed(rc);  // no such directory
   }
   Entry* source = Find(from_key);
   if (source == nullptr) {
-    DosError rc = BaseLookup(from, &found);
-    if (rc != dos::kOk) return rc;
+    FileStatus rc = BaseLookup(from, &found);
+    if (rc != dos::kOk) return Passed(rc);
     FileHandle reader = kNoHandle;
     rc = Adopt(from, from_key, dos::kModeReadDenyNone, &reader);
-    if (rc != dos::kOk) return rc;
+    if (rc != dos::kOk) return Passed(rc);
     base_.Close(reader);
     source = Find(from_key);
   } else if (!source->exists) {
@@ -420,7 +428,7 @@ DosError OverlayFileSystem::Rename(const Text& from, const Text& to) {
   return dos::kOk;
 }
 
-std::unique_ptr<DirSearch> OverlayFileSystem::Search(const Text& pattern, uint8_t attr_mask) {
+std::unique_ptr<DirSearch> OverlayFileSystem::DoSearch(const Text& pattern, uint8_t attr_mask) {
   Text full = KeyOf(pattern);
   size_t name_at = LastSeparator(full);
   return std::make_unique<OverlaySearch>(*this, base_.Search(pattern, attr_mask), full.substr(0, name_at),

@@ -42,22 +42,24 @@ class OverlayFileSystem : public ForwardingFileSystem, public ChangeList {
   OverlayFileSystem(const OverlayFileSystem&) = delete;
   OverlayFileSystem& operator=(const OverlayFileSystem&) = delete;
 
-  DosError Open(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Create(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError CreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
-  DosError Read(FileHandle handle, void* buffer, size_t n, size_t* got) override;
-  DosError Write(FileHandle handle, const void* data, size_t n, size_t* put) override;
-  DosError Seek(FileHandle handle, int64_t pos) override;
-  DosError Size(FileHandle handle, int64_t* size) override;
-  DosError Flush(FileHandle handle) override;
-  DosError Truncate(FileHandle handle) override;
-  DosError Close(FileHandle handle) override;
-  DosError Delete(const Text& path) override;
-  DosError Rename(const Text& from, const Text& to) override;
-  std::unique_ptr<DirSearch> Search(const Text& pattern, uint8_t attr_mask) override;
   // FullPath and the diagnostics' host names are the base's.
 
   std::vector<FileChange> Changes() const override;
+
+ protected:
+  DosError DoOpen(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreate(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoCreateNew(const Text& path, uint8_t mode, FileHandle* handle) override;
+  DosError DoRead(FileHandle handle, void* buffer, size_t n, size_t* got) override;
+  DosError DoWrite(FileHandle handle, const void* data, size_t n, size_t* put) override;
+  DosError DoSeek(FileHandle handle, int64_t pos) override;
+  DosError DoSize(FileHandle handle, int64_t* size) override;
+  DosError DoFlush(FileHandle handle) override;
+  DosError DoTruncate(FileHandle handle) override;
+  DosError DoClose(FileHandle handle) override;
+  DosError DoDelete(const Text& path) override;
+  DosError DoRename(const Text& from, const Text& to) override;
+  std::unique_ptr<DirSearch> DoSearch(const Text& pattern, uint8_t attr_mask) override;
 
  private:
   friend class OverlaySearch;
@@ -83,13 +85,13 @@ class OverlayFileSystem : public ForwardingFileSystem, public ChangeList {
     FileHandle base = kNoHandle;  // the open underneath, held for its locks
   };
 
-  DosError OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle);
+  FileStatus OpenUnderneath(const Text& path, uint8_t mode, FileHandle* handle);
   Text KeyOf(const Text& path);
   Entry* Find(const Text& key);
   // Takes the file underneath into the overlay when it is there: opens it
   // with `mode` and notes its size; its bytes stay on the disk. 0, or the
   // base's refusal (2 when there is no such file).
-  DosError Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle);
+  FileStatus Adopt(const Text& path, const Text& key, uint8_t mode, FileHandle* base_handle);
   // Reads the bytes underneath of `contents`: through `via` when it is an
   // open of that very file that can read, else through an open of its own.
   DosError ReadUnderneath(const OverlayContents& contents, const OpenFile* via, int64_t pos, char* out, size_t n,
@@ -100,7 +102,7 @@ class OverlayFileSystem : public ForwardingFileSystem, public ChangeList {
   bool ChangeOf(const Entry& e, FileChange* change) const;
   // Whether a file (hidden, system or a directory included) of that name
   // is underneath: 0 yes, 2 no, 3 no such directory.
-  DosError BaseLookup(const Text& path, DirEntry* found);
+  FileStatus BaseLookup(const Text& path, DirEntry* found);
   FileHandle NewHandle(const Text& key, uint8_t mode, FileHandle base_handle);
   OpenFile* FindOpen(FileHandle handle);
   DosError BadHandle(FileHandle handle) const;
