@@ -225,7 +225,7 @@ constexpr int kDosboxFreeKib = 632;
 // gives it back once the errorlevel is noted (LOADFIX -F, EATMEM /F), so
 // that what the session runs after the batch (the DPMI host's account)
 // has room.
-LoadfixRun RunLeaving(const Rig& rig, int free_kib) {
+LoadfixRun RunLeaving(const Rig& rig, int free_kib, bool xms_taken = false) {
   samples::DosTree tree = samples::StandardSampleSystem();
   testing::TempDir dir;
   tree.WriteToHost(dir.path());
@@ -247,6 +247,10 @@ LoadfixRun RunLeaving(const Rig& rig, int free_kib) {
     // or until LOADFIX -F.
     run.batch_before = {"LOADFIX -" + std::to_string(kDosboxFreeKib - free_kib) + " > NUL"};
     run.batch_after = {"LOADFIX -F > NUL"};
+  }
+  if (xms_taken) {
+    run.tools["XMSHOG.COM"] = testing::ReadHostFile(DosToolPath("XMSHOG.COM"));
+    run.batch_before.insert(run.batch_before.begin(), "E:\\XMSHOG.COM");
   }
   r.result = testing::RunDos(run);
   r.after = TreeContents(dir.path());
@@ -321,6 +325,31 @@ TEST_P(DosMemory, WithSixteenKiBFreeTheProgramStillSaysWhatItNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DosMemory, ::testing::ValuesIn(testing::kEveryRig), RigCaseName);
+
+// Where the XMS host has no memory free (XMSHOG.COM took it all; DOSBox's
+// VCPI server takes its pages from the same memory), the raw and the VCPI
+// way keep the image, heap and stack in conventional memory, as on DOS
+// without XMS (VCPI: with the 12 KiB of its page tables), and run there
+// with what the line names.
+class DosMemoryWithoutXms : public ::testing::TestWithParam<Rig> {};
+
+TEST_P(DosMemoryWithoutXms, TheImageStaysInConventionalMemoryAndRunsThere) {
+  const Rig way = GetParam();
+  SKIP_WITHOUT_RIG(way);
+  LoadfixRun probe = RunLeaving(way, kProbeFreeKib, true);
+  auto [needs, free_kib] = MemoryLine(probe.result.out);
+  ASSERT_GT(needs, 64) << probe.result.out << probe.result.log;
+  EXPECT_LE(needs, way.way == Way::kVcpi ? 159 + 12 : 159);
+  EXPECT_EQ(probe.result.errorlevel, 253);
+  std::printf("%s without free XMS: FaxCrier needs %d KiB\n", testing::RigName(way).c_str(), needs);
+  LoadfixRun fits = RunLeaving(way, kProbeFreeKib + (needs - free_kib), true);
+  EXPECT_EQ(fits.result.errorlevel, 0) << fits.result.out;
+  EXPECT_TRUE(fits.after.count("c/FD/NETMAIL/18.MSG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DosMemoryWithoutXms,
+                         ::testing::Values(Rig{Engine::kDosbox, Way::kReal}, Rig{Engine::kDosbox, Way::kVcpi}),
+                         RigCaseName);
 
 }  // namespace
 }  // namespace fc

@@ -45,6 +45,9 @@
 // on: a page of its own, then the image's memory (VCPI_IMAGE_BASE), so
 // that the bytes right below the image are memory as in the other ways.
 #define VCPI_TABLE_PARAGRAPHS 0x400
+// Without the server's pages for the image: the directory and the first
+// megabyte's table alone.
+#define VCPI_LOW_TABLE_PARAGRAPHS 0x300
 #define VCPI_TABLES_BASE 0x400000
 #define VCPI_IMAGE_BASE 0x401000
 #define VCPI_PAGES_AT_MOST 128

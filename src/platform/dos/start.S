@@ -188,8 +188,10 @@ place_image:
         cmpb    $WAY_VCPI, dos_way
         jne     3f
         call    dos_vcpi_place
-        jc      2f
-        call    dos_xms_a20_on
+        jnc     5f
+        movw    $VCPI_LOW_TABLE_PARAGRAPHS, dos_extra_paragraphs
+        jmp     2f
+5:      call    dos_xms_a20_on
         clc
         jmp     4f
 3:      call    dos_xms_place
