@@ -29,15 +29,8 @@ constexpr size_t kControlLinesMax = 255;
 
 // A full disk shows as a short write (run-time error 101); a write that is
 // refused otherwise ends the run with its own DOS error.
-FileStatus WriteMessageBytes(RunState& state, NetmailRequest& request, const void* data, size_t n) {
-  size_t put = 0;
-  FileStatus e = state.os.fs.Write(request.MessageFile, data, n, &put);
-  if (e == dos::kOk && put < n) return state.os.fs.FailureOf(request.MessageFile, FileOp::kWrite, dos::kDiskWrite);
-  return e;
-}
-
 void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_t n) {
-  CheckIo(WriteMessageBytes(state, request, data, n));
+  CheckIo(WriteInFull(state.os.fs, request.MessageFile, std::string_view(static_cast<const char*>(data), n)));
 }
 
 // Console line `text`, "L\x94sche " + the message's name, closes and
@@ -56,7 +49,7 @@ void WriteBody(RunState& state, NetmailRequest& request, const void* data, size_
 }
 
 void WriteHeader(RunState& state, NetmailRequest& request, const std::string& header) {
-  FileStatus e = WriteMessageBytes(state, request, header.data(), header.size());
+  FileStatus e = WriteInFull(state.os.fs, request.MessageFile, header);
   if (e == dos::kDiskWrite) AbortMessage(state, request, "Fehler beim Schreiben!", exit_code::kBroken);
   CheckIo(e);
 }

@@ -7,13 +7,20 @@
 
 namespace fc {
 
-FileStatus DirSearch::Next(DirEntry* entry) {
-  DosError error = DoNext(entry);
+namespace {
+
+// A call's status: success, or its failure named, with the words the room
+// gave for it, which go with it.
+FileStatus Status(DosError error, FileOp op, std::string_view path, std::string& why) {
   if (error == dos::kOk) return FileStatus();
-  FileStatus failed(error, FileOp::kSearch, pattern_, why_);
-  why_.clear();
+  FileStatus failed(error, op, path, why);
+  why.clear();
   return failed;
 }
+
+}  // namespace
+
+FileStatus DirSearch::Next(DirEntry* entry) { return Status(DoNext(entry), FileOp::kSearch, pattern_, why_); }
 
 DosError FileSystem::Passed(const FileStatus& beneath) {
   if (!beneath.ok()) Explain(std::string(beneath.host_detail()));
@@ -34,10 +41,7 @@ std::string_view FileSystem::PathOf(FileHandle handle) const {
 }
 
 FileStatus FileSystem::OnPath(DosError error, FileOp op, std::string_view path) {
-  if (error == dos::kOk) return FileStatus();
-  FileStatus failed(error, op, path, why_);
-  why_.clear();
-  return failed;
+  return Status(error, op, path, why_);
 }
 
 // `handle` is looked at only here, once the room's call has filled it. A
@@ -62,10 +66,6 @@ void FileSystem::Forget(FileHandle handle) {
 
 FileStatus FileSystem::OnHandle(DosError error, FileOp op, FileHandle handle) {
   return OnPath(error, op, PathOf(handle));
-}
-
-FileStatus FileSystem::FailureOf(FileHandle handle, FileOp op, DosError code) const {
-  return FileStatus(code, op, PathOf(handle));
 }
 
 FileStatus FileSystem::Open(const Text& path, uint8_t mode, FileHandle* handle) {

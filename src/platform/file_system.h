@@ -179,7 +179,7 @@ class FileSystem {
   // A failure that the caller finds in what a service gave as success (a
   // read that came up short: 100), named like the service's own: the
   // operation and the path `handle` was opened by.
-  FileStatus FailureOf(FileHandle handle, FileOp op, DosError code) const;
+  FileStatus FailureOf(FileHandle handle, FileOp op, DosError code) { return OnHandle(code, op, handle); }
 
  protected:
   // Each room's implementation of the service of the same name above: the

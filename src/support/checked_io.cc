@@ -1,7 +1,5 @@
 #include "support/checked_io.h"
 
-#include <utility>
-
 #include "platform/run_end.h"
 
 namespace fc {
@@ -15,14 +13,15 @@ void CheckAt(const FileStatus& status, const void* caller) {
   RaiseFileFailureAt(status.code() == dos::kSharingViolation ? dos::kAccessDenied : status.code(), status, caller);
 }
 
-// A refusal keeps its own code; only a write that stores less is a full
-// disk, which the platform says itself (101) or shows in the count.
-FileStatus WriteError(FileSystem& fs, FileHandle handle, FileStatus e, size_t put, size_t asked) {
-  if (e == dos::kOk && put < asked) return fs.FailureOf(handle, FileOp::kWrite, dos::kDiskWrite);
+}  // namespace
+
+// A full disk the platform says itself (101) or shows in the count.
+FileStatus WriteInFull(FileSystem& fs, FileHandle handle, std::string_view bytes) {
+  size_t put = 0;
+  FileStatus e = fs.Write(handle, bytes.data(), bytes.size(), &put);
+  if (e == dos::kOk && put < bytes.size()) return fs.FailureOf(handle, FileOp::kWrite, dos::kDiskWrite);
   return e;
 }
-
-}  // namespace
 
 // Each helper is kept out of line and names its own caller, so that the
 // run-time error line shows the place that met the error, not the helper.
@@ -43,16 +42,12 @@ FileStatus WriteError(FileSystem& fs, FileHandle handle, FileStatus e, size_t pu
 }
 
 [[gnu::noinline]] void WriteAll(FileSystem& fs, FileHandle handle, std::string_view bytes) {
-  size_t put = 0;
-  FileStatus e = fs.Write(handle, bytes.data(), bytes.size(), &put);
-  CheckAt(WriteError(fs, handle, std::move(e), put, bytes.size()), FC_CALLER);
+  CheckAt(WriteInFull(fs, handle, bytes), FC_CALLER);
 }
 
 [[gnu::noinline]] void AppendAllOrNothing(FileSystem& fs, FileHandle handle, int64_t at, std::string_view bytes) {
   CheckAt(fs.Seek(handle, at), FC_CALLER);
-  size_t put = 0;
-  FileStatus written = fs.Write(handle, bytes.data(), bytes.size(), &put);
-  FileStatus e = WriteError(fs, handle, std::move(written), put, bytes.size());
+  FileStatus e = WriteInFull(fs, handle, bytes);
   if (e == dos::kOk) return;
   // A take-back that fails leaves part of the bytes in the file: that is
   // the error the caller must hear, not the write's.

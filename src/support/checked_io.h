@@ -18,6 +18,10 @@ namespace fc {
 void CheckIo(const FileStatus& status);
 void CheckIo(DosError error) = delete;
 
+// Writes all bytes and gives the write's status, a write that stored less
+// as a full disk (101); a refusal keeps its own code.
+FileStatus WriteInFull(FileSystem& fs, FileHandle handle, std::string_view bytes);
+
 void CheckedSeek(FileSystem& fs, FileHandle handle, int64_t pos);
 // Reads exactly n bytes; fewer is run-time error 100.
 std::string ReadExact(FileSystem& fs, FileHandle handle, size_t n);

@@ -13,6 +13,7 @@
 
 #include "platform/forwarding_file_system.h"
 #include "platform/memory/file_system.h"
+#include "testing/memory_decorator.h"
 
 namespace fc {
 namespace {
@@ -170,6 +171,29 @@ TEST_F(Overlay, TheFileSystemUnderneathStillDecides) {
     if (h != kNoHandle) overlay.Close(h);
   }
   EXPECT_TRUE(overlay.Changes().empty());
+}
+
+// A failure that the files underneath give keeps the host's words for it
+// through the overlay, named as the run asked; one that the overlay gives
+// itself (a file the run deleted) has none.
+TEST(OverlayOverAHost, AFailureUnderneathKeepsTheHostsWordsAndTheOverlaysOwnHasNone) {
+  MemoryFileSystem mem;
+  mem.AddFile("C:\\FD\\RO.DAT", "keep", dos::kAttrReadOnly);
+  mem.AddFile("C:\\FD\\GONE.DAT", "gone");
+  testing::HostNamingFileSystem host(mem);
+  host.reason = "permission denied";
+  OverlayFileSystem overlay(host);
+  FileHandle h = kNoHandle;
+  FileStatus refused = overlay.Open("C:\\Fd\\Ro.Dat", dos::kModeReadWriteDenyWrite, &h);
+  EXPECT_EQ(refused, dos::kAccessDenied);
+  EXPECT_EQ(refused.op(), FileOp::kOpen);
+  EXPECT_EQ(std::string(refused.path()), "C:\\Fd\\Ro.Dat");
+  EXPECT_EQ(std::string(refused.host_detail()), "permission denied");
+  ASSERT_EQ(overlay.Delete("C:\\FD\\GONE.DAT"), dos::kOk);
+  FileStatus gone = overlay.Open("C:\\FD\\GONE.DAT", dos::kModeReadDenyNone, &h);
+  EXPECT_EQ(gone, dos::kFileNotFound);
+  EXPECT_EQ(std::string(gone.path()), "C:\\FD\\GONE.DAT");
+  EXPECT_EQ(std::string(gone.host_detail()), "");
 }
 
 TEST_F(Overlay, SharingModesMeetTheOpensOfOthersUnderneathBothWays) {

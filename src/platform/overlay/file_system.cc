@@ -34,6 +34,7 @@ class OverlaySearch : public DirSearch {
   OverlaySearch(OverlayFileSystem& overlay, std::unique_ptr<DirSearch> base, Text dir_key, Text name_pattern)
       : overlay_(overlay), base_(std::move(base)), dir_key_(std::move(dir_key)), pattern_(std::move(name_pattern)) {}
 
+ protected:
   DosError DoNext(DirEntry* entry) override {
     if (failure_) return Failed(failure_);
     if (!started_) {
@@ -67,6 +68,7 @@ class OverlaySearch : public DirSearch {
     return NextCreated(entry);
   }
 
+ public:
   // A name the run deleted or renamed away is not there; one it changed
   // has its new size; one it created is a plain file with the archive bit.
   DosError Look(const Text& name, DirEntry* entry) override {
@@ -88,6 +90,14 @@ class OverlaySearch : public DirSearch {
 
  private:
   bool Known(std::string_view name) const { return overlay_.Find(dir_key_ + AsciiUpper(Text(name))) != nullptr; }
+
+  // A failure of the search underneath ends this one: it stays its answer,
+  // with the host's words for it.
+  DosError Failed(const FileStatus& failure) {
+    failure_ = failure;
+    Explain(std::string(failure.host_detail()));
+    return failure.code();
+  }
 
   // The files of this directory that exist only in the overlay, as plain
   // files with the archive bit, as DOS makes a new file.
@@ -117,13 +127,6 @@ class OverlaySearch : public DirSearch {
   Text pattern_;
   bool started_ = false;
   bool base_done_ = false;
-  // A failure of the search underneath ends this one: it stays its answer.
-  DosError Failed(const FileStatus& failure) {
-    failure_ = failure;
-    Explain(std::string(failure.host_detail()));
-    return failure.code();
-  }
-
   FileStatus failure_;
   bool base_missing_ = false;
   std::vector<Text> listed_;
