@@ -68,8 +68,7 @@ WaitPolicy SetupFileWait() { return WaitPolicy{nullptr, false, false, "the run e
 
 WaitPolicy MailerFileWait() { return WaitPolicy{nullptr, false, true, "the entry is left out"}; }
 
-FileStatus WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
-                         const std::function<FileStatus()>& attempt) {
+FileStatus WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy, FileAttempt attempt) {
   int32_t own = 0;
   int32_t& refusals = policy.budget ? *policy.budget : own;
   System& sys = state.os.sys;

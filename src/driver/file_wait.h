@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/dos_terms.h"
 #include "platform/file_status.h"
@@ -44,13 +45,30 @@ WaitPolicy SetupFileWait();
 // The mailer's history and last-caller files: Esc gives the entry up.
 WaitPolicy MailerFileWait();
 
+// An open or create of the file that a wait tries again: any callable that
+// gives a FileStatus (or a bare DosError), referred to, not copied, for as
+// long as the wait lasts. Two pointers, where a std::function would cost
+// the DOS program a manager and an invoker for every caller.
+class FileAttempt {
+ public:
+  template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, FileAttempt>)
+  FileAttempt(F&& attempt)  // NOLINT: any callable is an attempt
+      : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(attempt)))),
+        call_([](void* callable) -> FileStatus { return (*static_cast<std::remove_reference_t<F>*>(callable))(); }) {}
+  FileStatus operator()() const { return call_(callable_); }
+
+ private:
+  void* callable_;
+  FileStatus (*call_)(void* callable);
+};
+
 // Calls `attempt` (an open or create of `path`) until it gives anything
 // but a sharing refusal, and returns that; returns the last refusal
 // (dos::kSharingViolation) when the policy ends the wait (its bound, Esc). The first refusal writes
 // a diagnostic line that names the file and what ends the wait. Ctrl-Break
 // ends the run in every step.
-FileStatus WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy,
-                         const std::function<FileStatus()>& attempt);
+FileStatus WaitWhileHeld(RunState& state, const Text& path, const WaitPolicy& policy, FileAttempt attempt);
 
 // A file that stayed held through its whole budget ends the run with the
 // program's own line for it and exit code 162.

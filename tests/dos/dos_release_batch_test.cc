@@ -114,9 +114,9 @@ class FullDrive {
 void Unchanged(samples::DosTree&, const Mailer&) {}
 
 // 24 KiB free are enough to load the program but not to run it (it
-// needs about 40 KiB with extended memory, 142 KiB in real mode without
+// needs about 40 KiB with extended memory, 150 KiB in real mode without
 // XMS); 4 KiB too little to load it (DOS loads the real-mode start-up,
-// about 7 KiB).
+// about 9 KiB).
 const Outcome kOutcomes[] = {
     {"Fax", Unchanged, 0, 1, false, {"FAXSENT"}, 102},
     {"SecondRunForTheSameFax", Unchanged, 0, 2, false, {"FAXSENT", "FAXSEEN"}, 102},
