@@ -1,8 +1,9 @@
 // A fault of the program ends its run in every way to protected mode as a
 // run-time error: the exit procedures run, the error's line is written,
-// the errorlevel is the error's number, and DOS goes on with the batch
-// file. FAULTCRI.EXE (FAXCRIER.EXE's start-up and platform with an entry
-// of the tests' own, tests/dos/fault_cri) makes each fault inside a run.
+// the errorlevel is the error's number, every byte of memory the run took
+// is given back, and DOS goes on with the batch file. FAULTCRI.EXE
+// (FAXCRIER.EXE's start-up and platform with an entry of the tests' own,
+// tests/dos/fault_cri) makes each fault inside a run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,8 +82,14 @@ TEST_P(DosFaults, EndTheRunAsARunTimeErrorAfterTheExitProceduresAndDosGoesOn) {
   run.args = {fault.kind};
   run.way = way.way;
   run.engine = way.engine;
-  run.batch_after = {"ECHO DOS goes on > E:\\SCREEN.TXT"};
+  // The free memory of DOS, the XMS host, the VCPI server and the DPMI
+  // host before and after: the end of a fault gives back all the run took.
+  run.tools["MEMPROBE.COM"] = testing::ReadHostFile(testing::DosToolPath("MEMPROBE.COM"));
+  run.batch_before = {"E:\\MEMPROBE.COM > E:\\BEFORE.TXT"};
+  run.batch_after = {"ECHO DOS goes on > E:\\SCREEN.TXT", "E:\\MEMPROBE.COM > E:\\AFTER.TXT"};
   testing::DosResult r = testing::RunDos(run);
+  ASSERT_EQ(r.files["BEFORE.TXT"].rfind("DOS ", 0), 0u) << r.log;
+  EXPECT_EQ(r.files["AFTER.TXT"], r.files["BEFORE.TXT"]);
   if (Where(fault, way) == There::kNoFault) {
     EXPECT_EQ(r.out, "no fault\r\nexit procedure ran\r\n") << r.log;
     EXPECT_EQ(r.errorlevel, 0);

@@ -225,7 +225,7 @@ constexpr int kDosboxFreeKib = 632;
 // gives it back once the errorlevel is noted (LOADFIX -F, EATMEM /F), so
 // that what the session runs after the batch (the DPMI host's account)
 // has room.
-LoadfixRun RunLeaving(const Rig& rig, int free_kib, bool xms_taken = false) {
+LoadfixRun RunLeaving(const Rig& rig, int free_kib, bool xms_taken = false, const std::string& host_switches = "") {
   samples::DosTree tree = samples::StandardSampleSystem();
   testing::TempDir dir;
   tree.WriteToHost(dir.path());
@@ -248,6 +248,8 @@ LoadfixRun RunLeaving(const Rig& rig, int free_kib, bool xms_taken = false) {
     run.batch_before = {"LOADFIX -" + std::to_string(kDosboxFreeKib - free_kib) + " > NUL"};
     run.batch_after = {"LOADFIX -F > NUL"};
   }
+  run.host_switches = host_switches;
+  run.refusals_expected = !host_switches.empty();
   if (xms_taken) {
     run.tools["XMSHOG.COM"] = testing::ReadHostFile(DosToolPath("XMSHOG.COM"));
     run.batch_before.insert(run.batch_before.begin(), "E:\\XMSHOG.COM");
@@ -346,6 +348,36 @@ TEST_P(DosMemoryWithoutXms, TheImageStaysInConventionalMemoryAndRunsThere) {
   EXPECT_EQ(fits.result.errorlevel, 0) << fits.result.out;
   EXPECT_TRUE(fits.after.count("c/FD/NETMAIL/18.MSG"));
 }
+
+// A DPMI host whose own memory is too small for the image (DPMIHOST /L,
+// a pool of 64 KiB) refuses it; the program then takes DOS memory through
+// the host for it and runs there. Where DOS has too little, the line,
+// written as the host's client, names the real-mode part and the image,
+// and that much is enough.
+class DosMemoryWithoutDpmiMemory : public ::testing::TestWithParam<Rig> {};
+
+TEST_P(DosMemoryWithoutDpmiMemory, TheHostsDosMemoryTakesTheImageAsTheLineNamesIt) {
+  const Rig way = GetParam();
+  SKIP_WITHOUT_RIG(way);
+  // Enough for the real-mode part, not for the image beside it.
+  const int probe_kib = 100;
+  LoadfixRun probe = RunLeaving(way, probe_kib, false, " /L");
+  auto [needs, free_kib] = MemoryLine(probe.result.out);
+  ASSERT_GT(needs, 64) << probe.result.out << probe.result.log;
+  EXPECT_EQ(probe.result.errorlevel, 253);
+  EXPECT_EQ(probe.after, probe.before);
+  EXPECT_NE(probe.result.host.find("0501h/8013h"), std::string::npos) << probe.result.host;
+  std::printf("%s with a small host: FaxCrier needs %d KiB\n", testing::RigName(way).c_str(), needs);
+  const int enough = probe_kib + (needs - free_kib);
+  LoadfixRun fits = RunLeaving(way, enough, false, " /L");
+  EXPECT_EQ(fits.result.errorlevel, 0) << fits.result.out;
+  EXPECT_TRUE(fits.after.count("c/FD/NETMAIL/18.MSG"));
+  EXPECT_EQ(fits.result.host, "DPMIHOST: 1 clients, 1 refused 0501h/8013h\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DosMemoryWithoutDpmiMemory,
+                         ::testing::Values(Rig{Engine::kDosbox, Way::kDpmi}, Rig{Engine::kDosbox, Way::kDpmiOverVcpi}),
+                         RigCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Ways, DosMemoryWithoutXms,
                          ::testing::Values(Rig{Engine::kDosbox, Way::kReal}, Rig{Engine::kDosbox, Way::kVcpi}),

@@ -188,11 +188,12 @@ inline std::string OwnPeersMissing(Way way) {
 // DOSBox session starts in real mode), the own peers from G:, the DPMI
 // host into an upper memory block, where DOSBox has one, so that the
 // conventional memory free is what it is without a host.
-inline std::vector<std::string> PeerLines(Way way) {
+// `host_switches` go to the DPMI host (" /L": a small pool).
+inline std::vector<std::string> PeerLines(Way way, const std::string& host_switches = "") {
   std::vector<std::string> lines;
   if (WayInV86(way)) lines.push_back("F:\\V86ON.COM > NUL");
   if (way == Way::kV86WithoutVcpi) lines.push_back("G:\\NOVCPI.COM > NUL");
-  if (WayWithHost(way)) lines.push_back("LH G:\\DPMIHOST.EXE > NUL");
+  if (WayWithHost(way)) lines.push_back("LH G:\\DPMIHOST.EXE" + host_switches + " > NUL");
   return lines;
 }
 
@@ -232,6 +233,8 @@ struct DosRun {
   // True where the test has the DPMI host refuse calls on purpose: its
   // account is then the test's to judge.
   bool refusals_expected = false;
+  // DOSBox only: what the DPMI host is started with beside its name.
+  std::string host_switches;
   // DOSBox's speed. Fixed cycles make a run take the same emulated time
   // however busy the machine is, so the clock cannot pass into the next
   // second during it.
@@ -287,7 +290,7 @@ inline std::string DosboxConf(const DosRun& run, const std::string& e_drive) {
   conf += "mount e \"" + e_drive + "\"\n";
   if (WayInV86(run.way)) conf += "mount f \"" + DosPeersDir() + "\"\n";
   if (WayWithHost(run.way) || run.way == Way::kV86WithoutVcpi) conf += "mount g \"" + OwnPeersDir() + "\"\n";
-  for (const auto& line : PeerLines(run.way)) conf += line + "\n";
+  for (const auto& line : PeerLines(run.way, run.host_switches)) conf += line + "\n";
   for (const auto& [name, value] : run.env) conf += "SET " + name + "=" + value + "\n";
   conf += "c:\ncd \\\ncall E:\\RUN.BAT\n";
   for (const auto& line : PeerLinesAfter(run.way)) conf += line + "\n";

@@ -184,20 +184,18 @@ place_image:
         movw    $__memory_paragraphs, dos_image_paragraphs
         movl    $__memory_end, dos_image_end
         cmpb    $WAY_DPMI, dos_way
-        je      1f
+        je      .Larea                  // the host's memory, asked for as its client
         cmpb    $WAY_VCPI, dos_way
-        jne     3f
-        call    dos_vcpi_place
-        jnc     5f
-        movw    $VCPI_LOW_TABLE_PARAGRAPHS, dos_extra_paragraphs
-        jmp     2f
-5:      call    dos_xms_a20_on
-        clc
-        jmp     4f
-3:      call    dos_xms_place
-4:      jc      2f
+        je      .Lvcpi
+        call    dos_xms_place
+        jc      .Lstays
+        jmp     .Lblock
+.Lvcpi: call    dos_vcpi_place
+        jc      .Lvcpi_stays
+        call    dos_xms_a20_on
+.Lblock:
         movl    $__extended_end, dos_image_end
-1:      movw    $__low_paragraphs + DOS_AREA_PARAGRAPHS, dos_image_paragraphs
+.Larea: movw    $__low_paragraphs + DOS_AREA_PARAGRAPHS, dos_image_paragraphs
         xor     %eax, %eax
         mov     %cs, %ax
         add     $__low_paragraphs, %ax
@@ -206,7 +204,11 @@ place_image:
         mov     %bx, dos_transfer_segment
         shl     $4, %eax
         mov     %eax, dos_area_linear
-2:      ret
+.Lstays:
+        ret
+.Lvcpi_stays:                           // no table for the image's pages
+        movw    $VCPI_LOW_TABLE_PARAGRAPHS, dos_extra_paragraphs
+        ret
 
 // Resizes the program's block to the PSP, what it keeps of the image
 // (dos_image_paragraphs) and the way's extra paragraphs, rounded up to

@@ -675,7 +675,8 @@ install:
 3:      int     $0x21
 
 // /S: the status of the resident host; /V: a line on standard error for
-// each refused call.
+// each refused call; /L: a pool of 64 KiB, less than a client such as
+// FAXCRIER.EXE asks for.
 read_switches:
         mov     $0x81, %si
         movzbw  0x80, %cx
@@ -688,7 +689,10 @@ read_switches:
         cmp     $'S', %al
         jne     4f
         movb    $1, want_status
-4:      cmp     $'V', %al
+4:      cmp     $'L', %al
+        jne     5f
+        movw    $64, pool_kib_most
+5:      cmp     $'V', %al
         jne     2f
         movb    $1, verbose
 2:      loop    1b
@@ -710,9 +714,9 @@ raw_pool:
         pop     %es
         mov     $0x08, %ah
         lcallw  *xms_entry
-        cmp     $4096, %ax
+        cmp     pool_kib_most, %ax
         jbe     1f
-        mov     $4096, %ax
+        mov     pool_kib_most, %ax
 1:      and     $0xFFFC, %ax
         jz      4f
         mov     %ax, %dx
@@ -736,9 +740,9 @@ raw_pool:
         jc      4f
         sub     $64, %ax
         jbe     4f
-        cmp     $4096, %ax
+        cmp     pool_kib_most, %ax
         jbe     3f
-        mov     $4096, %ax
+        mov     pool_kib_most, %ax
 3:      and     $0xFFFC, %ax
         movzwl  %ax, %eax
         shl     $10, %eax
@@ -817,7 +821,9 @@ vcpi_setup:
         mov     directory_segment, %ax
         add     $0x100, %ax
         mov     %ax, %es
-1:      cmp     $1024, %bp
+1:      mov     pool_kib_most, %ax
+        shr     $2, %ax
+        cmp     %ax, %bp
         jae     2f
         mov     $0xDE04, %ax
         int     $0x67
@@ -1039,6 +1045,8 @@ directory_segment: .word 0
 keep_paragraphs: .word 0
 a20_done:       .byte 0
 want_status:    .byte 0
+        .balign 2
+pool_kib_most:  .word 4096              // the pool's size at most
 
         .balign 4
         .globl host_linear, pool_linear, pool_bytes, host_segment, host_mode, verbose
