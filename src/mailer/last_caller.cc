@@ -54,12 +54,28 @@ bool ReadRecordZero(RunState& state, const Text& path, std::string* record) {
   return false;
 }
 
+// Whether `path` names the inbound history that the run holds now, as
+// DOS expands both names.
+bool IsHeldInboundHistory(RunState& state, const Text& path) {
+  const HeldHistory& history = state.inbound_history;
+  if (history.handle == kNoHandle) return false;
+  FileSystem& fs = state.os.fs;
+  return UpperText(fs.FullPath(path)) == UpperText(fs.FullPath(history.path));
+}
+
 }  // namespace
 
 void UpdateLastCallerEntry(RunState& state, std::string_view history_path, std::string_view mailer_tag) {
   Text name = TaskBaseName("LASTCALL", "LASTC", state.TaskPresent, state.TaskNumber) + "." + Cut(mailer_tag, kTagMax);
   Text path = UpperText(InHistoryDirectory(history_path, name));
   HeldHistory& held = state.last_caller;
+  if (IsHeldInboundHistory(state, path)) {
+    // A setup whose history path names this file as the inbound history
+    // too (a NUL inside it cuts both names to one): the run holds it and
+    // would wait for itself, without end at a terminal.
+    GiveUpMailerFile(state, path, "is the inbound history file itself");
+    return;
+  }
   FileHandle file = kNoHandle;
   if (!OpenSharedFile(state, path, dos::kModeReadWriteDenyWrite, &file)) return;
   held.handle = file;

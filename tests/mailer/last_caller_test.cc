@@ -130,6 +130,32 @@ TEST_F(LastCallerEntry, TheRecordIsReadAgainWhenItIsRewrittenAndARunThatEndsBefo
   EXPECT_EQ(after.substr(84), meanwhile.substr(84));
 }
 
+// A history path with a NUL inside names one file for both entries
+// (FD\LASTCALL.FD, a NUL, a backslash): the inbound history, already held, is
+// the last-caller file too. The run gives the second entry up at once
+// instead of waiting for the hold it has itself, and leaves the file.
+TEST_F(LastCallerEntry, TheInboundHistoryHeldUnderTheSameNameIsGivenUpWithoutAWait) {
+  using namespace std::string_literals;
+  const std::string old = samples::BuildLastCallerFile(1);
+  mem.fs.AddFile("C:\\FD\\LASTCALL.FD", old);
+  mem.console.keyboard = false;
+  Start("D:\\ZFAX -H -L");
+  FileHandle history = kNoHandle;
+  ASSERT_EQ(mem.fs.Open("C:\\FD\\LASTCALL.FD", dos::kModeReadWriteDenyWrite, &history), dos::kOk);
+  state().inbound_history.handle = history;
+  state().inbound_history.path = "FD\\LASTCALL.FD\0\\INBOUND.HIS"s;
+  RunOutcome end = Run([&](RunState& s) { UpdateEntry(s, "FD\\LASTCALL.FD\0\\"s, "FD"); });
+  EXPECT_FALSE(end.ended);
+  EXPECT_TRUE(state().MailerFileRefused);
+  EXPECT_EQ(mem.sys.sleeps, 0);
+  EXPECT_EQ(mem.console.output, "");
+  ASSERT_EQ(mem.console.diagnostics.size(), 1u);
+  EXPECT_NE(mem.console.diagnostics[0].second.find("is the inbound history file itself"), std::string::npos)
+      << mem.console.diagnostics[0].second;
+  mem.fs.Close(history);
+  EXPECT_EQ(Bytes("C:\\FD\\LASTCALL.FD"), old);
+}
+
 TEST_F(LastCallerEntry, AMissingFileIsGivenUpWithItsLineAndMarksTheRun) {
   mem.fs.AddDir("C:\\FD");
   Start("D:\\ZFAX -L");
