@@ -60,11 +60,7 @@ std::string AnsiColor(uint8_t color) {
 
 HostConsole::HostConsole(ConsoleOptions options) : options_(options) {}
 
-HostConsole::~HostConsole() { Restore(); }
-
-void HostConsole::Restore() {
-  if (restored_) return;
-  restored_ = true;
+HostConsole::~HostConsole() {
   LeaveRawMode();
   if (options_.ansi) Emit("\x1b[0m");
 }

@@ -47,9 +47,6 @@ class HostConsole : public Console {
   bool KeyWaiting() override;
   uint8_t ReadKey() override;
   void CheckBreak() override;
-  // Gives the terminal back as the run found it (its mode, the colour);
-  // once, whether called or left to the destructor.
-  void Restore();
 
  private:
   void Emit(std::string_view bytes);
@@ -59,7 +56,6 @@ class HostConsole : public Console {
   ConsoleOptions options_;
   bool raw_ = false;
   bool raw_failed_ = false;
-  bool restored_ = false;
   struct termios saved_ {};
   // Key codes read from the terminal and not yet taken, DOS style: an
   // arrow or function key is 0 and then a second code.

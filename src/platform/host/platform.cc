@@ -13,7 +13,6 @@
 #include "platform/host/confinement.h"
 #include "platform/host/console.h"
 #include "platform/host/file_system.h"
-#include "platform/host/process_end.h"
 #include "platform/host/signals.h"
 #include "platform/host/standard_handles.h"
 #include "platform/host/system.h"
@@ -46,15 +45,6 @@ Text TailOf(const std::vector<std::string>& params) {
   return tail;
 }
 
-// The program's console, given back to the terminal when the process ends
-// with its run.
-HostConsole* g_console = nullptr;
-
-[[noreturn]] void EndProcess(int status) {
-  if (g_console) g_console->Restore();
-  std::exit(status);
-}
-
 // A dry run puts the overlay between the program and the host's files.
 class HostPlatformImpl : public ProgramPlatform {
  public:
@@ -65,17 +55,6 @@ class HostPlatformImpl : public ProgramPlatform {
         console_(ConsoleOptionsFromEnvironment()),
         sys_(console_, TailOf(line.params), line.Options(overlay_.get())) {
     if (!confinement.warning.empty()) console_.Diagnostic(Severity::kWarning, confinement.warning);
-    // Nothing follows a run but a dry run's summary.
-    if (line.request == RunOptions::Request::kRun && !line.dry_run) {
-      g_console = &console_;
-      EndProcessAtRunEnd(EndProcess);
-    }
-  }
-  ~HostPlatformImpl() override {
-    if (g_console == &console_) {
-      EndProcessAtRunEnd(nullptr);
-      g_console = nullptr;
-    }
   }
 
   Platform platform() override {

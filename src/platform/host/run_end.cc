@@ -3,7 +3,6 @@
 // unwinds to RunProgram() as RunEnd.
 #include <new>
 
-#include "platform/host/process_end.h"
 #include "platform/run_end.h"
 #include "platform/run_end_core.h"
 
@@ -14,8 +13,6 @@ constexpr int kHeapOverflow = 203;
 
 bool g_active = false;  // inside RunProgram()
 int g_status = 0;       // what the finisher gave
-int g_depth = 0;        // RunProgram() calls in progress
-void (*g_process_end)(int status) = nullptr;
 
 // Calls the finisher for the end in force until it returns: an end raised
 // inside it (RunEnd, or a heap that gave out) comes back here, and the
@@ -44,23 +41,17 @@ namespace run_end_core {
 // Outside RunProgram() an end only throws, for the test that called one
 // piece of the program to catch.
 void End(const RunEnd& end) {
-  if (g_active && !Finishing()) {
-    g_status = Finish(end);
-    if (g_process_end && g_depth == 1) g_process_end(g_status);
-  }
+  if (g_active && !Finishing()) g_status = Finish(end);
   throw end;
 }
 
 }  // namespace run_end_core
-
-void EndProcessAtRunEnd(void (*end)(int status)) { g_process_end = end; }
 
 int RunProgram(void (*main_sequence)(void* context), void* context) {
   const bool outer_active = g_active;
   const int outer_status = g_status;
   const run_end_core::EndInForce outer = run_end_core::StartRun();
   g_active = true;
-  ++g_depth;
   std::new_handler previous = std::set_new_handler(HeapGaveOut);
   int status = 0;
   try {
@@ -73,7 +64,6 @@ int RunProgram(void (*main_sequence)(void* context), void* context) {
     status = run_end_core::Finishing() ? g_status : Finish(RunEnd{kHeapOverflow, true, nullptr});
   }
   std::set_new_handler(previous);
-  --g_depth;
   g_active = outer_active;
   g_status = outer_status;
   run_end_core::RestoreRun(outer);
