@@ -210,20 +210,6 @@ DosError HostFileSystem::Admit(int fd, uint8_t mode, FileHandle* handle) {
   return dos::kOk;
 }
 
-// A file just made with O_EXCL | O_NOFOLLOW is a regular file that the
-// run can write and nobody else has open: it needs no look at its
-// descriptor and no test against other opens, only its own markers.
-DosError HostFileSystem::AdmitNew(int fd, uint8_t mode, FileHandle* handle) {
-  std::string why;
-  if (DosError e = ClaimSharingOfNewFile(fd, mode, &why)) {
-    close(fd);
-    return Fail(e, why);
-  }
-  modes_[fd] = mode;
-  *handle = fd;
-  return dos::kOk;
-}
-
 DosError HostFileSystem::OpenExisting(const std::string& host, bool follow, uint8_t mode, FileHandle* handle,
                                       const Looked* looked) {
   // The type is known before the name is opened, so a FIFO or a device is
@@ -248,7 +234,7 @@ DosError HostFileSystem::CreateFresh(const std::string& host, uint8_t mode, File
   Made(host);
   // Whatever the umask, the program can write the file and delete it again.
   fchmod(fd, new_file_mode_);
-  return AdmitNew(fd, mode, handle);
+  return Admit(fd, mode, handle);
 }
 
 DosError HostFileSystem::OpenOnHost(const Text& path, uint8_t mode, FileHandle* handle) {

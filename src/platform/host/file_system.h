@@ -100,8 +100,6 @@ class HostFileSystem : public FileSystem {
   // Confirms the kind of file on the open descriptor and takes part in
   // the sharing protocol; closes fd on a refusal.
   DosError Admit(int fd, uint8_t mode, FileHandle* handle);
-  // The same for a file that CreateFresh has just made.
-  DosError AdmitNew(int fd, uint8_t mode, FileHandle* handle);
   DosError Fail(DosError error, std::string detail);
   DosError Unmapped(const DosLocation& where);  // the drive unmapped, or a name DOS reads as none
   DosError FailErrno(int err, const std::string& host, HostCall call = HostCall::kPath);

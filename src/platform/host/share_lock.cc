@@ -130,14 +130,4 @@ DosError ClaimSharing(int fd, uint8_t mode, std::string* why) {
   return result;
 }
 
-DosError ClaimSharingOfNewFile(int fd, uint8_t mode, std::string* why) {
-  if (SetOwnMarkers(fd, MarkersOf(ClaimOf(mode)))) {
-    if (why) why->clear();
-    return dos::kOk;
-  }
-  const int err = errno;
-  if (why) *why = HostErrorText(err, HostCall::kLock);
-  return DosErrorFromErrno(err, HostCall::kLock);
-}
-
 }  // namespace fc

@@ -18,10 +18,6 @@
 // longer (a program keeping the whole file under flock) is a refusal too.
 // Compatibility mode counts as deny none. Closing the descriptor drops
 // its markers. Any program can take part in the same way.
-//
-// A file the open has just made (O_CREAT | O_EXCL) has no other open to
-// test against and no gate anyone could keep: its markers are set
-// straight away, without the gate and the test.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +34,6 @@ namespace fc {
 // system keeps no such locks, which waiting would not change. *why gets
 // a few words on a refusal.
 DosError ClaimSharing(int fd, uint8_t mode, std::string* why = nullptr);
-
-// The same for a descriptor of a file this open has just made, which no
-// other open can hold yet: the markers alone, one call for each run of
-// neighbouring ones. 0, or 5 where the file system keeps no such locks.
-DosError ClaimSharingOfNewFile(int fd, uint8_t mode, std::string* why = nullptr);
 
 // Whether another open of the file, in any program that takes part, has it
 // open for reading or writing (holds B+0 or B+1).
