@@ -7,6 +7,7 @@
 #include "mailer/history_name.h"
 #include "mailer/shared_file.h"
 #include "mailer/unix_time.h"
+#include "platform/dos_path.h"
 #include "support/byte_codec.h"
 #include "support/checked_io.h"
 
@@ -54,13 +55,14 @@ bool ReadRecordZero(RunState& state, const Text& path, std::string* record) {
   return false;
 }
 
-// Whether `path` names the inbound history that the run holds now, as
-// DOS expands both names.
-bool IsHeldInboundHistory(RunState& state, const Text& path) {
+// Whether `path` names the inbound history that the run holds now. Both
+// names are the same history directory's text with a name behind it, so
+// they meet only where a NUL in that text cuts them to one: DOS reads a
+// path up to its first NUL. (Compared as texts, without asking DOS.)
+bool IsHeldInboundHistory(const RunState& state, const Text& path) {
   const HeldHistory& history = state.inbound_history;
   if (history.handle == kNoHandle) return false;
-  FileSystem& fs = state.os.fs;
-  return UpperText(fs.FullPath(path)) == UpperText(fs.FullPath(history.path));
+  return UpperText(UpToFirstNul(path)) == UpperText(UpToFirstNul(history.path));
 }
 
 }  // namespace
