@@ -186,32 +186,26 @@ FolderNumbers::Kind FolderNumbers::At(int32_t number) const {
   return static_cast<Kind>((kinds_[at / 4] >> (at % 4 * 2)) & 3);
 }
 
-int32_t FolderNumbers::HighestMessageBelow(int32_t number) const {
+int32_t FolderNumbers::HighestMessageBelow(int32_t number) const { return HighestOfKindBelow(number, kMessage); }
+
+int32_t FolderNumbers::HighestTakenBelow(int32_t number) const {
+  return HighestOfKindBelow(number, kWorkFileSpelledOtherwise);
+}
+
+// `least` is one of the two kinds with the high bit of their pair set: a
+// byte whose four pairs hold none of them is passed over at once (a
+// message has both bits set, a work file spelled otherwise the high one).
+int32_t FolderNumbers::HighestOfKindBelow(int32_t number, Kind least) const {
   if (kinds_.empty()) return 0;
   int32_t n = std::min(number, kHighestMessageNumber + 1) - 1;
   while (n >= 1) {
     const uint8_t byte = kinds_[static_cast<size_t>(n) / 4];
-    // A message is both bits of its pair set.
-    if ((byte & (byte >> 1) & 0x55) == 0) {
+    const uint8_t held = least == kMessage ? (byte & (byte >> 1) & 0x55) : (byte & 0xAA);
+    if (held == 0) {
       n = n / 4 * 4 - 1;
       continue;
     }
-    if (At(n) == kMessage) return n;
-    --n;
-  }
-  return 0;
-}
-
-int32_t FolderNumbers::HighestTakenBelow(int32_t number) const {
-  if (kinds_.empty()) return 0;
-  int32_t n = std::min(number, kHighestMessageNumber + 1) - 1;
-  while (n >= 1) {
-    // Both kinds have the high bit of their pair set.
-    if ((kinds_[static_cast<size_t>(n) / 4] & 0xAA) == 0) {
-      n = n / 4 * 4 - 1;
-      continue;
-    }
-    if (At(n) >= kWorkFileSpelledOtherwise) return n;
+    if (At(n) >= least) return n;
     --n;
   }
   return 0;

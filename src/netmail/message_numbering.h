@@ -64,6 +64,8 @@ class FolderNumbers {
   void Note(std::string_view name);
 
  private:
+  // The highest number below `number` of kind `least` or above.
+  int32_t HighestOfKindBelow(int32_t number, Kind least) const;
   void Raise(int32_t number, Kind kind);
   std::vector<uint8_t> kinds_;
 };

@@ -13,6 +13,7 @@
 #include "stress/host_tree.h"
 #include "testing/run_binary.h"
 #include "testing/sanitizers.h"
+#include "testing/strace.h"
 #include "testing/temp_dir.h"
 
 namespace fc {
@@ -26,18 +27,6 @@ std::map<std::string, std::string> Files(const std::string& dir) {
   return all;
 }
 
-constexpr const char* kStrace = "/usr/bin/strace";
-
-// Empty when strace can trace a child here, else why not.
-std::string StraceUnusable() {
-  if (access(kStrace, X_OK) != 0) return "no strace";
-  testing::RunOptions probe;
-  probe.program = kStrace;
-  probe.args = {"-o", "/dev/null", "/bin/true"};
-  testing::RunResult r = testing::RunProgram(probe);
-  return r.exit_code == 0 ? "" : "strace cannot trace here: " + r.err;
-}
-
 struct IoErrorCase {
   const char* file;       // the name whose every stat meets EIO
   const char* dos_path;   // as the run names it
@@ -45,7 +34,7 @@ struct IoErrorCase {
 };
 
 TEST(HostIoError, AtTheLookForAFileIsARuntimeErrorWithItsLineNotAMissingFile) {
-  if (std::string why = StraceUnusable(); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = testing::StraceUnusable(); !why.empty()) GTEST_SKIP() << why;
   const IoErrorCase cases[] = {
       {"ZFAX.CFG", "D:\\ZFAX\\ZFAX.CFG", "not found"},
       {"FAX00012.FAX", "D:\\Zfax\\Infax\\Fax00012.Fax", "The FaxFile was not Found"},
@@ -56,7 +45,7 @@ TEST(HostIoError, AtTheLookForAFileIsARuntimeErrorWithItsLineNotAMissingFile) {
       stress::HostTree tree;
       std::map<std::string, std::string> before = Files(tree.dir.path());
       testing::RunOptions options;
-      options.program = kStrace;
+      options.program = testing::kStrace;
       options.args = {"-f", "-o", "/dev/null", "-P", c.file, "-e", "trace=%%stat", "-e", "inject=%%stat:error=EIO",
                       FAXCRIER_BINARY};
       if (dry) options.args.push_back("--dry-run");

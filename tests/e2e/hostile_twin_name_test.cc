@@ -18,24 +18,13 @@
 #include "testing/background_program.h"
 #include "testing/run_binary.h"
 #include "testing/sanitizers.h"
+#include "testing/strace.h"
 #include "testing/temp_dir.h"
 
 namespace fc {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kStrace = "/usr/bin/strace";
-
-// Empty when strace can trace a child here, else why not.
-std::string StraceUnusable() {
-  if (access(kStrace, X_OK) != 0) return "no strace";
-  testing::RunOptions probe;
-  probe.program = kStrace;
-  probe.args = {"-o", "/dev/null", "/bin/true"};
-  testing::RunResult r = testing::RunProgram(probe);
-  return r.exit_code == 0 ? "" : "strace cannot trace here: " + r.err;
-}
 
 // The process of the program under test that works in `cwd`, or 0.
 pid_t ProgramIn(const std::string& cwd) {
@@ -69,11 +58,11 @@ std::string WorkFileNumber(const std::string& folder) {
 }
 
 TEST(TwinName, MadeInAnotherCaseWhileTheRunPublishesSendsTheNetmailToTheNextNumber) {
-  if (std::string why = StraceUnusable(); !why.empty()) GTEST_SKIP() << why;
+  if (std::string why = testing::StraceUnusable(); !why.empty()) GTEST_SKIP() << why;
   stress::HostTree tree;
   const std::string cwd = fs::canonical(tree.dir.path()).string();
   testing::RunOptions options;
-  options.program = kStrace;
+  options.program = testing::kStrace;
   options.args = {"-f", "-o", "/dev/null", "-e", "trace=linkat", "-e", "inject=linkat:delay_enter=1000000",
                   FAXCRIER_BINARY, "D:\\ZFAX", "-H", "-L", "-N"};
   options.env = {{"FAXCRIER_DRIVES", tree.drives}, {"FD", "C:\\FD"}};
