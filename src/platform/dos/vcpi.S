@@ -128,7 +128,14 @@ dos_vcpi_enter:
         mov     %ax, directory_segment
         mov     %ax, %es
         xor     %di, %di
+        // Only the pages the block holds behind the image are cleared:
+        // without the server's pages the block ends after the first two,
+        // and a third would overwrite whatever DOS keeps behind it.
+        mov     $0x1000, %cx
+        cmpw    $0, vcpi_page_count
+        je      .Lclear_tables
         mov     $0x1800, %cx
+.Lclear_tables:
         xor     %ax, %ax
         rep stosw
         mov     directory_segment, %ax
